@@ -1,0 +1,101 @@
+#include "engine/buffers.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/program.h"
+
+namespace pixloom {
+namespace {
+
+// A zero-filled block of width x height bytes, or false when it cannot be had.
+bool AllocateZeroed(const ImageStore& store, std::vector<uint8_t>& block, int32_t width,
+                    int32_t height) {
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (bytes > store.allocationLimit) return false;
+    try {
+        std::vector<uint8_t>(bytes, 0).swap(block);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool AllocateBuffer(Program& p, PixelBuffer& buffer, int32_t width, int32_t height) {
+    if (!AllocateZeroed(p.images, buffer.pixels, width, height)) return false;
+    buffer.width = width;
+    buffer.height = height;
+    buffer.present = true;
+    return true;
+}
+
+void Free(PixelBuffer& buffer) {
+    std::vector<uint8_t>().swap(buffer.pixels);
+    buffer.present = false;
+    buffer.width = buffer.height = 0;
+}
+
+}  // namespace
+
+bool AllocateImage(Program& p, int width, int height) {
+    if (p.images.undo.valid && p.images.undo.source == BufferId::Image) DiscardUndo(p);
+    FreeImage(p);
+    width = std::max(width, 32);
+    height = std::max(height, 20);
+    if (!AllocateBuffer(p, p.images.image, width, height)) {
+        p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok,
+                           MessageIcon::None);
+        return false;
+    }
+    p.settings.ImageWidth = static_cast<int16_t>(width);
+    p.settings.ImageHeight = static_cast<int16_t>(height);
+    return true;
+}
+
+bool AllocatePreview(Program& p, int width, int height) {
+    if (p.images.undo.valid && p.images.undo.source == BufferId::Preview) DiscardUndo(p);
+    FreePreview(p);
+    width = std::min(width, 16 * p.panel.unitX);
+    height = std::min(height, 16 * p.panel.unitY);
+    if (width < 1 || height < 1 ||
+        !AllocateBuffer(p, p.images.preview, width, height)) {
+        p.host.ShowMessage("Error allocating preview buffer", "Status", MessageButtons::Ok,
+                           MessageIcon::None);
+        return false;
+    }
+    p.settings.PreviewWidth = static_cast<int16_t>(width);
+    p.settings.PreviewHeight = static_cast<int16_t>(height);
+    return true;
+}
+
+void FreeImage(Program& p) { Free(p.images.image); }
+void FreePreview(Program& p) { Free(p.images.preview); }
+
+bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height) {
+    UndoCopy& undo = p.images.undo;
+    if (undo.valid) DiscardUndo(p);
+    PixelBuffer& source = p.images.buffer(buffer);
+    if (!source.present || width != source.width || height != source.height) return false;
+    if (!AllocateZeroed(p.images, undo.pixels, width, height)) return false;
+    undo.source = buffer;
+    std::copy(source.pixels.begin(), source.pixels.end(), undo.pixels.begin());
+    undo.width = width;
+    undo.height = height;
+    return true;
+}
+
+void Undo(Program& p) {
+    UndoCopy& undo = p.images.undo;
+    if (!undo.valid) return;
+    PixelBuffer& source = p.images.buffer(undo.source);
+    source.pixels.swap(undo.pixels);
+    p.host.PicturesChanged();
+}
+
+void DiscardUndo(Program& p) {
+    std::vector<uint8_t>().swap(p.images.undo.pixels);
+    p.images.undo.valid = false;
+    p.images.undo.width = p.images.undo.height = 0;
+}
+
+}  // namespace pixloom

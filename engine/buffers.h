@@ -1,0 +1,56 @@
+// The image, the preview and the one undo copy.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pixloom {
+
+struct Program;
+
+// width x height palette indices, row-major without gaps, row 0 at the bottom.
+struct PixelBuffer {
+    std::vector<uint8_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool present = false;
+
+    uint8_t* data() { return present ? pixels.data() : nullptr; }
+    const uint8_t* data() const { return present ? pixels.data() : nullptr; }
+    uint8_t& at(int32_t column, int32_t row) {
+        return pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
+                      static_cast<size_t>(column)];
+    }
+};
+
+enum class BufferId { Image, Preview };
+
+struct UndoCopy {
+    bool valid = false;  // UndoValid
+    BufferId source = BufferId::Image;
+    std::vector<uint8_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+struct ImageStore {
+    PixelBuffer image;
+    PixelBuffer preview;
+    UndoCopy undo;
+    // Largest buffer this process will try to allocate, in bytes; a test can lower it
+    // to see the failure paths.
+    size_t allocationLimit = size_t(1) << 34;
+
+    PixelBuffer& buffer(BufferId id) { return id == BufferId::Image ? image : preview; }
+};
+
+bool AllocateImage(Program& p, int width, int height);
+bool AllocatePreview(Program& p, int width, int height);
+void FreeImage(Program& p);
+void FreePreview(Program& p);
+// Takes the undo copy of a buffer about to be generated into; false if it could not.
+bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height);
+void Undo(Program& p);
+void DiscardUndo(Program& p);
+
+}  // namespace pixloom

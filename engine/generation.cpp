@@ -1,0 +1,136 @@
+#include "engine/generation.h"
+
+#include "engine/function_list.h"
+#include "engine/program.h"
+#include "palette/palette_table.h"
+#include "sets/profile.h"
+
+namespace pixloom {
+namespace {
+
+FunctionModule* ModuleFor(Program& p, int n) { return IsFunction(n) ? p.Module(n) : nullptr; }
+
+const std::string& SettingsFile(Program& p) {
+    if (p.settingsPath.empty()) p.settingsPath = DefaultSettingsPath();
+    return p.settingsPath;
+}
+
+}  // namespace
+
+void OpenFunction(Program& p, int n) {
+    p.settings.CurrentFunction = static_cast<int16_t>(n);
+    if (FunctionModule* m = ModuleFor(p, n)) m->BuildPanel(p);
+    p.host.PanelChanged();
+}
+
+void CloseFunction(Program& p, int n) {
+    if (FunctionModule* m = ModuleFor(p, n)) m->ClosePanel(p);
+    p.panel.Clear();
+    p.host.PanelChanged();
+}
+
+void SaveLastSet(Program& p, int n) {
+    FunctionModule* m = ModuleFor(p, n);
+    if (m && m->Section()) m->SaveSet(p, "last");
+}
+
+void SwitchFunction(Program& p, int n) {
+    SaveLastSet(p, p.settings.CurrentFunction);
+    CloseFunction(p, p.settings.CurrentFunction);
+    OpenFunction(p, n);
+}
+
+void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0, int width,
+                   int height) {
+    p.host.PushBusyCursor();
+    BuildNoizeTable(p.noize, p.random, p.settings.NoiseWaveSeed);
+    PixelBuffer& target = p.images.buffer(buffer);
+    if (target.present) p.images.undo.valid = SnapshotForUndo(p, buffer, width, height);
+    p.settings.Generating = true;
+    p.settings.AbortRequested = false;
+    if (FunctionModule* m = ModuleFor(p, p.settings.CurrentFunction)) {
+        // A buffer whose size is not the one the settings name is not drawn into.
+        uint8_t* bytes = target.present && target.width == width && target.height == height
+                             ? target.data()
+                             : nullptr;
+        m->Generate(p, surface, bytes, x0, y0, width, height);
+    }
+    p.settings.Generating = false;
+    p.host.PopBusyCursor();
+}
+
+bool AbortCheck(Program& p) {
+    GlobalSettings& g = p.settings;
+    g.AbortRequested = false;
+    if (p.palette.CyclingActive) {
+        const InputEvent e = p.host.TakeInput(AbortMode::Cycling);
+        if (e.kind == InputEvent::Kind::KeyDown) {
+            if (e.key == InputEvent::Tab) g.AbortRequested = true;
+            // The main window, while cycling runs, stops it on Tab, Esc or Space.
+            if (e.key == InputEvent::Tab || e.key == InputEvent::Escape || e.key == InputEvent::Space)
+                p.palette.CyclingActive = false;
+        } else if (e.kind == InputEvent::Kind::PointerMove) {
+            p.palette.PointerX = e.x;
+            p.palette.CyclingDelay = static_cast<int16_t>(e.x);
+            p.host.PushBusyCursor();
+            p.host.PopBusyCursor();
+        }
+    } else if (p.generationMode == AbortMode::Display) {
+        const InputEvent e = p.host.TakeInput(AbortMode::Display);
+        if (e.kind == InputEvent::Kind::KeyDown &&
+            (e.key == InputEvent::Escape || e.key == InputEvent::Space))
+            g.AbortRequested = true;
+    } else {
+        const InputEvent e = p.host.TakeInput(AbortMode::Preview);
+        // Esc is the preview's own stop; the main window answers Space (and Esc) too
+        // while a generation runs.
+        if (e.kind == InputEvent::Kind::KeyDown &&
+            (e.key == InputEvent::Escape || (g.Generating && e.key == InputEvent::Space)))
+            g.AbortRequested = true;
+    }
+    return g.AbortRequested;
+}
+
+void PreviewRequest(Program& p) {
+    const int X = p.panel.unitX, Y = p.panel.unitY;
+    p.generationMode = AbortMode::Preview;
+    const int x0 = X + (16 * X) / 2 - p.settings.PreviewWidth / 2;
+    const int y0 = 22 * Y + (16 * Y) / 2 - p.settings.PreviewHeight / 2;
+    RunGeneration(p, p.host.PreviewSurface(), BufferId::Preview, x0, y0, p.settings.PreviewWidth,
+                  p.settings.PreviewHeight);
+    p.host.ShowPreview();
+}
+
+void GenerateRequest(Program& p) {
+    Surface* surface = p.host.OpenDisplay();
+    p.generationMode = AbortMode::Display;
+    RunGeneration(p, surface, BufferId::Image, 0, 0, p.settings.ImageWidth, p.settings.ImageHeight);
+    p.host.FocusMainWindow();
+}
+
+void StartUp(Program& p, uint16_t clockSeconds) {
+    p.ImagePath = "test.bmp";
+    AllocateImage(p, 320, 200);
+    AllocatePreview(p, 128, 128);
+    p.settings.IndexScale = p.settings.ColorCount - 1;
+    p.host.CheckMarksChanged();
+    p.random.Seed(clockSeconds);
+    AllocatePaletteTable(p);
+    BuildPalette(p);
+}
+
+void StartUpRequest(Program& p) {
+    const int n = ProfileReadInt(SettingsFile(p), "Pixloom", "Last", 2);
+    OpenFunction(p, static_cast<int16_t>(n));
+    p.host.FunctionRowSelected(n - 1);
+}
+
+void ShutDown(Program& p) {
+    ProfileWrite(SettingsFile(p), "Pixloom", {{"Last", std::to_string(p.settings.CurrentFunction)}});
+    CloseFunction(p, p.settings.CurrentFunction);
+    FreeImage(p);
+    FreePreview(p);
+    DiscardUndo(p);
+}
+
+}  // namespace pixloom

@@ -1,0 +1,97 @@
+// The parameter panel as a model: each slot holds its field's text exactly as an
+// edit box would, with its label and place. Modules read and write values only
+// through these texts, so a value set by a script goes through the same text as one
+// typed by a user. The desktop program binds one edit box to each slot.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixloom {
+
+class PanelObserver {
+public:
+    virtual ~PanelObserver() = default;
+    virtual void SlotTextChanged(int slot) { (void)slot; }
+    virtual void PanelRebuilt() {}
+};
+
+enum class SlotKind { Empty, IntegerField, RealField, Caption };
+
+struct PanelSlot {
+    SlotKind kind = SlotKind::Empty;
+    std::string text;       // the edit box's text
+    std::string label;      // at most 29 characters
+    int labelX = 0;         // right-aligned reference point, pixels
+    int labelY = 0;
+    int column = 0;         // grid place of a field
+    int row = 0;
+};
+
+// A module's drop-down list of modes (control id 3000).
+struct PanelModeBox {
+    bool present = false;
+    std::vector<std::string> items;
+    int selected = 0;
+    int left = 0, top = 0, width = 0, height = 0;  // pixels
+};
+
+// A module's own push button (ids 7000..7999).
+struct PanelButton {
+    int id = 0;
+    std::string caption;
+    int left = 0, top = 0, width = 0, height = 0;  // pixels
+};
+
+class Panel {
+public:
+    static constexpr int kMaxSlots = 30;
+    static constexpr int kIntegerReadLimit = 69;
+    static constexpr int kRealReadLimit = 11;
+
+    // Layout units: X the average character width, Y half the character height; h the
+    // height of a horizontal scroll bar. The desktop program sets its own.
+    int unitX = 8;
+    int unitY = 8;
+    int scrollBarHeight = 16;
+
+    int FieldCount() const { return fieldCount_; }
+    const PanelSlot& Slot(int slot) const { return slots_[static_cast<size_t>(slot)]; }
+
+    // Each returns the slot used, or -1 when all 30 are taken.
+    int AddIntegerField(std::string_view label, int16_t value, int column, int row);
+    int AddRealField(std::string_view label, double value, int column, int row);
+    int AddPanelLabel(std::string_view text, int x, int lineTop);
+
+    void SetIntegerField(int slot, int16_t value);
+    int16_t GetIntegerField(int slot) const;
+    void SetRealField(int slot, double value);
+    double GetRealField(int slot) const;
+    void RemoveField(int slot);
+
+    // What a user types: the desktop program's edit boxes write here.
+    void SetText(int slot, std::string text);
+    const std::string& Text(int slot) const { return Slot(slot).text; }
+
+    // Empties every slot, the mode box and the buttons; FieldCount becomes 0.
+    void Clear();
+
+    // Pixel geometry of a field's line top and label position.
+    int LineTop(int row) const { return row * (unitY + 2); }
+
+    PanelModeBox modeBox;
+    std::vector<PanelButton> buttons;
+    const void* owner = nullptr;  // the module whose panel this is
+    PanelObserver* observer = nullptr;
+
+private:
+    int AddField(SlotKind kind, std::string_view label, std::string text, int column, int row);
+    void Changed(int slot);
+
+    std::array<PanelSlot, kMaxSlots> slots_{};
+    int fieldCount_ = 0;
+};
+
+}  // namespace pixloom

@@ -1,0 +1,65 @@
+// The write path of generators and filters.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "engine/number_text.h"
+#include "engine/settings.h"
+#include "engine/surface.h"
+
+namespace pixloom {
+
+// Combines a new value with the pixel by PlotMode, shows it at once with RealtimePlot
+// and stores its low 8 bits. No target or no pixels: nothing happens. The caller
+// guarantees 0 <= column < width and 0 <= row < height.
+inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels, int x0, int y0,
+                      int column, int row, int height, int width, int16_t value) {
+    if (target == nullptr || pixels == nullptr) return;
+    uint8_t& cell = pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
+                           static_cast<size_t>(column)];
+    const int old = cell;
+    const int c = g.ColorCount;
+    int v;
+    switch (g.PlotMode) {
+    case 0:
+        v = value < 0 ? 0 : (value > c - 1 ? c - 1 : value);
+        break;
+    case 1:
+        v = static_cast<int>(old * static_cast<double>(0.75f) + value * static_cast<double>(0.25f));
+        break;
+    case 2:
+        v = (old + value + 1) / 2;
+        break;
+    case 3:
+        v = static_cast<int>(old * static_cast<double>(0.25f) + value * static_cast<double>(0.75f));
+        break;
+    case 4:
+        v = static_cast<int16_t>(old ^ value);
+        break;
+    case 5: {
+        int s = old + value;
+        if (s > c - 1) s = 2 * c - s;
+        v = s < 0 ? 0 : (s > c - 1 ? c - 1 : s);
+        break;
+    }
+    case 6: {
+        const double q = static_cast<double>(c - old) / c;
+        v = static_cast<int>(old + value * q);
+        break;
+    }
+    default:
+        return;
+    }
+    if (g.RealtimePlot)
+        target->SetPixelIndex(x0 + column, y0 + height - 1 - row, static_cast<uint8_t>(v));
+    cell = static_cast<uint8_t>(v);
+}
+
+// The palette index of a value in 0..1: trunc(value * IndexScale), as a 16-bit integer.
+inline int16_t ScaleToIndex(const GlobalSettings& g, double value) {
+    const double t = value * g.IndexScale;
+    if (t > -32768.0 && t < 32768.0) return static_cast<int16_t>(static_cast<int>(t));
+    return TruncToInt16(t);
+}
+
+}  // namespace pixloom

@@ -1,0 +1,59 @@
+// Everything the image program holds for the whole run, in one record. It is passed
+// by reference; a test makes a fresh one in a line.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/buffers.h"
+#include "engine/function_module.h"
+#include "engine/host.h"
+#include "engine/panel.h"
+#include "engine/settings.h"
+#include "engine/shared_random.h"
+#include "palette/palette_table.h"
+#include "sets/script_state.h"
+#include "waves/noise.h"
+#include "waves/wave_shape.h"
+
+namespace pixloom {
+
+struct Program {
+    explicit Program(Host& h) : host(h) {}
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Host& host;
+    GlobalSettings settings;
+    SharedRandom random;
+    ImageStore images;
+    NoizeTable noize;
+    NoiseTables noise;
+    PaletteState palette;
+    Panel panel;
+    // Indexed by CurrentFunction (1..31); header rows and absent modules are empty.
+    std::array<std::unique_ptr<FunctionModule>, 32> modules;
+    ScriptState script;
+
+    std::string ImagePath = "test.bmp";
+    std::string ScriptPath;
+    std::string PalettePath;
+    // The settings file holding "Last" and the parameter sets.
+    std::string settingsPath;
+
+    // Which abort check the running generation uses.
+    AbortMode generationMode = AbortMode::Preview;
+
+    FunctionModule* Module(int n) const {
+        return n >= 0 && n < static_cast<int>(modules.size()) ? modules[static_cast<size_t>(n)].get()
+                                                              : nullptr;
+    }
+    FunctionModule* Current() const { return Module(settings.CurrentFunction); }
+
+    // Shortcuts for generators.
+    double Wave(double phase) const { return WaveShape(settings.WaveType, noize, phase); }
+    double Noise(double x, double y) const { return FractalNoise(noise, settings.Octaves, x, y); }
+    void InitNoise() { pixloom::InitNoise(noise, random, settings.NoiseSeed); }
+};
+
+}  // namespace pixloom

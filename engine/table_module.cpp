@@ -1,0 +1,306 @@
+#include "engine/table_module.h"
+
+#include "engine/number_text.h"
+#include "engine/program.h"
+#include "palette/palette_table.h"
+#include "sets/profile.h"
+
+namespace pixloom {
+namespace {
+
+constexpr size_t kRecordLimit = 255;  // a record is read into 256 characters
+constexpr size_t kNamesLimit = 1023;  // "names" is read into 1024 characters
+
+struct Conversion {
+    bool real = false;
+    int width = 0;
+    int precision = 6;
+};
+
+// "%2.4lf" -> real, width 2, precision 4; "%d" -> integer.
+Conversion ParseConversion(std::string_view spec) {
+    Conversion c;
+    size_t i = spec.find('%');
+    if (i == std::string_view::npos) return c;
+    ++i;
+    while (i < spec.size() && spec[i] >= '0' && spec[i] <= '9') c.width = c.width * 10 + (spec[i++] - '0');
+    if (i < spec.size() && spec[i] == '.') {
+        ++i;
+        c.precision = 0;
+        while (i < spec.size() && spec[i] >= '0' && spec[i] <= '9')
+            c.precision = c.precision * 10 + (spec[i++] - '0');
+    }
+    while (i < spec.size() && spec[i] == 'l') ++i;
+    c.real = i < spec.size() && (spec[i] == 'f' || spec[i] == 'F');
+    return c;
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view text) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+std::string Pad(std::string text, int width) {
+    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+int16_t* TailSetting(GlobalSettings& g, RecordSource s) {
+    switch (s) {
+    case RecordSource::WaveType: return &g.WaveType;
+    case RecordSource::PaletteType: return &g.PaletteType;
+    case RecordSource::ColorCount: return &g.ColorCount;
+    case RecordSource::PaletteSeed: return &g.PaletteSeed;
+    case RecordSource::NoiseWaveSeed: return &g.NoiseWaveSeed;
+    case RecordSource::PlotMode: return &g.PlotMode;
+    case RecordSource::NoiseSeed: return &g.NoiseSeed;
+    case RecordSource::Octaves: return &g.Octaves;
+    default: return nullptr;
+    }
+}
+
+bool IsTail(RecordSource s) {
+    return s == RecordSource::WaveType || s == RecordSource::PaletteType ||
+           s == RecordSource::ColorCount || s == RecordSource::PaletteSeed ||
+           s == RecordSource::NoiseWaveSeed || s == RecordSource::PlotMode;
+}
+
+const std::string& SettingsFile(Program& p) {
+    if (p.settingsPath.empty()) p.settingsPath = DefaultSettingsPath();
+    return p.settingsPath;
+}
+
+struct BusyCursor {
+    explicit BusyCursor(Host& h) : host(h) { host.PushBusyCursor(); }
+    ~BusyCursor() { host.PopBusyCursor(); }
+    Host& host;
+};
+
+}  // namespace
+
+TableModule::TableModule(const ModuleSpec& spec) : spec_(spec) {
+    values_.reserve(spec.fields.size());
+    for (const FieldSpec& f : spec.fields) values_.push_back(f.initial);
+    if (spec.modeBox) mode_ = spec.modeBox->initial;
+}
+
+int16_t TableModule::Int(const Program& p, int field) const {
+    switch (spec_.fields[static_cast<size_t>(field)].shared) {
+    case SharedSetting::NoiseSeed: return p.settings.NoiseSeed;
+    case SharedSetting::Octaves: return p.settings.Octaves;
+    case SharedSetting::None: break;
+    }
+    return TruncToInt16(values_[static_cast<size_t>(field)]);
+}
+
+void TableModule::SetInt(Program& p, int field, int16_t value) {
+    switch (spec_.fields[static_cast<size_t>(field)].shared) {
+    case SharedSetting::NoiseSeed: p.settings.NoiseSeed = value; return;
+    case SharedSetting::Octaves: p.settings.Octaves = value; return;
+    case SharedSetting::None: break;
+    }
+    values_[static_cast<size_t>(field)] = value;
+}
+
+bool TableModule::PanelIsOurs(const Program& p) const { return p.panel.owner == this; }
+
+int TableModule::FieldByKey(std::string_view key) const {
+    for (size_t i = 0; i < spec_.fields.size(); ++i)
+        if (spec_.fields[i].key && EqualsNoCase(spec_.fields[i].key, key)) return static_cast<int>(i);
+    return -1;
+}
+
+void TableModule::BuildPanel(Program& p) {
+    Panel& panel = p.panel;
+    panel.owner = this;
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        const FieldSpec& f = spec_.fields[i];
+        const int field = static_cast<int>(i);
+        if (f.kind == FieldKind::Integer) panel.AddIntegerField(f.label, Int(p, field), f.column, f.row);
+        else panel.AddRealField(f.label, Real(field), f.column, f.row);
+    }
+    if (const ModeBoxSpec* m = spec_.modeBox) {
+        panel.modeBox.present = true;
+        panel.modeBox.items.assign(m->items.begin(), m->items.end());
+        panel.modeBox.selected = mode_;
+        panel.modeBox.left = m->left * panel.unitX;
+        panel.modeBox.top = m->top * panel.unitY;
+        panel.modeBox.width = m->width * panel.unitX;
+        panel.modeBox.height = m->height * panel.unitY;
+        panel.AddPanelLabel(m->caption, m->captionX * panel.unitX, m->captionTop * panel.unitY);
+    }
+    for (const ButtonSpec& b : spec_.buttons)
+        panel.buttons.push_back({b.id, b.caption, b.left * panel.unitX, b.top * panel.unitY,
+                                 b.width * panel.unitX, b.height * panel.unitY});
+    if (panel.observer) panel.observer->PanelRebuilt();
+}
+
+void TableModule::ReadPanel(Program& p) {
+    if (!PanelIsOurs(p)) return;
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        const int field = static_cast<int>(i);
+        if (spec_.fields[i].kind == FieldKind::Integer) SetInt(p, field, p.panel.GetIntegerField(field));
+        else SetReal(field, p.panel.GetRealField(field));
+    }
+    if (spec_.modeBox && p.panel.modeBox.present) mode_ = p.panel.modeBox.selected;
+}
+
+void TableModule::WritePanel(Program& p) {
+    if (!PanelIsOurs(p)) return;
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        const int field = static_cast<int>(i);
+        if (spec_.fields[i].kind == FieldKind::Integer) p.panel.SetIntegerField(field, Int(p, field));
+        else p.panel.SetRealField(field, Real(field));
+    }
+    if (spec_.modeBox && p.panel.modeBox.present) {
+        p.panel.modeBox.selected = mode_;
+        if (p.panel.observer) p.panel.observer->SlotTextChanged(-1);
+    }
+}
+
+void TableModule::ClosePanel(Program& p) {
+    ReadPanel(p);
+    if (!PanelIsOurs(p)) return;
+    for (size_t i = 0; i < spec_.fields.size(); ++i) p.panel.RemoveField(static_cast<int>(i));
+    p.panel.modeBox = PanelModeBox{};
+    p.panel.buttons.clear();
+}
+
+void TableModule::SetByKey(Program& p, std::string_view key, std::string_view value) {
+    const int field = FieldByKey(key);
+    if (field >= 0) {
+        if (spec_.fields[static_cast<size_t>(field)].kind == FieldKind::Integer)
+            SetInt(p, field, static_cast<int16_t>(static_cast<uint16_t>(
+                                 static_cast<uint32_t>(ParseInteger(value)))));
+        else
+            SetReal(field, ParseReal(value));
+    } else if (const ModeBoxSpec* m = spec_.modeBox; m && EqualsNoCase(m->key, key)) {
+        for (size_t i = 0; i < m->names.size(); ++i)
+            if (EqualsNoCase(m->names[i], value)) mode_ = static_cast<int>(i);
+    }
+    WritePanel(p);
+}
+
+std::string TableModule::FormatRecord(const Program& p) const {
+    const std::vector<std::string_view> conversions = SplitCommas(spec_.record.format);
+    std::string out;
+    for (size_t i = 0; i < spec_.record.fields.size(); ++i) {
+        const RecordField& rf = spec_.record.fields[i];
+        const Conversion c = ParseConversion(i < conversions.size() ? conversions[i] : "%d");
+        double value = 0;
+        switch (rf.source) {
+        case RecordSource::Field:
+            value = spec_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer
+                        ? Int(p, rf.field)
+                        : Real(rf.field);
+            break;
+        case RecordSource::Mode: value = mode_; break;
+        case RecordSource::Reserved: value = 0; break;
+        default: value = *TailSetting(const_cast<GlobalSettings&>(p.settings), rf.source); break;
+        }
+        if (i) out += ',';
+        out += c.real ? Pad(FormatFixed(value, c.precision), c.width)
+                      : Pad(std::to_string(TruncToInt16(value)), c.width);
+    }
+    return out;
+}
+
+bool TableModule::ApplyRecord(Program& p, std::string_view record) {
+    const std::vector<std::string_view> conversions = SplitCommas(spec_.record.format);
+    const std::vector<std::string_view> parts = SplitCommas(record);
+    bool tail = false;
+    for (size_t i = 0; i < spec_.record.fields.size(); ++i) {
+        const RecordField& rf = spec_.record.fields[i];
+        const std::string_view text = i < parts.size() ? parts[i] : std::string_view{};
+        const Conversion c = ParseConversion(i < conversions.size() ? conversions[i] : "%d");
+        const bool asReal = c.real || rf.readThroughReal;
+        const double real = asReal ? ParseReal(text) : 0.0;
+        const int16_t integer = asReal ? TruncToInt16(real)
+                                       : static_cast<int16_t>(static_cast<uint16_t>(
+                                             static_cast<uint32_t>(ParseInteger(text))));
+        switch (rf.source) {
+        case RecordSource::Field:
+            if (spec_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer)
+                SetInt(p, rf.field, integer);
+            else
+                SetReal(rf.field, c.real ? real : integer);
+            break;
+        case RecordSource::Mode: mode_ = integer; break;
+        case RecordSource::Reserved: break;
+        default:
+            *TailSetting(p.settings, rf.source) = integer;
+            tail = tail || IsTail(rf.source);
+            break;
+        }
+    }
+    return tail;
+}
+
+std::string CheckSetName(std::string_view name) {
+    bool blank = true;
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 32)
+            return "The set name \"" + std::string(name) + "\" cannot be used: it holds a control character";
+        if (c == ',' || c == '=')
+            return "The set name \"" + std::string(name) + "\" cannot be used: names may not contain \"" +
+                   std::string(1, c) + "\"";
+        if (c != ' ') blank = false;
+    }
+    if (blank) return "A set needs a name";
+    if (EqualsNoCase(name, "count") || EqualsNoCase(name, "names"))
+        return "The set name \"" + std::string(name) + "\" is reserved";
+    return {};
+}
+
+void TableModule::SaveSet(Program& p, std::string_view name) {
+    if (!spec_.section) return;
+    BusyCursor busy(p.host);
+    ReadPanel(p);
+    auto refuse = [&](const std::string& why) {
+        p.host.ShowMessage(why, "Error", MessageButtons::Ok, MessageIcon::Stop);
+    };
+    if (std::string why = CheckSetName(name); !why.empty()) return refuse(why);
+
+    const std::string& path = SettingsFile(p);
+    Profile profile = Profile::Load(path);
+    const std::string record = FormatRecord(p);
+    if (record.size() > kRecordLimit)
+        return refuse("The parameters of \"" + std::string(name) + "\" do not fit in one record; nothing was stored");
+    if (profile.ReadString(spec_.section, name).empty()) {
+        const int count = profile.ReadInt(spec_.section, "count", 0);
+        std::string names = profile.ReadString(spec_.section, "names");
+        names = names.empty() ? std::string(name) : names + "," + std::string(name);
+        if (names.size() > kNamesLimit)
+            return refuse("Too many sets are stored for this function; \"" + std::string(name) + "\" was not stored");
+        profile.Set(spec_.section, "count", std::to_string(count + 1));
+        profile.Set(spec_.section, "names", names);
+    }
+    profile.Set(spec_.section, name, record);
+    if (!profile.Save(path))
+        refuse("Error writing file \"" + path + "\"");
+}
+
+void TableModule::LoadSet(Program& p, std::string_view name) {
+    if (!spec_.section) return;
+    BusyCursor busy(p.host);
+    std::string record = ProfileReadString(SettingsFile(p), spec_.section, name);
+    if (record.size() > kRecordLimit) record.resize(kRecordLimit);
+    if (record.empty()) return;
+    if (ApplyRecord(p, record)) {
+        AllocatePaletteTable(p);
+        BuildPalette(p);
+        WritePanel(p);
+        p.host.CheckMarksChanged();
+    } else {
+        WritePanel(p);
+    }
+}
+
+}  // namespace pixloom

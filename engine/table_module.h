@@ -1,0 +1,139 @@
+// The shared body of the function modules. A module states its parameters, panel
+// fields, mode list, buttons and record layout as constant tables; this class turns
+// them into BuildPanel, ReadPanel, WritePanel, ClosePanel, SetByKey, SaveSet and
+// LoadSet. What is left to a module is its Generate and the quirks a table can name.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/function_module.h"
+
+namespace pixloom {
+
+struct Program;
+
+enum class FieldKind { Integer, Real };
+
+// A field that is one of the program-wide settings rather than the module's own.
+enum class SharedSetting { None, NoiseSeed, Octaves };
+
+struct FieldSpec {
+    const char* label;      // panel label, e.g. "Noise Seed"
+    const char* key;        // script key, compared without regard to case; nullptr: none
+    FieldKind kind;
+    double initial;         // start value
+    int column;             // panel grid place
+    int row;
+    SharedSetting shared = SharedSetting::None;
+};
+
+// A module's drop-down list of modes. Positions are in layout units (X across, Y down).
+struct ModeBoxSpec {
+    const char* key;                      // script key of the mode, e.g. "Mode"
+    std::span<const char* const> items;   // texts shown, in index order
+    std::span<const char* const> names;   // script names, in index order
+    int initial;
+    int left, top, width, height;         // X, Y, X, Y
+    const char* caption;                  // added with AddPanelLabel
+    int captionX;                         // X units
+    int captionTop;                       // Y units: the line top of the caption
+};
+
+// A module's own push button; positions and size in layout units.
+struct ButtonSpec {
+    int id;
+    const char* caption;
+    int left, top, width, height;  // X, Y, X, Y
+};
+
+// What a record field holds.
+enum class RecordSource {
+    Field,          // the module's field `field`
+    Mode,           // the ModeBox index
+    WaveType, PaletteType, ColorCount, PaletteSeed, NoiseWaveSeed, PlotMode,  // the tail
+    NoiseSeed, Octaves,
+    Reserved,       // written as 0, ignored when read
+};
+
+struct RecordField {
+    RecordSource source;
+    int field = -1;
+    // Written as an integer but converted as a decimal real and truncated when read.
+    bool readThroughReal = false;
+};
+
+// The record's format is the whole printf text ("%2.4lf,%d,..."); its comma-separated
+// conversions pair with `fields` one to one.
+struct RecordSpec {
+    const char* format;
+    std::span<const RecordField> fields;
+};
+
+struct ModuleSpec {
+    const char* section;                   // nullptr: the module stores no sets
+    std::span<const FieldSpec> fields;     // in creation order: field i is slot i
+    const ModeBoxSpec* modeBox = nullptr;
+    std::span<const ButtonSpec> buttons;
+    RecordSpec record{nullptr, {}};
+};
+
+// Shorthands for record tables.
+constexpr RecordField RecField(int field, bool readThroughReal = false) {
+    return {RecordSource::Field, field, readThroughReal};
+}
+#define PIXLOOM_RECORD_TAIL                                                                    \
+    ::pixloom::RecordField{::pixloom::RecordSource::WaveType},                                 \
+        ::pixloom::RecordField{::pixloom::RecordSource::PaletteType},                          \
+        ::pixloom::RecordField{::pixloom::RecordSource::ColorCount},                           \
+        ::pixloom::RecordField{::pixloom::RecordSource::PaletteSeed},                          \
+        ::pixloom::RecordField{::pixloom::RecordSource::NoiseWaveSeed},                        \
+        ::pixloom::RecordField {                                                               \
+        ::pixloom::RecordSource::PlotMode                                                      \
+    }
+
+class TableModule : public FunctionModule {
+public:
+    explicit TableModule(const ModuleSpec& spec);
+
+    const char* Section() const override { return spec_.section; }
+    void BuildPanel(Program& p) override;
+    void SetByKey(Program& p, std::string_view key, std::string_view value) override;
+    void ReadPanel(Program& p) override;
+    void WritePanel(Program& p) override;
+    void ClosePanel(Program& p) override;
+    void SaveSet(Program& p, std::string_view name) override;
+    void LoadSet(Program& p, std::string_view name) override;
+
+    const ModuleSpec& Spec() const { return spec_; }
+    // The record this module would store now (after ReadPanel), without storing it.
+    std::string FormatRecord(const Program& p) const;
+    // Sets the parameters from a record's text; true when the record carries the tail.
+    bool ApplyRecord(Program& p, std::string_view record);
+
+    // Parameter values, for Generate and for tests.
+    double Real(int field) const { return values_[static_cast<size_t>(field)]; }
+    int16_t Int(const Program& p, int field) const;
+    int Mode() const { return mode_; }
+    void SetReal(int field, double value) { values_[static_cast<size_t>(field)] = value; }
+    void SetInt(Program& p, int field, int16_t value);
+    void SetMode(int mode) { mode_ = mode; }
+
+protected:
+    // Finds a field by its script key; -1 when none.
+    int FieldByKey(std::string_view key) const;
+    bool PanelIsOurs(const Program& p) const;
+
+private:
+    const ModuleSpec& spec_;
+    std::vector<double> values_;  // integers are held exactly as doubles
+    int mode_ = 0;
+};
+
+// Refusals shared by every store of a set: names with a comma, "count", "names", and
+// sizes the section's lists cannot hold. Empty when the name may be stored.
+std::string CheckSetName(std::string_view name);
+
+}  // namespace pixloom

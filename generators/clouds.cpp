@@ -1,0 +1,8 @@
+// Not built yet: the list row shows, the function does nothing.
+#include "generators/registry.h"
+
+namespace pixloom {
+
+std::unique_ptr<FunctionModule> MakeClouds() { return nullptr; }
+
+}  // namespace pixloom

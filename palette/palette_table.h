@@ -1,0 +1,41 @@
+// The palette table: the colour of each pixel value in use.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace pixloom {
+
+struct Program;
+
+struct PaletteEntry {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t flags = 0;  // 1: reserved for animation
+};
+
+struct PaletteState {
+    std::vector<PaletteEntry> table;  // ColorCount entries
+    bool present = false;
+    // Colour cycling.
+    bool CyclingActive = false;
+    int16_t CyclingDelay = 0;
+    int PointerX = 0;
+    bool ShiftHeld = false;
+    // Largest table, in entries, that can be allocated; a test lowers it to see the
+    // halving of ColorCount.
+    int allocationLimit = 1 << 15;
+};
+
+// Frees the table and allocates a zero-filled one of ColorCount entries, halving
+// ColorCount (never below 16) while that fails.
+bool AllocatePaletteTable(Program& p);
+// Fills the table for the current PaletteType, then RefreshSystemPalette.
+void BuildPalette(Program& p);
+// Hands the table to the views (through the Host) without touching it.
+void RefreshSystemPalette(Program& p);
+// Writes entries start .. end-1 of the ramp; nothing when end <= start.
+void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t g1, int16_t b0,
+              int16_t b1, int16_t start, int16_t end);
+
+}  // namespace pixloom

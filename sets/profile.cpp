@@ -1,0 +1,209 @@
+#include "sets/profile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/number_text.h"
+
+namespace pixloom {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// "[name]" -> name; anything else -> nullopt.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (line.size() < 2 || line.front() != '[') return std::nullopt;
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return Trim(line.substr(1, close - 1));
+}
+
+// "key=value" -> (key, value), both trimmed.
+std::optional<std::pair<std::string_view, std::string_view>> KeyValue(std::string_view line) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    std::string_view key = Trim(line.substr(0, eq));
+    if (key.empty() || key.front() == ';') return std::nullopt;
+    return std::make_pair(key, Trim(line.substr(eq + 1)));
+}
+
+}  // namespace
+
+Profile Profile::Parse(std::string_view text) {
+    Profile p;
+    if (text.find("\r\n") != std::string_view::npos) p.eol_ = "\r\n";
+    p.endsWithNewline_ = text.empty() || text.back() == '\n';
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        p.lines_.push_back({std::string(line)});
+        pos = end + 1;
+    }
+    return p;
+}
+
+Profile Profile::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Profile{};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str());
+}
+
+int Profile::FindSection(std::string_view section) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        auto name = SectionName(lines_[i].text);
+        if (name && EqualsNoCase(*name, Trim(section))) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Profile::FindKey(int sectionLine, std::string_view key) const {
+    for (size_t i = static_cast<size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
+        if (SectionName(lines_[i].text)) break;
+        auto kv = KeyValue(lines_[i].text);
+        if (kv && EqualsNoCase(kv->first, Trim(key))) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Profile::HasSection(std::string_view section) const { return FindSection(section) >= 0; }
+
+std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
+    const int s = FindSection(section);
+    if (s < 0) return std::nullopt;
+    const int k = FindKey(s, key);
+    if (k < 0) return std::nullopt;
+    return std::string(KeyValue(lines_[static_cast<size_t>(k)].text)->second);
+}
+
+std::string Profile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    auto v = Find(section, key);
+    return v ? *v : std::string(fallback);
+}
+
+int Profile::ReadInt(std::string_view section, std::string_view key, int fallback) const {
+    auto v = Find(section, key);
+    if (!v) return fallback;
+    return ParseInteger(*v);
+}
+
+std::vector<std::pair<std::string, std::string>> Profile::Section(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    const int s = FindSection(section);
+    if (s < 0) return out;
+    for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
+        if (SectionName(lines_[i].text)) break;
+        if (auto kv = KeyValue(lines_[i].text))
+            out.emplace_back(std::string(kv->first), std::string(kv->second));
+    }
+    return out;
+}
+
+void Profile::Set(std::string_view section, std::string_view key, std::string_view value) {
+    std::string line = std::string(Trim(key)) + "=" + std::string(value);
+    int s = FindSection(section);
+    if (s < 0) {
+        if (!lines_.empty() && !lines_.back().text.empty()) lines_.push_back({""});
+        lines_.push_back({"[" + std::string(Trim(section)) + "]"});
+        lines_.push_back({line});
+        return;
+    }
+    const int k = FindKey(s, key);
+    if (k >= 0) {
+        lines_[static_cast<size_t>(k)].text = line;
+        return;
+    }
+    // After the section's last key line (blank lines before the next section stay
+    // between the sections).
+    size_t at = static_cast<size_t>(s) + 1;
+    for (size_t i = at; i < lines_.size(); ++i) {
+        if (SectionName(lines_[i].text)) break;
+        if (!Trim(lines_[i].text).empty()) at = i + 1;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), {line});
+}
+
+std::string Profile::Text() const {
+    std::string out;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        out += lines_[i].text;
+        if (i + 1 < lines_.size() || endsWithNewline_) out += eol_;
+    }
+    return out;
+}
+
+bool Profile::Save(const std::string& path) const { return WriteFileAtomically(path, Text()); }
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string tmp = path + ".tmpXXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) ok = false; else done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    // mkstemp makes the file private; a settings or picture file gets the usual mode.
+    if (ok) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+        else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+        }
+    }
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) std::remove(tmp.c_str());
+    return ok;
+}
+
+std::string ProfileReadString(const std::string& path, std::string_view section,
+                              std::string_view key, std::string_view fallback) {
+    return Profile::Load(path).ReadString(section, key, fallback);
+}
+
+int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
+                   int fallback) {
+    return Profile::Load(path).ReadInt(section, key, fallback);
+}
+
+bool ProfileWrite(const std::string& path, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& entries) {
+    Profile p = Profile::Load(path);
+    for (const auto& [k, v] : entries) p.Set(section, k, v);
+    return p.Save(path);
+}
+
+std::string DefaultSettingsPath() {
+    std::string base;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.config";
+    else base = ".";
+    return base + "/pixloom/pixloom.ini";
+}
+
+}  // namespace pixloom
