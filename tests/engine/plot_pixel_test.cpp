@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "engine/plot_pixel.h"
+#include "support/recording_host.h"
+
+namespace pixloom::test {
+namespace {
+
+struct PlotCase {
+    int mode;
+    int old;
+    int value;
+    int stored;
+};
+
+class PlotPixelTable : public ::testing::TestWithParam<PlotCase> {};
+
+TEST_P(PlotPixelTable, CombinesOldAndNewByMode) {
+    const PlotCase c = GetParam();
+    GlobalSettings g;
+    g.ColorCount = 232;
+    g.PlotMode = static_cast<int16_t>(c.mode);
+    uint8_t pixel = static_cast<uint8_t>(c.old);
+    RecordingSurface surface;
+    PlotPixel(g, &surface, &pixel, 0, 0, 0, 0, 1, 1, static_cast<int16_t>(c.value));
+    EXPECT_EQ(pixel, c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PlotPixelTable,
+    ::testing::Values(PlotCase{0, 50, -5, 0}, PlotCase{0, 50, 300, 231},
+                      PlotCase{1, 100, 200, 125}, PlotCase{1, 3, 0, 2},
+                      PlotCase{2, 10, 13, 12}, PlotCase{2, 0, 1, 1},
+                      PlotCase{3, 100, 200, 175},
+                      PlotCase{4, 200, 100, 172}, PlotCase{4, 231, 24, 255},
+                      PlotCase{5, 200, 100, 164}, PlotCase{5, 116, 116, 231}, PlotCase{5, 231, 233, 0},
+                      PlotCase{6, 0, 100, 100}, PlotCase{6, 116, 100, 166}, PlotCase{6, 231, 231, 231},
+                      PlotCase{7, 9, 100, 9}, PlotCase{-1, 9, 100, 9}));
+
+TEST(PlotPixel, DrawsRowZeroAtTheBottomOnlyWithRealtimePlot) {
+    GlobalSettings g;
+    std::vector<uint8_t> pixels(4 * 3, 0);
+    RecordingSurface surface;
+    PlotPixel(g, &surface, pixels.data(), 10, 20, 1, 0, 3, 4, 7);
+    ASSERT_EQ(surface.pixels.size(), 1u);
+    EXPECT_EQ(surface.pixels[0].x, 11);
+    EXPECT_EQ(surface.pixels[0].y, 22);
+    EXPECT_EQ(surface.pixels[0].index, 7);
+    EXPECT_EQ(pixels[1], 7);
+
+    g.RealtimePlot = false;
+    PlotPixel(g, &surface, pixels.data(), 10, 20, 2, 2, 3, 4, 9);
+    EXPECT_EQ(surface.pixels.size(), 1u);
+    EXPECT_EQ(pixels[2 * 4 + 2], 9);
+}
+
+TEST(PlotPixel, WritesNothingWithoutSurfaceOrPixels) {
+    GlobalSettings g;
+    uint8_t pixel = 5;
+    PlotPixel(g, nullptr, &pixel, 0, 0, 0, 0, 1, 1, 100);
+    EXPECT_EQ(pixel, 5);
+    RecordingSurface surface;
+    PlotPixel(g, &surface, nullptr, 0, 0, 0, 0, 1, 1, 100);
+    EXPECT_TRUE(surface.pixels.empty());
+}
+
+TEST(ScaleToIndex, TruncatesTowardZero) {
+    GlobalSettings g;
+    EXPECT_EQ(ScaleToIndex(g, 1.0), 231);
+    EXPECT_EQ(ScaleToIndex(g, 0.99999), 230);
+    EXPECT_EQ(ScaleToIndex(g, -0.001), 0);
+    EXPECT_EQ(ScaleToIndex(g, -0.01), -2);
+}
+
+}  // namespace
+}  // namespace pixloom::test
