@@ -11,4 +11,8 @@ void SaveImageFile(Program& p);
 // Reads a BMP file into ImageBuffer and its colours into the palette table.
 void LoadImageFile(Program& p, const std::string& path);
 
+// The name SaveImageFile writes for path: the last component in upper case, with
+// ".BMP" appended unless that component already contains it; folders stay as given.
+std::string BitmapFileName(const std::string& path);
+
 }  // namespace pixloom

@@ -1,8 +1,77 @@
 #include "palette/palette_file.h"
 
-namespace pixloom {
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
-bool LoadPaletteFile(Program&, const std::string&) { return false; }
-bool SavePaletteFile(Program&, const std::string&) { return false; }
+#include "engine/program.h"
+#include "imagefile/file_access.h"
+#include "palette/palette_table.h"
+
+namespace pixloom {
+namespace {
+
+constexpr int kMostEntriesRead = 232;
+
+void Report(Program& p, const std::string& text) {
+    p.host.ShowMessage(text, "Error", MessageButtons::Ok, MessageIcon::Information);
+}
+
+}  // namespace
+
+bool LoadPaletteFile(Program& p, const std::string& path) {
+    InputFile file;
+    if (!file.Open(path)) {
+        Report(p, "Error opening file " + path + " for input");
+        return false;
+    }
+    uint8_t head[2] = {0, 0};
+    int count = 0;
+    if (file.ReadAt(0, head, 2) == 2) count = static_cast<int16_t>(head[0] | (head[1] << 8));
+    const int n = std::min({count, kMostEntriesRead, UsableEntries(p)});
+    if (n > 0) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(n) * 3);
+        // Only whole entries are taken; a file that ends early leaves the rest alone.
+        const int present = static_cast<int>(file.ReadAt(2, rgb.data(), rgb.size()) / 3);
+        for (int i = 0; i < present; ++i) {
+            PaletteEntry& e = p.palette.table[static_cast<size_t>(i)];
+            e.red = rgb[static_cast<size_t>(3 * i)];
+            e.green = rgb[static_cast<size_t>(3 * i + 1)];
+            e.blue = rgb[static_cast<size_t>(3 * i + 2)];
+        }
+    }
+    RefreshSystemPalette(p);
+    return true;
+}
+
+bool SavePaletteFile(Program& p, const std::string& path) {
+    if (!p.script.ScriptRunning && CanOpenForReading(path)) {
+        const MessageAnswer a =
+            p.host.ShowMessage("The palette \"" + path + "\" already exists.\nOverwrite?", "Query",
+                               MessageButtons::OkCancel, MessageIcon::Question);
+        if (a != MessageAnswer::Ok) return false;
+    }
+    ReplacingFile file;
+    if (!file.Open(path)) {
+        Report(p, "Error opening file " + path + " for output");
+        return false;
+    }
+    const int16_t count = p.settings.ColorCount;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(2 + 3 * static_cast<size_t>(std::max<int>(count, 0)));
+    bytes.push_back(static_cast<uint8_t>(count & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((count >> 8) & 0xFF));
+    for (int i = 0; i < count; ++i) {
+        const PaletteEntry e = EntryOrBlack(p, i);
+        bytes.push_back(e.red);
+        bytes.push_back(e.green);
+        bytes.push_back(e.blue);
+    }
+    if (!file.Write(bytes) || !file.Commit()) {
+        Report(p, "Error writing file \"" + path + "\"");
+        return false;
+    }
+    return true;
+}
 
 }  // namespace pixloom

@@ -22,20 +22,46 @@ struct PaletteState {
     int16_t CyclingDelay = 0;
     int PointerX = 0;
     bool ShiftHeld = false;
+    // The direction of the cycling run under way: true when colours travel toward the
+    // top index (Shift was held as cycling started).
+    bool CyclingReverse = false;
     // Largest table, in entries, that can be allocated; a test lowers it to see the
     // halving of ColorCount.
     int allocationLimit = 1 << 15;
 };
 
+// The palette kinds (PaletteType).
+enum PaletteKind : int16_t {
+    kPaletteGray = 0,
+    kPaletteBlue = 1,
+    kPaletteCyan = 2,
+    kPaletteGreen = 3,
+    kPaletteYellow = 4,
+    kPaletteRed = 5,
+    kPaletteMagenta = 6,
+    kPaletteFractal1 = 7,
+    kPaletteFractal2 = 8,
+    kPaletteFractal4 = 9,
+    kPaletteCustom = 10,
+};
+
 // Frees the table and allocates a zero-filled one of ColorCount entries, halving
-// ColorCount (never below 16) while that fails.
+// ColorCount (never below 16) while that fails. When not even 16 entries can be had,
+// ColorCount is 16, there is no table (every reader sees black) and false is returned.
 bool AllocatePaletteTable(Program& p);
 // Fills the table for the current PaletteType, then RefreshSystemPalette.
 void BuildPalette(Program& p);
 // Hands the table to the views (through the Host) without touching it.
 void RefreshSystemPalette(Program& p);
-// Writes entries start .. end-1 of the ramp; nothing when end <= start.
+// Writes entries start .. end-1 of the ramp; nothing when end <= start. Entries beyond
+// the table are not written.
 void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t g1, int16_t b0,
               int16_t b1, int16_t start, int16_t end);
+
+// The number of entries that can be read and written: ColorCount, or fewer when the
+// table is smaller (or missing).
+int UsableEntries(const Program& p);
+// Entry i, or black when the table does not hold it.
+PaletteEntry EntryOrBlack(const Program& p, int i);
 
 }  // namespace pixloom
