@@ -1,8 +1,57 @@
-// Not built yet: the list row shows, the function does nothing.
+// Scramble: a random jitter blended with the pixel itself. Each pixel is mixed with
+// a random pixel of its 3 x 3 neighbourhood (itself included), Scale parts of its own
+// value to 1 - Scale parts of the other. It works in place, so a neighbour already
+// visited contributes its new value.
+#include <memory>
+
+#include "engine/generation.h"
+#include "engine/number_text.h"
+#include "engine/plot_pixel.h"
+#include "engine/program.h"
+#include "engine/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeScramble() { return nullptr; }
+enum ScrambleField { kSeed, kScale };
+
+constexpr FieldSpec kFields[] = {
+    {"Seed", "Seed", FieldKind::Integer, 2934, 20, 3},
+    {"Scale", "Scale", FieldKind::Real, 0.5, 20, 7},
+};
+constexpr RecordField kRecord[] = {RecField(kScale), RecField(kSeed, true)};
+constexpr ModuleSpec kSpec = {"scramble", kFields, nullptr, {}, {"%2.5f,%d", kRecord}};
+
+class Scramble : public TableModule {
+public:
+    Scramble() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
+                  int height) override {
+        ReadPanel(p);
+        if (buffer == nullptr) return;
+        p.random.Seed(Int(p, kSeed));
+        const double s = Real(kScale);
+        const size_t w = static_cast<size_t>(width);
+        for (int r = 0; r < height; ++r) {
+            for (int c = 0; c < width; ++c) {
+                const int dc = p.random.Next() % 3 - 1;  // the column's draw comes first
+                const int dr = p.random.Next() % 3 - 1;
+                const int sc = c + dc < 0 ? 0 : (c + dc > width - 1 ? width - 1 : c + dc);
+                const int sr = r + dr < 0 ? 0 : (r + dr > height - 1 ? height - 1 : r + dr);
+                const int own = buffer[static_cast<size_t>(r) * w + static_cast<size_t>(c)];
+                const int other = buffer[static_cast<size_t>(sr) * w + static_cast<size_t>(sc)];
+                const int16_t v = TruncToInt16(s * own + other * (1 - s));
+                PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, v);
+            }
+            if (AbortCheck(p)) return;
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FunctionModule> MakeScramble() { return std::make_unique<Scramble>(); }
 
 }  // namespace pixloom

@@ -1,0 +1,110 @@
+// The row loop shared by the neighbourhood filters (Blur, Emboss, Matrix 3).
+//
+// Each output row r is computed from the unfiltered rows r - 1, r and r + 1: the
+// values those rows held before this run rewrote them. The loop keeps copies of
+// them, as a sliding window of rows taken just before they are written, and
+// writes each finished row with PlotPixel, followed by the abort check.
+//
+// With one core the window is three rows wide and rows go one at a time. With the
+// pool several rows are computed at once from a wider window; since an output row
+// depends only on unfiltered rows and the old pixel PlotPixel combines with is the
+// unfiltered one too, the picture is byte-identical, and an abort leaves exactly
+// the rows a one-at-a-time loop would have left.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/generation.h"
+#include "engine/plot_pixel.h"
+#include "engine/program.h"
+#include "engine/row_pool.h"
+
+namespace pixloom {
+
+namespace row_filter_detail {
+
+// A block of bytes within the program's allocation limit, or false.
+template <typename T>
+bool Reserve(const Program& p, std::vector<T>& block, size_t count) {
+    if (count > p.images.allocationLimit / sizeof(T)) return false;
+    try {
+        block.assign(count, T{});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace row_filter_detail
+
+// Filters rows firstRow..lastRow (ascending, within 0..height-1), writing columns
+// firstColumn..lastColumn of each. compute(r, below, row, above, out) fills
+// out[firstColumn..lastColumn] from the unfiltered rows r - 1, r and r + 1 (below
+// or above is nullptr where that row lies outside the image); it may run on several
+// threads at once and must only read. Returns false, having written nothing, when
+// the row copies cannot be had; the caller tells the user.
+template <typename Compute>
+bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
+                int height, int firstRow, int lastRow, int firstColumn, int lastColumn,
+                Compute&& compute) {
+    using row_filter_detail::Reserve;
+    if (firstRow > lastRow || firstColumn > lastColumn) return true;
+    const size_t w = static_cast<size_t>(width);
+    const int threads = ParallelThreads();
+    int batch = threads <= 1 || static_cast<int64_t>(width) * height < 16384 ? 1 : threads * 4;
+
+    // window row i holds the unfiltered image row base + i, base = first - 1.
+    std::vector<uint8_t> window;
+    std::vector<int16_t> out;
+    while (!Reserve(p, window, w * static_cast<size_t>(batch + 2)) ||
+           !Reserve(p, out, w * static_cast<size_t>(batch))) {
+        if (batch == 1) return false;
+        batch = 1;  // fall back to the narrow window before giving up
+    }
+    auto imageRow = [&](int r) { return buffer + static_cast<size_t>(r) * w; };
+    auto windowRow = [&](int i) { return window.data() + static_cast<size_t>(i) * w; };
+
+    int previousCount = 0;
+    for (int first = firstRow; first <= lastRow; first += previousCount) {
+        const int count = std::min(batch, lastRow - first + 1);
+        const int base = first - 1;
+        if (first == firstRow) {
+            if (base >= 0) std::memcpy(windowRow(0), imageRow(base), w);  // not written yet
+        } else {
+            // Row first - 1 was copied by the batch before, before it was written.
+            std::memmove(windowRow(0), windowRow(previousCount), w);
+        }
+        const int top = std::min(first + count, height - 1);
+        for (int r = first; r <= top; ++r) std::memcpy(windowRow(r - base), imageRow(r), w);
+
+        auto one = [&](int i) {
+            const int r = first + i;
+            const uint8_t* below = r - 1 >= 0 ? windowRow(r - 1 - base) : nullptr;
+            const uint8_t* above = r + 1 < height ? windowRow(r + 1 - base) : nullptr;
+            compute(r, below, windowRow(r - base), above, out.data() + w * static_cast<size_t>(i));
+        };
+        if (count == 1) one(0);
+        else RunParallel(count, one);
+
+        for (int i = 0; i < count; ++i) {
+            const int16_t* values = out.data() + w * static_cast<size_t>(i);
+            const int r = first + i;
+            for (int c = firstColumn; c <= lastColumn; ++c)
+                PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, values[c]);
+            if (AbortCheck(p)) return true;
+        }
+        previousCount = count;
+    }
+    return true;
+}
+
+// What a filter shows when its row copies cannot be had; the image stays as it was.
+inline void ReportNoRowMemory(Program& p) {
+    p.host.ShowMessage("Not enough memory to run this filter; the image was not changed", "Error",
+                       MessageButtons::Ok, MessageIcon::None);
+}
+
+}  // namespace pixloom
