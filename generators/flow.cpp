@@ -1,8 +1,71 @@
-// Not built yet: the list row shows, the function does nothing.
+// Flow: noise bends a horizontal and a vertical wave, and the noise itself weights
+// both, so the picture fades to the lowest index wherever the noise is small.
+#include <cmath>
+
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeFlow() { return nullptr; }
+enum Field { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+
+// Noise Scale and Noise Seed answer the underscore keys of the other generators;
+// Offset has no key.
+constexpr FieldSpec kFields[] = {
+    {"Frequency", "Frequency", FieldKind::Real, 3.0, 18, 3},
+    {"Noise Scale", "Noise_Scale", FieldKind::Real, 1.0, 18, 7},
+    {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 11, SharedSetting::NoiseSeed},
+    {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 15, SharedSetting::Octaves},
+    {"NScale X", "NScale_X", FieldKind::Real, 2.0, 18, 19},
+    {"NScale Y", "NScale_Y", FieldKind::Real, 2.0, 18, 23},
+    {"Offset", nullptr, FieldKind::Real, 0.0, 18, 27},
+};
+
+// Frequency, Noise Scale, NScale X, NScale Y, NoiseSeed, Octaves, the shared tail,
+// Offset.
+constexpr RecordField kRecord[] = {
+    RecField(kFrequency), RecField(kNoiseScale), RecField(kNScaleX), RecField(kNScaleY),
+    {RecordSource::NoiseSeed}, {RecordSource::Octaves},
+    PIXLOOM_RECORD_TAIL,
+    RecField(kOffset),
+};
+
+constexpr ModuleSpec kSpec = {
+    "flow", kFields, nullptr, {},
+    {"%2.5f,%2.5lf,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
+};
+
+class Flow final : public TableModule {
+public:
+    Flow() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
+                  int height) override {
+        ReadPanel(p);
+        p.InitNoise();
+        const double frequency = Real(kFrequency), noiseScale = Real(kNoiseScale);
+        const double nsx = Real(kNScaleX), nsy = Real(kNScaleY);
+        const double o = Real(kOffset) * kTwoPi;
+        const Program& q = p;
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+            const double v = static_cast<double>(r) / height;
+            for (int c = 0; c < width; ++c) {
+                const double u = static_cast<double>(c) / width;
+                const double n = q.Noise(u * nsx, v * nsy);
+                const double a = std::fabs(q.Wave(u * frequency * kTwoPi + n * noiseScale + o));
+                const double b = std::fabs(q.Wave(v * frequency * kTwoPi + n * noiseScale - o));
+                // The weighted sum lies in 0..2; it is halved after the scaling.
+                out[c] = TruncToInt16((n * a + n * b) * q.settings.IndexScale / 2);
+            }
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FunctionModule> MakeFlow() { return std::make_unique<Flow>(); }
 
 }  // namespace pixloom

@@ -1,8 +1,94 @@
-// Not built yet: the list row shows, the function does nothing.
+// Harmony: two diagonal waves, each bent by noise taken from mirrored positions,
+// combined by averaging or by folding their sum.
+#include <cmath>
+
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeHarmony() { return nullptr; }
+enum Field {
+    kFrequency1, kFrequency2, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset,
+};
+
+constexpr FieldSpec kFields[] = {
+    {"Frequency 1", "Frequency_1", FieldKind::Real, 1.0, 18, 3},
+    {"Frequency 2", "Frequency_2", FieldKind::Real, 1.0, 18, 7},
+    {"Noise Scale", "Noise_Scale", FieldKind::Real, 0.0, 18, 11},
+    {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 15, SharedSetting::NoiseSeed},
+    {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 19, SharedSetting::Octaves},
+    {"NScale X", "NScale_X", FieldKind::Real, 3.0, 18, 23},
+    {"NScale Y", "NScale_Y", FieldKind::Real, 3.0, 18, 27},
+    {"Offset", "Offset", FieldKind::Real, 0.0, 40, 3},
+};
+
+enum Mode { kAverage = 0, kModulus = 1 };
+
+constexpr const char* kModeItems[] = {"Average", "Modulus"};
+constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeItems, kAverage,
+                                  52, 27, 20, 8, "Mode", 51, 27};
+
+// Frequency 1, Frequency 2, Noise Scale, NScale X, NScale Y, Mode, the shared tail,
+// Offset. NoiseSeed and Octaves are not part of a Harmony set.
+constexpr RecordField kRecord[] = {
+    RecField(kFrequency1), RecField(kFrequency2), RecField(kNoiseScale),
+    RecField(kNScaleX), RecField(kNScaleY), {RecordSource::Mode},
+    PIXLOOM_RECORD_TAIL,
+    RecField(kOffset),
+};
+
+constexpr ModuleSpec kSpec = {
+    "harmony", kFields, &kModeBox, {},
+    {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
+};
+
+// Harmony's own half turn, a little shorter than kPi.
+constexpr double kHalfTurn = 3.1415926535;
+
+class Harmony final : public TableModule {
+public:
+    Harmony() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
+                  int height) override {
+        ReadPanel(p);
+        p.InitNoise();
+        const double f1 = Real(kFrequency1), f2 = Real(kFrequency2);
+        const double noiseScale = Real(kNoiseScale);
+        const double nsx = Real(kNScaleX), nsy = Real(kNScaleY);
+        const double o = Real(kOffset) * kTwoPi;
+        // Any mode but Modulus averages, also one from a hand-edited record.
+        const bool modulus = Mode() == kModulus;
+        const Program& q = p;
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+            const double v = static_cast<double>(r) / height;
+            for (int c = 0; c < width; ++c) {
+                const double u = static_cast<double>(c) / width;
+                double nA = 0, nB = 0;
+                if (noiseScale != 0) {
+                    nA = q.Noise(u * nsx, v * nsy);
+                    nB = q.Noise((1 - u) * nsx, (1 - v) * nsy);
+                }
+                const double w1 = q.Wave((u + v) * kTwoPi * f1 + nA * noiseScale + kHalfTurn + o);
+                const double w2 = q.Wave((v - u) * kTwoPi * f2 - nB * noiseScale - o);
+                double value;
+                if (modulus) {
+                    const double s = std::fabs(w1) + std::fabs(w2);
+                    value = s <= 1 ? s : 2 - s;
+                } else {
+                    value = (std::fabs(w1) + std::fabs(w2)) / 2;
+                }
+                out[c] = ScaleToIndex(q.settings, value);
+            }
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FunctionModule> MakeHarmony() { return std::make_unique<Harmony>(); }
 
 }  // namespace pixloom

@@ -1,8 +1,69 @@
-// Not built yet: the list row shows, the function does nothing.
+// Harmony-N: the noise value n is taken to the point (n, sqrt(1 - n*n)) of the unit
+// circle and a wave of each coordinate is multiplied; the picture depends on the noise
+// alone and is banded like contour lines.
+#include <cmath>
+
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeHarmonyN() { return nullptr; }
+enum Field { kScale1, kScale2, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+
+constexpr FieldSpec kFields[] = {
+    {"Scale 1", "Scale_1", FieldKind::Real, 1.0, 18, 3},
+    {"Scale 2", "Scale_2", FieldKind::Real, 1.0, 18, 7},
+    {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 11, SharedSetting::NoiseSeed},
+    {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 15, SharedSetting::Octaves},
+    {"NScale X", "NScale_X", FieldKind::Real, 2.0, 18, 19},
+    {"NScale Y", "NScale_Y", FieldKind::Real, 2.0, 18, 23},
+    {"Offset", "Offset", FieldKind::Real, 0.0, 18, 27},
+};
+
+// Scale 1, Scale 2, NScale X, NScale Y, the shared tail, Offset; no NoiseSeed or
+// Octaves.
+constexpr RecordField kRecord[] = {
+    RecField(kScale1), RecField(kScale2), RecField(kNScaleX), RecField(kNScaleY),
+    PIXLOOM_RECORD_TAIL,
+    RecField(kOffset),
+};
+
+constexpr ModuleSpec kSpec = {
+    "harmonyn", kFields, nullptr, {},
+    {"%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
+};
+
+class HarmonyN final : public TableModule {
+public:
+    HarmonyN() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
+                  int height) override {
+        ReadPanel(p);
+        p.InitNoise();
+        const double s1 = Real(kScale1), s2 = Real(kScale2);
+        const double nsx = Real(kNScaleX), nsy = Real(kNScaleY);
+        const double o = Real(kOffset) * kTwoPi;
+        const Program& q = p;
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+            const double v = static_cast<double>(r) / height;
+            for (int c = 0; c < width; ++c) {
+                const double u = static_cast<double>(c) / width;
+                const double n = q.Noise(u * nsx, v * nsy);
+                const double k = std::sqrt(1 - n * n);
+                const double w1 = q.Wave(kTwoPi * s1 * n + o);
+                const double w2 = q.Wave(kTwoPi * s2 * k - o);
+                out[c] = ScaleToIndex(q.settings, std::fabs(w1 * w2));
+            }
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FunctionModule> MakeHarmonyN() { return std::make_unique<HarmonyN>(); }
 
 }  // namespace pixloom
