@@ -1,8 +1,72 @@
-// Not built yet: the list row shows, the function does nothing.
+// Fire: noise warped by two further noise fields and faded toward the top, so the
+// flames rise from the bottom row.
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeFire() { return nullptr; }
+enum FireField { kFlicker, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+
+// The keys are spelled as scripts have always sent them: "Noise_seed" (case does not
+// matter anyway) and "ocatves"; "Octaves" sets nothing here.
+constexpr FieldSpec kFields[] = {
+    {"Flicker", "Flicker", FieldKind::Real, 1.0, 18, 3},
+    {"Noise Seed", "Noise_seed", FieldKind::Integer, 12, 18, 7, SharedSetting::NoiseSeed},
+    {"Octaves", "ocatves", FieldKind::Integer, 4, 18, 11, SharedSetting::Octaves},
+    {"NScale X", "NScale_X", FieldKind::Real, 3.0, 18, 15},
+    {"NScale Y", "NScale_Y", FieldKind::Real, 3.0, 18, 19},
+    {"Offset", "Offset", FieldKind::Real, 0.0, 18, 23},
+};
+
+// Flicker and Offset are not stored.
+constexpr RecordField kRecord[] = {
+    RecField(kNScaleX), RecField(kNScaleY), {RecordSource::NoiseSeed}, {RecordSource::Octaves},
+    PIXLOOM_RECORD_TAIL};
+
+constexpr ModuleSpec kSpec = {
+    "fire", kFields, nullptr, {}, {"%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
+
+class Fire final : public TableModule {
+public:
+    Fire() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
+                  int height) override {
+        ReadPanel(p);
+        p.InitNoise();
+        const double flicker = Real(kFlicker);
+        const double scaleX = Real(kNScaleX);
+        const double scaleY = Real(kNScaleY);
+        const double offset = Real(kOffset);
+        const double W = width, H = height;
+        const NoiseTables& noise = p.noise;
+        const GlobalSettings& g = p.settings;
+        // The two warping fields use one octave fewer than the flame itself. The count
+        // is handed to each call, so the shared Octaves setting is never touched.
+        const int octaves = p.settings.Octaves;
+        const int warpOctaves = octaves - 1;
+
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+            const double v = r / H;
+            const double ry = v * scaleY + 50;
+            for (int c = 0; c < width; ++c) {
+                const double u = c / W;
+                const double rx = u * scaleX;
+                const double a = FractalNoise(noise, warpOctaves, scaleX * 2 + rx, scaleY * 2 + ry - offset);
+                const double b = FractalNoise(noise, warpOctaves, scaleX * 3 + rx, scaleY * 5 + ry - offset);
+                const double n = FractalNoise(noise, octaves, a * flicker + rx, ry + b);
+                const double value = (1 - (n * 0.5 + v * 0.5)) * (1 - v);
+                out[c] = ScaleToIndex(g, value);
+            }
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FunctionModule> MakeFire() { return std::make_unique<Fire>(); }
 
 }  // namespace pixloom

@@ -1,8 +1,70 @@
-// Not built yet: the list row shows, the function does nothing.
+// Marble: a wave across the image bent by noise, giving veins.
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeMarble() { return nullptr; }
+enum MarbleField { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+
+constexpr FieldSpec kFields[] = {
+    {"Frequency", "Frequency", FieldKind::Real, 1.0, 18, 3},
+    {"Noise Scale", "Noise_Scale", FieldKind::Real, 2.0, 18, 7},
+    {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 11, SharedSetting::NoiseSeed},
+    {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 15, SharedSetting::Octaves},
+    {"NScale X", "NScale_X", FieldKind::Real, 4.0, 18, 19},
+    {"NScale Y", "NScale_Y", FieldKind::Real, 4.0, 18, 23},
+    {"Offset", "Offset", FieldKind::Real, 0.0, 40, 3},
+};
+
+// Offset comes last, after the tail.
+constexpr RecordField kRecord[] = {
+    RecField(kFrequency), RecField(kNoiseScale), RecField(kNScaleX), RecField(kNScaleY),
+    {RecordSource::NoiseSeed}, {RecordSource::Octaves}, PIXLOOM_RECORD_TAIL, RecField(kOffset)};
+
+constexpr ModuleSpec kSpec = {
+    "marble", kFields, nullptr, {},
+    {"%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord}};
+
+class Marble final : public TableModule {
+public:
+    Marble() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
+                  int height) override {
+        ReadPanel(p);
+        p.InitNoise();
+        const double frequency = Real(kFrequency);
+        const double noiseScale = Real(kNoiseScale);
+        const double scaleX = Real(kNScaleX);
+        const double scaleY = Real(kNScaleY);
+        const double offset = Real(kOffset);
+        const double W = width, H = height;
+        const NoiseTables& noise = p.noise;
+        const NoizeTable& noize = p.noize;
+        const int octaves = p.settings.Octaves;
+        const int waveType = p.settings.WaveType;
+        const GlobalSettings& g = p.settings;
+
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+            const double v = r / H;
+            for (int c = 0; c < width; ++c) {
+                const double u = c / W;
+                const double n = FractalNoise(noise, octaves, u * scaleX, v * scaleY);
+                // No absolute value: shapes with negative values give negative indices,
+                // which the plot mode resolves.
+                const double w =
+                    WaveShape(waveType, noize, n * noiseScale + u * frequency * kTwoPi + offset * kTwoPi);
+                out[c] = ScaleToIndex(g, w);
+            }
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FunctionModule> MakeMarble() { return std::make_unique<Marble>(); }
 
 }  // namespace pixloom

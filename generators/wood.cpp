@@ -1,8 +1,75 @@
-// Not built yet: the list row shows, the function does nothing.
+// Wood: elliptical growth rings around the image centre, roughened by noise.
+#include <cmath>
+
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeWood() { return nullptr; }
+enum WoodField { kFrequencyX, kFrequencyY, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY };
+
+constexpr FieldSpec kFields[] = {
+    {"Frequency X", "Frequency_X", FieldKind::Real, 10.0, 18, 3},
+    {"Frequency Y", "Frequency_Y", FieldKind::Real, 2.0, 18, 7},
+    {"Noise Scale", "Noise_Scale", FieldKind::Real, 2.0, 18, 11},
+    {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 15, SharedSetting::NoiseSeed},
+    {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 19, SharedSetting::Octaves},
+    {"NScale X", "NScale_X", FieldKind::Real, 3.0, 18, 23},
+    {"NScale Y", "NScale_Y", FieldKind::Real, 3.0, 18, 27},
+};
+
+// Neither NoiseSeed nor Octaves is stored.
+constexpr RecordField kRecord[] = {
+    RecField(kFrequencyX), RecField(kFrequencyY), RecField(kNoiseScale), RecField(kNScaleX),
+    RecField(kNScaleY), PIXLOOM_RECORD_TAIL};
+
+constexpr ModuleSpec kSpec = {
+    "wood", kFields, nullptr, {}, {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
+
+class Wood final : public TableModule {
+public:
+    Wood() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
+                  int height) override {
+        ReadPanel(p);
+        p.InitNoise();
+        const double frequencyX = Real(kFrequencyX);
+        const double frequencyY = Real(kFrequencyY);
+        const double noiseScale = Real(kNoiseScale);
+        const double scaleX = Real(kNScaleX);
+        const double scaleY = Real(kNScaleY);
+        const double W = width, H = height;
+        const NoiseTables& noise = p.noise;
+        const NoizeTable& noize = p.noize;
+        const int octaves = p.settings.Octaves;
+        const int waveType = p.settings.WaveType;
+        const GlobalSettings& g = p.settings;
+
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int row, int16_t* out) {
+            const double v = row / H;
+            const double cy = v - 0.5;
+            const double ny = (cy + 0.5) * scaleY;
+            const double ty = cy * 2;
+            for (int c = 0; c < width; ++c) {
+                const double u = c / W;
+                const double cx = u - 0.5;
+                const double nx = (cx + 0.5) * scaleX;
+                const double tx = cx * 2;
+                const double n = FractalNoise(noise, octaves, nx, ny);
+                const double s = std::sqrt(ty * ty * frequencyY * kTwoPi + tx * tx * frequencyX * kTwoPi +
+                                           n * noiseScale);
+                out[c] = ScaleToIndex(g, std::fabs(WaveShape(waveType, noize, s * kTwoPi)));
+            }
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FunctionModule> MakeWood() { return std::make_unique<Wood>(); }
 
 }  // namespace pixloom
