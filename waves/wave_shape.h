@@ -11,6 +11,8 @@ namespace pixloom {
 inline constexpr double kTwoPi = 6.283185307;  // the program's 2 pi
 inline constexpr double kPi = 3.141592654;     // the program's pi
 
+// A one-dimensional random profile over 0..1024; entry 1024 equals entry 0. Entries
+// may leave the 16-bit range, so they and their sums are held in 32 bits.
 struct NoizeTable {
     std::array<int32_t, 1025> entries{};
     int32_t min = 0;
@@ -18,10 +20,47 @@ struct NoizeTable {
     int32_t range = 0;
 };
 
-// Reseeds the generator with seed and fills the table by midpoint displacement.
+// Reseeds the generator with seed and fills the table by midpoint displacement
+// (1024 draws: entry 0, then every midpoint depth first, lower half first).
 void BuildNoizeTable(NoizeTable& table, SharedRandom& random, int16_t seed);
 
-// The shape chosen by waveType (0..10; any other value gives 0) at phase p.
-double WaveShape(int waveType, const NoizeTable& noize, double p);
+namespace wave_detail {
+
+// The Noize step profile at phase p, scaled to 0..1. A flat profile (range 0) gives 0;
+// so does a phase that is not finite, which has no place in the table.
+inline double Noize(const NoizeTable& noize, double p) {
+    const double f = std::fmod(std::fabs(p) / kTwoPi, 1.0);
+    if (!(f >= 0.0 && f < 1.0) || noize.range == 0) return 0.0;
+    const int i = static_cast<int>(f * 1024.0);
+    return static_cast<double>(noize.entries[static_cast<size_t>(i)] - noize.min) /
+           static_cast<double>(noize.range);
+}
+
+}  // namespace wave_detail
+
+// The shape chosen by waveType (0..10; any other value gives 0) at phase p. The
+// "cosine" shapes are built on the sine, so "Cosine" is 0 at phase 0.
+inline double WaveShape(int waveType, const NoizeTable& noize, double p) {
+    switch (waveType) {
+    case 0: return std::sin(p);
+    case 1: { const double s = std::sin(p); return s * s; }
+    case 2: { const double s = std::sin(p); return s * s * s; }
+    case 3: { const double s = std::sin(p); return s * s * s * s; }
+    case 4: return 1.0 - std::fabs(std::sin(p));
+    case 5: { const double s = std::sin(p); return 1.0 - s * s; }
+    case 6: { const double s = std::sin(p); return 1.0 - std::fabs(s * s * s); }
+    case 7: { const double s = std::sin(p); return 1.0 - s * s * s * s; }
+    case 8: {  // Triangle: period pi in abs(p), 0 at 0, 1 at a quarter period
+        const double r = std::fmod(std::fabs(p) / kTwoPi * 4.0, 2.0);
+        return r <= 1.0 ? r : 2.0 - r;
+    }
+    case 9: return wave_detail::Noize(noize, p);
+    case 10: {  // Bump: period pi in abs(p), peak 1 at two thirds of the period
+        const double f = std::fmod(std::fabs(p) / kPi, 1.0);
+        return (f * f - f * f * f) * 6.75;
+    }
+    default: return 0.0;
+    }
+}
 
 }  // namespace pixloom
