@@ -14,7 +14,20 @@ struct MultiBumpEntry {
     double factor = 0;
 };
 
+// Told about the frames of the animation loops (pixloom-batch shows them as progress).
+class ScriptObserver {
+public:
+    virtual ~ScriptObserver() = default;
+    // Frame `frame` (1-based) of `count` is about to be made.
+    virtual void FrameStarted(int frame, int count) { (void)frame; (void)count; }
+    virtual void LoopEnded() {}
+};
+
 struct ScriptState {
+    static constexpr size_t kNameLimit = 47;       // BumpKey, multi-bump names and keys
+    static constexpr size_t kBaseLimit = 279;      // AutoSaveBase
+    static constexpr size_t kMultiBumpLimit = 20;  // entries of MultiBumpTable
+
     bool ScriptRunning = false;
     int16_t FrameNumber = 0;
     int16_t FrameCount = 0;
@@ -23,6 +36,8 @@ struct ScriptState {
     double BumpStart = 0;
     double BumpStep = 0;
     std::vector<MultiBumpEntry> MultiBumpTable;  // at most 20 entries
+
+    ScriptObserver* observer = nullptr;
 };
 
 }  // namespace pixloom

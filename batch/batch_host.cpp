@@ -1,0 +1,110 @@
+#include "batch/batch_host.h"
+
+#include <unistd.h>
+
+namespace pixloom {
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+    if (interrupted) _exit(130);
+    interrupted = 1;
+    static const char note[] = "\nStopping after the work in progress (Ctrl-C again to quit at once)\n";
+    const ssize_t ignored = write(STDERR_FILENO, note, sizeof note - 1);
+    (void)ignored;
+}
+
+}  // namespace
+
+void BatchHost::InstallInterruptHandler() {
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+bool BatchHost::Interrupted() { return interrupted != 0; }
+void BatchHost::SetInterrupted(bool on) { interrupted = on ? 1 : 0; }
+
+MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view caption,
+                                     MessageButtons buttons, MessageIcon icon) {
+    (void)icon;
+    EndProgress();
+    std::string line(caption);
+    line += ": ";
+    for (char c : text) line += c == '\n' ? ' ' : c;
+    // A question takes its default answer, the first button.
+    MessageAnswer answer = MessageAnswer::Ok;
+    if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) answer = MessageAnswer::Yes;
+    if (buttons == MessageButtons::Ok) errorShown_ = true;  // only failures are reported this way
+    else line += answer == MessageAnswer::Yes ? " [Yes]" : " [OK]";
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), err_);
+    std::fflush(err_);
+    return answer;
+}
+
+InputEvent BatchHost::TakeInput(AbortMode mode) {
+    if (generating_ && mode == AbortMode::Display) {
+        ++checks_;
+        if (progress_ && (checks_ & 31) == 0) ShowProgress(false);
+    }
+    if (interrupted) return {InputEvent::Kind::KeyDown, InputEvent::Escape, 0};
+    return {};
+}
+
+Surface* BatchHost::OpenDisplay() {
+    generating_ = true;
+    checks_ = 0;
+    started_ = Clock::now();
+    return &surface_;
+}
+
+void BatchHost::FocusMainWindow() {
+    generating_ = false;
+    if (progress_ && frames_ == 0) EndProgress();
+}
+
+void BatchHost::FrameStarted(int frame, int count) {
+    frame_ = frame;
+    frames_ = count;
+    if (progress_) ShowProgress(true);
+}
+
+void BatchHost::LoopEnded() {
+    frame_ = frames_ = 0;
+    EndProgress();
+}
+
+void BatchHost::ShowProgress(bool force) {
+    const Clock::time_point now = Clock::now();
+    if (!force) {
+        // Rows only for a generation that takes a while, and not too often.
+        if (now - started_ < std::chrono::milliseconds(300)) return;
+        if (now - lastShown_ < std::chrono::milliseconds(100)) return;
+    }
+    lastShown_ = now;
+    std::string line = "\r";
+    if (frames_ > 0) line += "frame " + std::to_string(frame_) + " of " + std::to_string(frames_);
+    if (generating_ && !force) {
+        const long rows = settings_ ? settings_->ImageHeight : 0;
+        if (frames_ > 0) line += ", ";
+        if (checks_ <= rows) line += "row " + std::to_string(checks_) + " of " + std::to_string(rows);
+        else line += "working";
+    }
+    line += "\033[K";
+    std::fwrite(line.data(), 1, line.size(), err_);
+    std::fflush(err_);
+    lineShown_ = true;
+}
+
+void BatchHost::EndProgress() {
+    if (!lineShown_) return;
+    std::fputs("\r\033[K", err_);
+    std::fflush(err_);
+    lineShown_ = false;
+}
+
+}  // namespace pixloom

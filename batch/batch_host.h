@@ -1,0 +1,69 @@
+// The Host of pixloom-batch: no window. Messages go to stderr as "Caption: text",
+// questions take their default answer, Ctrl-C acts as Esc, and on a terminal the
+// frames of a loop and the rows of a long generation are shown as progress.
+#pragma once
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "engine/host.h"
+#include "engine/settings.h"
+#include "engine/surface.h"
+#include "sets/script_state.h"
+
+namespace pixloom {
+
+class BatchHost final : public Host, public ScriptObserver {
+public:
+    // progress: show progress on err (only when it is a terminal).
+    BatchHost(std::FILE* err, bool progress) : err_(err), progress_(progress) {}
+
+    // Ctrl-C: the first asks the work under way to stop, the second ends the program.
+    static void InstallInterruptHandler();
+    static bool Interrupted();
+    // For tests: as if Ctrl-C had been pressed once (or the flag cleared).
+    static void SetInterrupted(bool on);
+
+    // True once a message that reports a failure was shown.
+    bool ErrorShown() const { return errorShown_; }
+    // Removes the progress line, if one is shown.
+    void EndProgress();
+
+    MessageAnswer ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+                              MessageIcon icon) override;
+    InputEvent TakeInput(AbortMode mode) override;
+    Surface* OpenDisplay() override;
+    Surface* PreviewSurface() override { return &surface_; }
+    void FocusMainWindow() override;
+    std::optional<std::string> AskOpenFile(const FileQuestion&) override { return std::nullopt; }
+    std::optional<std::string> AskSaveFile(const FileQuestion&) override { return std::nullopt; }
+    std::optional<std::string> AskSetToSave(const std::vector<std::string>&) override { return std::nullopt; }
+    std::optional<std::string> AskSetToLoad(const std::vector<std::string>&) override { return std::nullopt; }
+    std::optional<int> AskNumber(std::string_view, std::string_view, int) override { return std::nullopt; }
+
+    void FrameStarted(int frame, int count) override;
+    void LoopEnded() override;
+
+    // The settings of the program this host serves (for the rows of a generation).
+    void Attach(const GlobalSettings* settings) { settings_ = settings; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void ShowProgress(bool force);
+
+    std::FILE* err_;
+    bool progress_;
+    bool errorShown_ = false;
+    bool lineShown_ = false;
+    NullSurface surface_;
+
+    // Progress of the running loop and generation.
+    int frame_ = 0, frames_ = 0;
+    bool generating_ = false;
+    long checks_ = 0;
+    const GlobalSettings* settings_ = nullptr;
+    Clock::time_point started_{}, lastShown_{};
+};
+
+}  // namespace pixloom

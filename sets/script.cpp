@@ -1,0 +1,394 @@
+#include "sets/script.h"
+
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+#include "engine/function_list.h"
+#include "engine/generation.h"
+#include "engine/number_text.h"
+#include "engine/program.h"
+#include "imagefile/bmp_file.h"
+#include "palette/palette_file.h"
+#include "palette/palette_table.h"
+#include "sets/profile.h"
+
+namespace pixloom {
+namespace {
+
+constexpr size_t kLineLimit = 1023;     // characters of one script line
+constexpr size_t kWordLimit = 63;       // words of one line
+constexpr size_t kFunctionNameLimit = 31;
+constexpr int kCustomPalette = 10;
+
+// The words of one command line; a missing one reads as empty text.
+struct Words {
+    std::vector<std::string_view> list;
+    std::string_view line;  // the whole line
+    std::string_view operator[](size_t i) const { return i < list.size() ? list[i] : std::string_view{}; }
+    // Everything after the keyword, blanks at both ends removed.
+    std::string_view Rest() const {
+        std::string_view rest = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+        rest = rest.substr(std::min(rest.size(), rest.find(' ')));
+        const size_t first = rest.find_first_not_of(' ');
+        if (first == std::string_view::npos) return {};
+        return rest.substr(first, rest.find_last_not_of(' ') + 1 - first);
+    }
+};
+
+int16_t Int16(std::string_view text) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(text))));
+}
+
+std::string Clip(std::string_view text, size_t limit) { return std::string(text.substr(0, limit)); }
+
+int IndexOfName(std::span<const std::string_view> names, std::string_view name) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (EqualsNoCase(names[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+// Selects a row as the script does: the current function is closed (its values are
+// not stored as "last"), the row is shown selected and its function opened.
+void SelectRow(Program& p, int row) {
+    CloseFunction(p, p.settings.CurrentFunction);
+    p.host.FunctionRowSelected(row);
+    OpenFunction(p, row + 1);
+}
+
+// Switches to a multi-bump entry's function unless it is current already.
+void SwitchToEntryFunction(Program& p, const MultiBumpEntry& entry) {
+    const int row = FindFunctionRow(entry.function);
+    if (row >= 0 && row + 1 != p.settings.CurrentFunction) SelectRow(p, row);
+}
+
+std::string FrameListPath(const Program& p) { return p.script.AutoSaveBase + ".txt"; }
+
+// Saves the frame just made and adds it to the open list.
+void SaveFrame(Program& p, std::ofstream& list) {
+    ScriptState& s = p.script;
+    p.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4);
+    SaveImageFile(p);
+    if (list.is_open()) {
+        list << p.ImagePath << "\r\n";
+        list.flush();
+    }
+    s.FrameNumber = static_cast<int16_t>(s.FrameNumber + 1);
+}
+
+std::ofstream OpenFrameList(const Program& p) {
+    return std::ofstream(FrameListPath(p), std::ios::binary | std::ios::trunc);
+}
+
+class Run {
+public:
+    explicit Run(Program& p) : p_(p) {}
+
+    // False after "!Exit".
+    bool Line(std::string_view line);
+
+private:
+    struct Keyword {
+        std::string_view name;
+        bool (Run::*run)(const Words&);
+    };
+    static const Keyword kKeywords[];
+
+    bool Generate(const Words&) {
+        GenerateRequest(p_);
+        return true;
+    }
+    bool WaveType(const Words& w) {
+        if (const int i = IndexOfName(kWaveTypeNames, w[1]); i >= 0) p_.settings.WaveType = static_cast<int16_t>(i);
+        p_.host.CheckMarksChanged();
+        return true;
+    }
+    bool PlotMode(const Words& w) {
+        if (const int i = IndexOfName(kPlotModeNames, w[1]); i >= 0) p_.settings.PlotMode = static_cast<int16_t>(i);
+        p_.host.CheckMarksChanged();
+        return true;
+    }
+    bool Image(const Words& w) {
+        p_.settings.ImageWidth = Int16(w[1]);
+        p_.settings.ImageHeight = Int16(w[2]);
+        AllocateImage(p_, p_.settings.ImageWidth, p_.settings.ImageHeight);
+        p_.host.PicturesChanged();
+        return true;
+    }
+    bool Save(const Words& w) {
+        p_.ImagePath = std::string(w[1]);
+        SaveImageFile(p_);
+        return true;
+    }
+    bool Load(const Words& w) {
+        p_.ImagePath = std::string(w[1]);
+        LoadImageFile(p_, p_.ImagePath);
+        return true;
+    }
+    bool Exit(const Words&) { return false; }
+    bool Reset(const Words&) {
+        p_.script.FrameNumber = 1;
+        p_.script.MultiBumpTable.clear();
+        return true;
+    }
+    bool SetFrames(const Words& w) {
+        p_.script.FrameCount = Int16(w[1]);
+        p_.script.FrameNumber = 1;
+        return true;
+    }
+    bool SetAutoSave(const Words& w) {
+        p_.script.AutoSaveBase = Clip(w[1], ScriptState::kBaseLimit);
+        p_.script.FrameNumber = 1;
+        OpenFrameList(p_);  // created empty, or emptied
+        return true;
+    }
+    bool AutoSave(const Words&) {
+        p_.ImagePath = FrameFileName(p_.script.AutoSaveBase, p_.script.FrameNumber, 3);
+        SaveImageFile(p_);
+        std::ofstream list = OpenFrameList(p_);
+        if (list.is_open()) list << p_.ImagePath << "\r\n";
+        return true;
+    }
+    bool SetBump(const Words& w) {
+        p_.script.BumpKey = Clip(w[1], ScriptState::kNameLimit);
+        p_.script.BumpStart = ParseReal(w[2]);
+        p_.script.BumpStep = ParseReal(w[3]);
+        return true;
+    }
+    bool MultiSetBump(const Words& w) {
+        std::vector<MultiBumpEntry>& table = p_.script.MultiBumpTable;
+        if (table.size() >= ScriptState::kMultiBumpLimit) {
+            p_.host.ShowMessage("The multi-bump table is full (" + std::to_string(ScriptState::kMultiBumpLimit) +
+                                    " entries): \"" + std::string(w.line) + "\" was not added",
+                                "Error", MessageButtons::Ok, MessageIcon::Information);
+            return true;
+        }
+        table.push_back({Clip(w[1], ScriptState::kNameLimit), Clip(w[2], ScriptState::kNameLimit),
+                         ParseReal(w[3]), ParseReal(w[4]), ParseReal(w[5])});
+        return true;
+    }
+    bool MultiAnimLoop(const Words&) {
+        ScriptState& s = p_.script;
+        std::ofstream list = OpenFrameList(p_);
+        for (const MultiBumpEntry& e : s.MultiBumpTable) {
+            SwitchToEntryFunction(p_, e);
+            ApplyBump(p_, e.key, e.start);
+        }
+        s.FrameNumber = 1;
+        for (int r = 0; r < s.FrameCount; ++r) {
+            if (s.observer) s.observer->FrameStarted(r + 1, s.FrameCount);
+            for (MultiBumpEntry& e : s.MultiBumpTable) {
+                SwitchToEntryFunction(p_, e);
+                if (EqualsNoCase(e.key, "GENERATE")) {
+                    GenerateRequest(p_);
+                } else {
+                    ApplyBump(p_, e.key, static_cast<double>(r) * e.step + e.start);
+                    e.step = e.step * e.factor;
+                }
+            }
+            SaveFrame(p_, list);
+            if (p_.settings.AbortRequested) break;
+        }
+        if (s.observer) s.observer->LoopEnded();
+        return true;
+    }
+    bool Bump(const Words&) {
+        ScriptState& s = p_.script;
+        ApplyBump(p_, s.BumpKey, s.FrameNumber * s.BumpStep + s.BumpStart);
+        s.FrameNumber = static_cast<int16_t>(s.FrameNumber + 1);
+        return true;
+    }
+    bool AnimLoop(const Words&) {
+        ScriptState& s = p_.script;
+        std::ofstream list = OpenFrameList(p_);
+        ApplyBump(p_, s.BumpKey, s.BumpStart);
+        s.FrameNumber = 1;
+        for (int r = 0; r < s.FrameCount; ++r) {
+            if (s.observer) s.observer->FrameStarted(r + 1, s.FrameCount);
+            ApplyBump(p_, s.BumpKey, static_cast<double>(r) * s.BumpStep + s.BumpStart);
+            GenerateRequest(p_);
+            SaveFrame(p_, list);
+            if (p_.settings.AbortRequested) break;
+        }
+        if (s.observer) s.observer->LoopEnded();
+        return true;
+    }
+
+    // Extensions: what a user otherwise does with the menus and dialogs.
+    bool Palette(const Words& w) {
+        const int type = IndexOfName(kPaletteNames, w[1]);
+        if (type < 0) return true;
+        if (!w[2].empty()) p_.settings.PaletteSeed = Int16(w[2]);
+        p_.settings.PaletteType = static_cast<int16_t>(type);
+        BuildPalette(p_);
+        p_.host.CheckMarksChanged();
+        return true;
+    }
+    bool NoiseWaveSeed(const Words& w) {
+        p_.settings.NoiseWaveSeed = Int16(w[1]);
+        return true;
+    }
+    bool LoadPalette(const Words& w) {
+        p_.PalettePath = std::string(w[1]);
+        p_.settings.PaletteType = kCustomPalette;
+        LoadPaletteFile(p_, p_.PalettePath);
+        p_.host.CheckMarksChanged();
+        return true;
+    }
+    bool SavePalette(const Words& w) {
+        p_.PalettePath = std::string(w[1]);
+        SavePaletteFile(p_, p_.PalettePath);
+        return true;
+    }
+    bool SaveSet(const Words& w) {
+        if (FunctionModule* m = CurrentWithSets()) m->SaveSet(p_, w.Rest());
+        return true;
+    }
+    bool LoadSet(const Words& w) {
+        if (FunctionModule* m = CurrentWithSets()) m->LoadSet(p_, w.Rest());
+        return true;
+    }
+
+    FunctionModule* CurrentWithSets() const {
+        FunctionModule* m = IsFunction(p_.settings.CurrentFunction) ? p_.Current() : nullptr;
+        return m && m->Section() ? m : nullptr;
+    }
+
+    Program& p_;
+};
+
+// Compared with the first word without regard to case, in this order.
+const Run::Keyword Run::kKeywords[] = {
+    {"!Generate", &Run::Generate},
+    {"!Wave_Type", &Run::WaveType},
+    {"!Plot_Mode", &Run::PlotMode},
+    {"!Image", &Run::Image},
+    {"!Save", &Run::Save},
+    {"!Load", &Run::Load},
+    {"!Exit", &Run::Exit},
+    {"!Reset", &Run::Reset},
+    {"!SetFrames", &Run::SetFrames},
+    {"!SetAutoSave", &Run::SetAutoSave},
+    {"!AutoSave", &Run::AutoSave},
+    {"!SetBump", &Run::SetBump},
+    {"!MultiSetBump", &Run::MultiSetBump},
+    {"!MultiAnimLoop", &Run::MultiAnimLoop},
+    {"!Bump", &Run::Bump},
+    {"!AnimLoop", &Run::AnimLoop},
+    // Extensions.
+    {"!Palette", &Run::Palette},
+    {"!Noise_Wave_Seed", &Run::NoiseWaveSeed},
+    {"!LoadPalette", &Run::LoadPalette},
+    {"!SavePalette", &Run::SavePalette},
+    {"!SaveSet", &Run::SaveSet},
+    {"!LoadSet", &Run::LoadSet},
+};
+
+bool Run::Line(std::string_view line) {
+    if (line.empty() || line.front() == '#') return true;
+    if (line.front() == '/') {
+        const int row = FindFunctionRow(line.substr(1, kFunctionNameLimit));
+        if (row >= 0) {
+            SelectRow(p_, row);
+            AbortCheck(p_);
+        }
+        return true;
+    }
+    if (line.front() == '!') {
+        AbortCheck(p_);
+        const Words w{SplitWords(line), line};
+        for (const Keyword& k : kKeywords)
+            if (EqualsNoCase(k.name, w[0])) return (this->*k.run)(w);
+        return true;
+    }
+    const std::vector<std::string_view> words = SplitWords(line);
+    if (!words.empty()) ApplyParameter(p_, words[0], words.size() > 1 ? words[1] : std::string_view{});
+    return true;
+}
+
+// Reads one line of at most kLineLimit characters without its line end; the rest of
+// a longer line is skipped. False at the end of the file.
+bool ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() < kLineLimit + 1) line.push_back(static_cast<char>(c));
+    }
+    // One more character than the limit was kept, so that a CR right before the line
+    // end of a line of exactly the limit is still removed with it.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLineLimit) line.resize(kLineLimit);
+    return any;
+}
+
+}  // namespace
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (words.size() < kWordLimit) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        const size_t end = std::min(line.size(), line.find(' ', i));
+        words.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+int FindFunctionRow(std::string_view name) {
+    const std::string wanted = ToUpperAscii(name.substr(0, kFunctionNameLimit));
+    for (int row = 0; row < kFunctionRows; ++row)
+        if (ToUpperAscii(FunctionList[static_cast<size_t>(row)]).find(wanted) != std::string::npos) return row;
+    return -1;
+}
+
+void ApplyParameter(Program& p, std::string_view key, std::string_view value) {
+    if (key.empty() || !IsFunction(p.settings.CurrentFunction)) return;
+    if (FunctionModule* m = p.Current()) m->SetByKey(p, key, value);
+}
+
+void ApplyBump(Program& p, std::string_view key, double value) {
+    const std::string text = std::string(key) + " " + FormatFixed(value, 6);
+    const std::vector<std::string_view> words = SplitWords(text);
+    if (words.empty()) return;
+    ApplyParameter(p, words[0], words.size() > 1 ? words[1] : std::string_view{});
+}
+
+std::string FrameFileName(std::string_view base, int frame, int digits) {
+    std::string number = std::to_string(frame < 0 ? -static_cast<long>(frame) : frame);
+    const int room = digits - (frame < 0 ? 1 : 0);
+    if (static_cast<int>(number.size()) < room) number.insert(0, static_cast<size_t>(room) - number.size(), '0');
+    return std::string(base) + (frame < 0 ? "-" : "") + number + ".BMP";
+}
+
+bool RunScriptLine(Program& p, std::string_view line) { return Run(p).Line(line); }
+
+bool RunScript(Program& p, const std::string& path) {
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        p.host.ShowMessage("Can't open the script file \"" + path + "\" for input", "Error", MessageButtons::Ok,
+                           MessageIcon::Information);
+        return false;
+    }
+    ScriptState& s = p.script;
+    s.ScriptRunning = true;
+    s.MultiBumpTable.clear();
+    // A stop left over from an earlier generation is not this script's.
+    p.settings.AbortRequested = false;
+    Run run(p);
+    std::string line;
+    while (ReadLine(in, line)) {
+        if (!run.Line(line)) break;
+        if (p.settings.AbortRequested) break;
+    }
+    s.ScriptRunning = false;
+    return true;
+}
+
+}  // namespace pixloom

@@ -1,0 +1,45 @@
+// The script interpreter: runs a .PXS file line by line, as a user would work the
+// program, with animation loops that write numbered frames and a list of them.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixloom {
+
+struct Program;
+
+// Runs the script at path to its end, to "!Exit" or until stopped. False when the file
+// could not be opened (the user has been told).
+bool RunScript(Program& p, const std::string& path);
+
+// Acts on one line of a script (without its line end); false after "!Exit".
+bool RunScriptLine(Program& p, std::string_view line);
+
+// The first list row whose text holds name (at most 31 characters), compared in upper
+// case; -1 when none. An empty name gives row 0.
+int FindFunctionRow(std::string_view name);
+
+// The words of a line: separated by blanks (not tabs), at most 63.
+std::vector<std::string_view> SplitWords(std::string_view line);
+
+// Hands key and value to the current function's key setter.
+void ApplyParameter(Program& p, std::string_view key, std::string_view value);
+// A bump step: the line "%s %lf" of key and value, split into words and applied.
+void ApplyBump(Program& p, std::string_view key, double value);
+
+// "%s%0*d.BMP" of a base and a frame number.
+std::string FrameFileName(std::string_view base, int frame, int digits);
+
+// Names accepted by "!Wave_Type", "!Plot_Mode" and "!Palette", in index order.
+inline constexpr std::array<std::string_view, 11> kWaveTypeNames = {
+    "Cosine", "Cosine2", "Cosine3", "Cosine4", "1-Cosine", "1-Cosine2", "1-Cosine3", "1-Cosine4",
+    "Triangle", "Noize", "Bump"};
+inline constexpr std::array<std::string_view, 6> kPlotModeNames = {"Normal", "Mix25", "Mix50",
+                                                                   "Mix75", "XOR", "Modulus"};
+inline constexpr std::array<std::string_view, 11> kPaletteNames = {
+    "Gray", "Blue", "Cyan", "Green", "Yellow", "Red", "Magenta", "Fractal1", "Fractal2", "Fractal4",
+    "Custom"};
+
+}  // namespace pixloom
