@@ -1,0 +1,439 @@
+// The Harmonic group: Cross Waves, Flow, Harmony, Harmony-N, Radial and Flower.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/generation.h"
+#include "engine/plot_pixel.h"
+#include "engine/row_pool.h"
+#include "sets/profile.h"
+#include "support/test_program.h"
+
+namespace pixloom::test {
+namespace {
+
+enum Function { kCross = 2, kFlow = 3, kHarmony = 4, kHarmonyN = 5, kRadial = 6, kFlower = 7 };
+
+constexpr int kW = 64, kH = 40;
+
+struct Harmonic {
+    explicit Harmonic(int function, int width = kW, int height = kH) {
+        AllocateImage(p(), width, height);
+        p().settings.RealtimePlot = false;
+        OpenFunction(p(), function);
+    }
+    Program& p() { return t.p(); }
+    FunctionModule& m() { return *p().Current(); }
+    void Set(const std::string& key, const std::string& value) { m().SetByKey(p(), key, value); }
+    std::vector<uint8_t> Render() {
+        GenerateRequest(p());
+        return p().images.image.pixels;
+    }
+    int At(int c, int r) { return p().images.image.at(c, r); }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < p().panel.FieldCount(); ++i) texts.push_back(p().panel.Text(i));
+        return texts;
+    }
+    TestProgram t;
+};
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// ---- Script keys ----------------------------------------------------------------
+
+struct KeyCase {
+    Function function;
+    std::vector<const char*> keys;  // by panel slot; nullptr: the field has no key
+    std::vector<const char*> strangers;  // keys that must reach nothing
+};
+
+const KeyCase kKeyCases[] = {
+    {kCross,
+     {"Frequency_1", "Frequency_2", "Amp_2", "Frequency_3", "Amp_3", "Frequency_4", "Amp_4",
+      "Frequency_5", "Amp_5", "Frequency_6", "Amp_6", "Offset"},
+     {"Amp_1", "Frequency", "Mode"}},
+    {kFlow,
+     {"Frequency", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", nullptr},
+     {"Offset", "Frequency_1"}},
+    {kHarmony,
+     {"Frequency_1", "Frequency_2", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X",
+      "NScale_Y", "Offset"},
+     {"Frequency", "Scale_1"}},
+    {kHarmonyN,
+     {"Scale_1", "Scale_2", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", "Offset"},
+     {"Noise_Scale", "Frequency_1", "Mode"}},
+    {kRadial,
+     {"#_Waves", "Wave_Seed", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y",
+      "Falloff", "Freq._Scale", "Offset"},
+     {"Waves", "Freq_Scale", "Frequency"}},
+    {kFlower,
+     {"Frequency_1", "Frequency_2", "Amplitude", "Noise_Scale", "Noise_Seed", "Octaves",
+      "NScale_X", "NScale_Y", "Wave_Scale", "Wave_Offset"},
+     {"Offset", "Mode", "Frequency_3"}},
+};
+
+TEST(HarmonicKeys, EachKeyReachesExactlyItsField) {
+    for (const KeyCase& k : kKeyCases) {
+        for (size_t slot = 0; slot < k.keys.size(); ++slot) {
+            if (!k.keys[slot]) continue;
+            SCOPED_TRACE(std::to_string(k.function) + " " + k.keys[slot]);
+            Harmonic h(k.function);
+            std::vector<std::string> expected = h.Texts();
+            ASSERT_EQ(expected.size(), k.keys.size() + (h.p().panel.modeBox.present ? 1 : 0));
+            const bool integer = h.p().panel.Slot(static_cast<int>(slot)).kind == SlotKind::IntegerField;
+            expected[slot] = integer ? "7" : "7.0";
+            h.Set(Lower(k.keys[slot]), "7");
+            EXPECT_EQ(h.Texts(), expected);
+        }
+        Harmonic h(k.function);
+        const std::vector<std::string> before = h.Texts();
+        for (size_t slot = 0; slot < k.keys.size(); ++slot)
+            if (!k.keys[slot]) h.Set(h.p().panel.Slot(static_cast<int>(slot)).label, "7");
+        for (const char* key : k.strangers) h.Set(key, "7");
+        EXPECT_EQ(h.Texts(), before) << k.function;
+    }
+}
+
+TEST(HarmonicKeys, SharedNoiseSettingsAndModeNames) {
+    Harmonic flow(kFlow);
+    flow.Set("noise_seed", "-5");
+    flow.Set("OCTAVES", "2");
+    EXPECT_EQ(flow.p().settings.NoiseSeed, -5);
+    EXPECT_EQ(flow.p().settings.Octaves, 2);
+
+    for (Function f : {kHarmony, kRadial}) {
+        Harmonic h(f);
+        ASSERT_TRUE(h.p().panel.modeBox.present);
+        EXPECT_EQ(h.p().panel.modeBox.items, (std::vector<std::string>{"Average", "Modulus"}));
+        h.Set("mode", "MODULUS");
+        EXPECT_EQ(h.p().panel.modeBox.selected, 1);
+        h.Set("Mode", "Sum");
+        EXPECT_EQ(h.p().panel.modeBox.selected, 1);
+        h.Set("MODE", "average");
+        EXPECT_EQ(h.p().panel.modeBox.selected, 0);
+    }
+}
+
+// ---- Parameter sets -------------------------------------------------------------
+
+struct RecordCase {
+    Function function;
+    const char* section;
+    std::vector<const char*> texts;  // by panel slot, in the panel's own spelling
+    int mode;                        // -1: no ModeBox
+    const char* record;
+    bool holdsNoise;                 // the record carries NoiseSeed and Octaves
+};
+
+// The tail below is WaveType 3, PaletteType 2, ColorCount 200, PaletteSeed 77,
+// NoiseWaveSeed 5, PlotMode 1; the noise fields hold 321 and 6.
+const RecordCase kRecordCases[] = {
+    {kCross, "cross",
+     {"1.5", "2.25", "0.125", "3.0", "0.5", "4.75", "0.0625", "5.5", "-0.25", "6.125", "0.375", "0.333"},
+     -1,
+     "1.5000,2.2500,3.0000,4.7500,5.5000,6.1250,0.1250,0.5000,0.0625,-0.2500,0.3750,"
+     "3,2,200,77,5,1,0.33300",
+     false},
+    {kFlow, "flow", {"3.5", "0.75", "321", "6", "1.25", "2.5", "0.2"}, -1,
+     "3.50000,0.75000,1.25000,2.50000,321,6,3,2,200,77,5,1,0.20000", true},
+    {kHarmony, "harmony", {"1.25", "2.5", "0.5", "321", "6", "3.25", "4.5", "0.1"}, 1,
+     "1.2500,2.50000,0.50000,3.25000,4.50000,1,3,2,200,77,5,1,0.10000", false},
+    {kHarmonyN, "harmonyn", {"2.5", "1.75", "321", "6", "3.5", "4.25", "0.05"}, -1,
+     "2.50000,1.75000,3.50000,4.25000,3,2,200,77,5,1,0.05000", false},
+    {kRadial, "radial", {"5", "-321", "0.5", "321", "6", "3.25", "4.5", "2.75", "8.5", "0.1"}, 1,
+     "5,-321,0.50000,3.25000,4.50000,2.75000,8.50000,1,3,2,200,77,5,1,0.10000", false},
+    {kFlower, "flower", {"2.5", "6.0", "0.45", "0.75", "321", "6", "1.5", "3.25", "0.125", "1.5"}, -1,
+     "2.50000,6.00000,0.45000,0.12500,1.50000,0.75000,1.50000,3.25000,3,2,200,77,5,1", false},
+};
+
+void SetTail(GlobalSettings& g, int16_t wave, int16_t palette, int16_t colors, int16_t seed,
+             int16_t noizeSeed, int16_t plot) {
+    g.WaveType = wave;
+    g.PaletteType = palette;
+    g.ColorCount = colors;
+    g.PaletteSeed = seed;
+    g.NoiseWaveSeed = noizeSeed;
+    g.PlotMode = plot;
+}
+
+TEST(HarmonicSets, RecordsRestoreWhatTheyHoldAndKeepTheRest) {
+    for (const RecordCase& k : kRecordCases) {
+        SCOPED_TRACE(k.section);
+        Harmonic h(k.function);
+        Program& p = h.p();
+        for (size_t i = 0; i < k.texts.size(); ++i) p.panel.SetText(static_cast<int>(i), k.texts[i]);
+        if (k.mode >= 0) p.panel.modeBox.selected = k.mode;
+        SetTail(p.settings, 3, 2, 200, 77, 5, 1);
+        h.m().SaveSet(p, "mine");
+        EXPECT_EQ(ProfileReadString(p.settingsPath, k.section, "mine"), k.record);
+
+        // Everything changed, the panel read, then the set loaded again.
+        for (size_t i = 0; i < k.texts.size(); ++i) p.panel.SetText(static_cast<int>(i), "9");
+        if (k.mode >= 0) p.panel.modeBox.selected = 0;
+        h.m().ReadPanel(p);
+        p.settings.NoiseSeed = 9;  // Cross Waves shows neither
+        p.settings.Octaves = 9;
+        SetTail(p.settings, 0, 0, 232, 2292, 20, 0);
+        h.m().LoadSet(p, "mine");
+
+        std::vector<std::string> expected(k.texts.begin(), k.texts.end());
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (!k.holdsNoise && (expected[i] == std::string("321") || expected[i] == std::string("6")))
+                expected[i] = "9";
+        std::vector<std::string> texts = h.Texts();
+        if (k.mode >= 0) texts.pop_back();  // the mode caption
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(p.settings.NoiseSeed, k.holdsNoise ? 321 : 9);
+        EXPECT_EQ(p.settings.Octaves, k.holdsNoise ? 6 : 9);
+        if (k.mode >= 0) EXPECT_EQ(p.panel.modeBox.selected, k.mode);
+        EXPECT_EQ(p.settings.WaveType, 3);
+        EXPECT_EQ(p.settings.PaletteType, 2);
+        EXPECT_EQ(p.settings.ColorCount, 200);
+        EXPECT_EQ(p.settings.PaletteSeed, 77);
+        EXPECT_EQ(p.settings.NoiseWaveSeed, 5);
+        EXPECT_EQ(p.settings.PlotMode, 1);
+        EXPECT_EQ(p.palette.table.size(), 200u);
+    }
+}
+
+// A record edited by hand with a mode that is neither Average nor Modulus averages.
+TEST(HarmonicSets, UnknownModeAverages) {
+    struct Case { Function function; const char* section; const char* record; };
+    const Case cases[] = {
+        {kHarmony, "harmony", "2.0,3.0,0,3,3,%d,0,0,232,2292,20,0,0.1"},
+        {kRadial, "radial", "3,1232,0,3,3,1,4,%d,0,0,232,2292,20,0,0.1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.section);
+        std::vector<std::vector<uint8_t>> pictures;
+        for (int mode : {0, 7, 1}) {
+            Harmonic h(k.function);
+            char record[128];
+            std::snprintf(record, sizeof record, k.record, mode);
+            ProfileWrite(h.p().settingsPath, k.section, {{"count", "1"}, {"names", "m"}, {"m", record}});
+            h.m().LoadSet(h.p(), "m");
+            pictures.push_back(h.Render());
+        }
+        EXPECT_EQ(pictures[1], pictures[0]);
+        EXPECT_NE(pictures[2], pictures[0]);
+    }
+}
+
+// ---- Cross Waves ----------------------------------------------------------------
+
+TEST(CrossWaves, AllAmpsZeroDrawsHorizontalBands) {
+    Harmonic h(kCross);
+    for (const char* amp : {"Amp_2", "Amp_3", "Amp_4", "Amp_5", "Amp_6"}) h.Set(amp, "0");
+    h.Set("Frequency_1", "1.5");
+    h.Set("Frequency_4", "3.0");  // without amplitude the other waves do not matter
+    h.Set("Offset", "0.1");
+    h.Render();
+    const double o = 0.1 * kTwoPi;
+    for (int r = 0; r < kH; ++r) {
+        const double v = static_cast<double>(r) / kH;
+        const int expected = ScaleToIndex(h.p().settings, std::fabs(std::sin(v * kTwoPi * 1.5 - o)));
+        for (int c = 0; c < kW; ++c) ASSERT_EQ(h.At(c, r), expected) << c << "," << r;
+    }
+}
+
+TEST(CrossWaves, ButtonsReadThePanelFirstAndUndoEachOther) {
+    Harmonic h(kCross);
+    Program& p = h.p();
+    p.panel.SetText(0, "1.5");   // typed, not yet read
+    p.panel.SetText(8, "0.35");  // Amp 5
+    std::vector<std::string> typed = h.Texts();
+
+    h.m().ModuleCommand(p, 7001);
+    std::vector<std::string> doubled = typed;
+    for (int slot : {0, 1, 3, 5, 7, 9}) doubled[slot] = slot == 0 ? "3.0" : "2.0";
+    EXPECT_EQ(h.Texts(), doubled);
+    h.m().ModuleCommand(p, 7002);
+    EXPECT_EQ(h.Texts(), typed);
+
+    h.m().ModuleCommand(p, 7003);
+    std::vector<std::string> amps = typed;
+    amps[2] = "0.2", amps[4] = "0.4", amps[6] = "0.4", amps[8] = "0.7", amps[10] = "0.4";
+    EXPECT_EQ(h.Texts(), amps);
+    h.m().ModuleCommand(p, 7004);
+    EXPECT_EQ(h.Texts(), typed);
+
+    h.m().ModuleCommand(p, 7004);
+    h.m().ModuleCommand(p, 7003);
+    EXPECT_EQ(h.Texts(), typed);
+
+    h.m().ModuleCommand(p, 7000);
+    h.m().ModuleCommand(p, 7005);
+    EXPECT_EQ(h.Texts(), typed);
+}
+
+// ---- Flow -----------------------------------------------------------------------
+
+TEST(Flow, NoNoiseMeansIndexZeroWhateverTheWaves) {
+    Harmonic h(kFlow);
+    h.Set("Octaves", "0");  // the noise is 0 everywhere
+    h.Set("Frequency", "5.5");
+    h.p().panel.SetText(6, "0.3");  // Offset has no key
+    h.p().settings.WaveType = 4;    // 1 - |sin|: the waves themselves are far from 0
+    for (uint8_t px : h.Render()) ASSERT_EQ(px, 0);
+}
+
+// ---- Harmony --------------------------------------------------------------------
+
+TEST(Harmony, WithoutNoiseScaleADiagonalLattice) {
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Harmonic h(kHarmony);
+        h.Set("Frequency_1", "2.0");
+        h.Set("Frequency_2", "3.0");
+        h.Set("Offset", "0.05");
+        h.Set("Noise_Seed", "777");  // no noise is evaluated, so neither matters
+        h.Set("Octaves", "9");
+        h.p().panel.modeBox.selected = mode;
+        h.Render();
+        const double o = 0.05 * kTwoPi;
+        for (int r = 0; r < kH; ++r)
+            for (int c = 0; c < kW; ++c) {
+                const double u = static_cast<double>(c) / kW, v = static_cast<double>(r) / kH;
+                const double w1 = std::fabs(std::sin((u + v) * kTwoPi * 2.0 + 3.1415926535 + o));
+                const double w2 = std::fabs(std::sin((v - u) * kTwoPi * 3.0 - o));
+                const double s = w1 + w2;
+                const double value = mode == 0 ? s / 2 : (s <= 1 ? s : 2 - s);
+                ASSERT_EQ(h.At(c, r), ScaleToIndex(h.p().settings, value)) << c << "," << r;
+            }
+    }
+}
+
+// ---- Radial ---------------------------------------------------------------------
+
+TEST(Radial, OneWaveDrawsRingsAroundTheSeededCentre) {
+    Harmonic h(kRadial);
+    h.Set("#_Waves", "1");
+    h.Set("Wave_Seed", "4321");
+    h.Render();
+    SharedRandom random;
+    random.Seed(4321);
+    for (int i = 0; i < 100; ++i) random.Next();
+    const double x = random.Next() / 32767.0, y = random.Next() / 32767.0;
+    for (int r = 0; r < kH; ++r)
+        for (int c = 0; c < kW; ++c) {
+            const double u = static_cast<double>(c) / kW, v = static_cast<double>(r) / kH;
+            const double d = std::sqrt((u - x) * (u - x) + (v - y) * (v - y));
+            ASSERT_EQ(h.At(c, r), ScaleToIndex(h.p().settings, std::fabs(std::sin(d * kTwoPi * 4.0))))
+                << c << "," << r;
+        }
+}
+
+TEST(Radial, CentresIgnoreNoiseSeedAndFalloffChangesNothing) {
+    auto render = [](const char* noiseSeed, const char* falloff, const char* waveSeed) {
+        Harmonic h(kRadial);
+        h.Set("Noise_Seed", noiseSeed);
+        h.Set("Falloff", falloff);
+        h.Set("Wave_Seed", waveSeed);
+        h.Set("Mode", "Modulus");
+        return h.Render();
+    };
+    const std::vector<uint8_t> base = render("12", "1.0", "1232");
+    EXPECT_EQ(render("4000", "1.0", "1232"), base);
+    EXPECT_EQ(render("12", "0.25", "1232"), base);
+    EXPECT_NE(render("12", "1.0", "1233"), base);
+}
+
+TEST(Radial, NoWavesDrawNothingAndSayNothing) {
+    for (const char* waves : {"0", "-3"}) {
+        Harmonic h(kRadial);
+        std::fill(h.p().images.image.pixels.begin(), h.p().images.image.pixels.end(), 17);
+        const std::vector<uint8_t> before = h.p().images.image.pixels;
+        h.Set("#_Waves", waves);
+        EXPECT_EQ(h.Render(), before) << waves;
+        EXPECT_TRUE(h.t.host.messages.empty()) << waves;
+    }
+}
+
+TEST(Radial, NoMemoryForTheWaveTableIsReported) {
+    Harmonic h(kRadial);
+    std::fill(h.p().images.image.pixels.begin(), h.p().images.image.pixels.end(), 17);
+    const std::vector<uint8_t> before = h.p().images.image.pixels;
+    h.p().images.allocationLimit = 3 * 2 * sizeof(double) - 1;  // just too small for 3 waves
+    EXPECT_EQ(h.Render(), before);
+    ASSERT_EQ(h.t.host.messages.size(), 1u);
+    EXPECT_EQ(h.t.host.messages[0].text, "Memory allocation error");
+    EXPECT_EQ(h.t.host.messages[0].caption, "Error");
+    EXPECT_EQ(h.t.host.messages[0].buttons, MessageButtons::Ok);
+}
+
+// ---- Flower ---------------------------------------------------------------------
+
+TEST(Flower, MirrorSymmetricAboutTheVerticalCentreLine) {
+    Harmonic h(kFlower);
+    h.Set("Wave_Scale", "0.5");  // the twist keeps the symmetry
+    h.Set("Frequency_2", "5.0");
+    h.Render();
+    for (int r = 0; r < kH; ++r)
+        for (int c = 1; c < kW; ++c) ASSERT_EQ(h.At(c, r), h.At(kW - c, r)) << c << "," << r;
+}
+
+TEST(Flower, CentrePixelHasAngleZero) {
+    Harmonic h(kFlower);
+    h.Set("Wave_Scale", "0.5");
+    h.Set("Amplitude", "0.4");
+    h.Render();
+    const double m = std::sin(1.57079632675) * 0.4;
+    EXPECT_EQ(h.At(kW / 2, kH / 2), ScaleToIndex(h.p().settings, std::fabs(std::sin(m * kTwoPi))));
+}
+
+TEST(Flower, NoiseIsScaledByNScaleYOnly) {
+    auto render = [](const char* nsx) {
+        Harmonic h(kFlower);
+        h.Set("Noise_Scale", "1.0");
+        h.Set("NScale_X", nsx);
+        return h.Render();
+    };
+    EXPECT_EQ(render("7.5"), render("2.0"));
+}
+
+// ---- All six: rows on several cores, abort ----------------------------------------
+
+struct ThreadCount {
+    explicit ThreadCount(int n) : saved(ParallelThreads()) { SetParallelThreads(n); }
+    ~ThreadCount() { SetParallelThreads(saved); }
+    int saved;
+};
+
+TEST(HarmonicRows, SeveralCoresDrawTheSamePicture) {
+    for (Function f : {kCross, kFlow, kHarmony, kHarmonyN, kRadial, kFlower}) {
+        SCOPED_TRACE(f);
+        auto render = [f](int threads) {
+            ThreadCount pool(threads);
+            Harmonic h(f, 160, 120);  // big enough for the pool to share the rows
+            if (f != kCross && f != kHarmonyN) h.Set("Noise_Scale", "1.5");
+            h.p().settings.WaveType = 8;
+            h.p().settings.PlotMode = 2;
+            std::fill(h.p().images.image.pixels.begin(), h.p().images.image.pixels.end(), 100);
+            return h.Render();
+        };
+        EXPECT_EQ(render(4), render(1));
+    }
+}
+
+TEST(HarmonicRows, AbortStopsAfterTheRowInProgress) {
+    ThreadCount pool(4);
+    Harmonic h(kRadial, 160, 120);
+    std::fill(h.p().images.image.pixels.begin(), h.p().images.image.pixels.end(), 255);
+    h.t.host.input = {{}, {}, {InputEvent::Kind::KeyDown, InputEvent::Escape}};
+    h.Render();
+    EXPECT_EQ(h.t.host.inputChecks.size(), 3u);
+    for (int r = 0; r < 120; ++r)
+        for (int c = 0; c < 160; ++c) ASSERT_EQ(h.At(c, r) == 255, r >= 3) << c << "," << r;
+}
+
+}  // namespace
+}  // namespace pixloom::test
