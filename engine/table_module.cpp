@@ -244,18 +244,19 @@ bool TableModule::ApplyRecord(Program& p, std::string_view record) {
 }
 
 std::string CheckSetName(std::string_view name) {
-    bool blank = true;
+    const std::string quoted = "The set name \"" + std::string(name) + "\" cannot be used: ";
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 32)
-            return "The set name \"" + std::string(name) + "\" cannot be used: it holds a control character";
-        if (c == ',' || c == '=')
-            return "The set name \"" + std::string(name) + "\" cannot be used: names may not contain \"" +
-                   std::string(1, c) + "\"";
-        if (c != ' ') blank = false;
+        if (static_cast<unsigned char>(c) < 32) return quoted + "it holds a control character";
+        if (c == ',' || c == '=') return quoted + "names may not contain \"" + std::string(1, c) + "\"";
     }
-    if (blank) return "A set needs a name";
-    if (EqualsNoCase(name, "count") || EqualsNoCase(name, "names"))
-        return "The set name \"" + std::string(name) + "\" is reserved";
+    // The settings file drops the blanks around a key, so the name is judged without them.
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "A set needs a name: nothing was stored";
+    const std::string_view core = name.substr(first, name.find_last_not_of(' ') + 1 - first);
+    if (EqualsNoCase(core, "count") || EqualsNoCase(core, "names"))
+        return quoted + "\"count\" and \"names\" are kept for the list of sets";
+    // A line starting so would read back as a section header or a comment.
+    if (core.front() == '[' || core.front() == ';') return quoted + "names may not start with \"[\" or \";\"";
     return {};
 }
 
