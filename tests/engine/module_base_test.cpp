@@ -96,7 +96,7 @@ TEST_F(ModuleBaseTest, ShortRecordsGiveZerosAndRealsTruncateIntoIntegers) {
     module->LoadSet(p(), "short");
     EXPECT_DOUBLE_EQ(module->Real(kAmount), 1.5);
     EXPECT_EQ(module->Int(p(), kSeed), 7);
-    EXPECT_EQ(p().settings.ColorCount, 0);  // a missing field converts as 0
+    EXPECT_EQ(p().settings.NoiseSeed, 0);  // a missing field converts as 0
 }
 
 TEST_F(ModuleBaseTest, RefusedNamesStoreNothing) {
