@@ -390,14 +390,72 @@ TEST(Flower, CentrePixelHasAngleZero) {
     EXPECT_EQ(h.At(kW / 2, kH / 2), ScaleToIndex(h.p().settings, std::fabs(std::sin(m * kTwoPi))));
 }
 
-TEST(Flower, NoiseIsScaledByNScaleYOnly) {
-    auto render = [](const char* nsx) {
-        Harmonic h(kFlower);
-        h.Set("Noise_Scale", "1.0");
-        h.Set("NScale_X", nsx);
-        return h.Render();
+// ---- Reference pictures ----------------------------------------------------------
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3u;
+    return h;
+}
+
+// 64 x 40 pictures of the noise-free modules, their hashes taken from a separate
+// reimplementation of the formulas (same libm, same order of operations).
+TEST(HarmonicPictures, NoiseFreeReferences) {
+    struct Case {
+        Function function;
+        std::vector<std::pair<const char*, const char*>> keys;
+        int16_t waveType;
+        uint64_t hash;
     };
-    EXPECT_EQ(render("7.5"), render("2.0"));
+    const Case cases[] = {
+        {kCross, {}, 0, 0x43e2137eea819bb5u},
+        {kCross, {}, 8, 0x876e6e5914827fb5u},  // Triangle
+        {kHarmony, {}, 0, 0x0e00f8889c292de5u},
+        {kHarmony, {{"Mode", "Modulus"}}, 0, 0x91887ad33dbc64a5u},
+        {kRadial, {}, 0, 0x901879b082d4cbeau},
+        {kRadial, {{"Mode", "Modulus"}}, 0, 0xa49d2535eeccbddbu},
+        {kFlower, {}, 0, 0xafa13c57b2024d4bu},
+        {kFlower, {{"Wave_Scale", "0.5"}}, 0, 0x4b1e0113d3b94c4fu},
+    };
+    for (const Case& k : cases) {
+        Harmonic h(k.function);
+        for (const auto& [key, value] : k.keys) h.Set(key, value);
+        h.p().settings.WaveType = k.waveType;
+        EXPECT_EQ(Fnv1a(h.Render()), k.hash) << k.function << " " << k.waveType;
+    }
+}
+
+// At the origin the noise with NoiseSeed 12 and 4 octaves is about 0.45312: Flow gives
+// trunc(n * sin(n) * 231) = 45 and Harmony-N trunc(|sin(2 pi n) sin(2 pi sqrt(1 - n n))|
+// * 231) = 42.
+TEST(HarmonicPictures, NoiseAtTheOriginSetsTheFirstPixel) {
+    Harmonic flow(kFlow);
+    flow.Render();
+    EXPECT_EQ(flow.At(0, 0), 45);
+    Harmonic harmonyN(kHarmonyN);
+    harmonyN.Render();
+    EXPECT_EQ(harmonyN.At(0, 0), 42);
+}
+
+TEST(HarmonicPictures, NoiseScalesReachThePicture) {
+    struct Case { Function function; const char* key; const char* value; bool changes; };
+    const Case cases[] = {
+        {kFlow, "NScale_X", "3.5", true},   {kFlow, "NScale_Y", "3.5", true},
+        {kHarmony, "NScale_X", "4.5", true}, {kHarmony, "NScale_Y", "4.5", true},
+        {kHarmonyN, "NScale_X", "3.5", true}, {kHarmonyN, "NScale_Y", "3.5", true},
+        {kRadial, "NScale_X", "4.5", true},  {kRadial, "NScale_Y", "4.5", true},
+        {kFlower, "NScale_X", "7.5", false}, {kFlower, "NScale_Y", "3.5", true},
+        {kFlow, "Noise_Seed", "99", true},   {kHarmonyN, "Octaves", "2", true},
+    };
+    for (const Case& k : cases) {
+        auto render = [&k](bool changed) {
+            Harmonic h(k.function);
+            if (k.function != kFlow && k.function != kHarmonyN) h.Set("Noise_Scale", "1.0");
+            if (changed) h.Set(k.key, k.value);
+            return h.Render();
+        };
+        EXPECT_EQ(render(true) != render(false), k.changes) << k.function << " " << k.key;
+    }
 }
 
 // ---- All six: rows on several cores, abort ----------------------------------------
