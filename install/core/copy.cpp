@@ -1,0 +1,385 @@
+// The copy phase: every file entry of every disk, disks asked for, files expanded and
+// containers unpacked, with the progress bars of the Installing dialog.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/number_text.h"
+#include "install/core/comb.h"
+#include "install/core/expand.h"
+#include "install/core/paths.h"
+#include "install/core/setup.h"
+
+namespace install {
+namespace {
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+void CopyMessage(Setup& setup, MessageId id, std::string text) {
+    setup.Message(id, setup.caption, std::move(text), MessageIcon::Warning, false, true,
+                  MessageOwner::InstallingDialog);
+}
+
+void CannotOpen(Setup& setup, const std::string& path, bool forOutput) {
+    CopyMessage(setup, forOutput ? MessageId::CannotOpenOutput : MessageId::CannotOpenInput,
+                "Can't open " + Quoted(path) + (forOutput ? " for output." : " for input."));
+    setup.setupResult = result::kOpenFailed;
+}
+
+void WriteFailed(Setup& setup, const std::string& path) {
+    CopyMessage(setup, MessageId::WriteError, "Error writing file " + Quoted(path) + ".");
+    setup.setupResult = result::kMissingOrWrite;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A destination written beside itself and renamed into place when complete, so a copy
+// that fails or is aborted never leaves half a file where a good one stood.
+class Destination {
+public:
+    explicit Destination(std::string path) : path_(std::move(path)), temp_(path_ + ".install-part") {}
+    ~Destination() { Discard(); }
+
+    bool Create(unsigned mode) {
+        if (IsDirectory(path_)) return false;
+        ::unlink(temp_.c_str());
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        return fd_ >= 0;
+    }
+    bool Write(const uint8_t* data, size_t size) { return WriteAll(fd_, data, size); }
+    enum class Commit { Done, WriteFailed, RenameFailed };
+    Commit Finish() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            ::unlink(temp_.c_str());
+            return Commit::WriteFailed;
+        }
+        if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+            ::unlink(temp_.c_str());
+            return Commit::RenameFailed;
+        }
+        return Commit::Done;
+    }
+    void Discard() {
+        if (fd_ < 0) return;
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temp_.c_str());
+    }
+
+private:
+    std::string path_, temp_;
+    int fd_ = -1;
+};
+
+std::string CountText(int64_t total, int64_t at) {
+    // With no entries at all there is nothing left to count down.
+    const int64_t left = total - at;
+    return std::to_string(left < 0 ? 0 : left);
+}
+
+std::string PercentText(int64_t part, int64_t total) {
+    return std::to_string(total > 0 ? part * 100 / total : 0) + "%";
+}
+
+bool OptionOn(const InstallScript& s, int16_t index) {
+    return index >= 0 && static_cast<size_t>(index) < s.optionFlags.size() &&
+           s.optionFlags[static_cast<size_t>(index)] != 0;
+}
+
+std::string WithSeparator(std::string path) {
+    if (path.empty() || path.back() != kSeparator) path += kSeparator;
+    return path;
+}
+
+std::string SourceRootOf(const std::string& sourceDir) {
+    const std::string files = JoinPath(sourceDir, "", "FILES");
+    return WithSeparator(PathPresent(files) ? files : sourceDir);
+}
+
+// The directory part of path, with its separator.
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind(kSeparator);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A member name that stays inside the entry's directory.
+bool SafeMemberName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+bool IsContainerPath(const std::string& path) {
+    return path.size() >= 4 && pixloom::EqualsNoCase(path.substr(path.size() - 4), ".CMB");
+}
+
+// Copies the next size bytes of fd into a new file at path. Reports its own failures.
+bool CopyMemberToTemp(Setup& setup, int fd, uint32_t size, const std::string& container,
+                      const std::string& temp) {
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        CannotOpen(setup, temp, true);
+        return false;
+    }
+    uint8_t buffer[kTransferBlock];
+    uint32_t left = size;
+    while (left > 0) {
+        const size_t want = left < sizeof buffer ? left : sizeof buffer;
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(out);
+            CannotOpen(setup, container, false);
+            return false;
+        }
+        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+            ::close(out);
+            WriteFailed(setup, temp);
+            return false;
+        }
+        left -= static_cast<uint32_t>(n);
+    }
+    if (::close(out) != 0) {
+        WriteFailed(setup, temp);
+        return false;
+    }
+    return true;
+}
+
+void CopyContainer(Setup& setup, int fd, const std::string& source, const std::string& destination) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        CannotOpen(setup, source, false);
+        return;
+    }
+    const int64_t fileSize = st.st_size;
+    uint8_t head[kCombHeaderSize];
+    if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
+        ::lseek(fd, kCombHeaderSize, SEEK_SET) < 0) {
+        CannotOpen(setup, source, false);
+        return;
+    }
+    const int count = CombMemberCount(head);
+    int64_t position = kCombHeaderSize;
+    MakeDirectories(setup.windowsDir);
+    for (int i = 0; i < count; ++i) {
+        char tempName[24];
+        std::snprintf(tempName, sizeof tempName, "tmp%04d.lz", i);
+        const std::string temp = JoinPath(setup.windowsDir, "", tempName);
+        ::unlink(temp.c_str());
+
+        uint8_t memberHead[kCombMemberHeaderSize];
+        ssize_t got;
+        do got = ::read(fd, memberHead, sizeof memberHead);
+        while (got < 0 && errno == EINTR);
+        if (got != static_cast<ssize_t>(sizeof memberHead)) {
+            CannotOpen(setup, source, false);
+            return;
+        }
+        position += kCombMemberHeaderSize;
+        const CombMember member = ParseCombMember(memberHead);
+        if (member.size > fileSize - position) {  // the container ends inside this member
+            CannotOpen(setup, source, false);
+            return;
+        }
+        const std::string memberDestination = DirectoryOf(destination) + member.name;
+        if (!SafeMemberName(member.name)) {
+            CannotOpen(setup, memberDestination, true);
+            return;
+        }
+        if (!CopyMemberToTemp(setup, fd, member.size, source, temp)) {
+            ::unlink(temp.c_str());
+            return;
+        }
+        position += member.size;
+        ExpandCopy(setup, temp, memberDestination);
+        ::unlink(temp.c_str());
+        if (setup.setupResult != result::kOk) return;
+    }
+}
+
+}  // namespace
+
+int FilledWidth(int rectWidth, int percent) {
+    const int width = rectWidth * percent / 100;
+    return width > 1 ? width : 0;
+}
+
+int64_t DrawProgress(Setup& setup, int64_t previous, int64_t current, int64_t total,
+                     ProgressBar bar, bool percentMode) {
+    BarDrawing d;
+    d.bar = bar;
+    d.percent = static_cast<int>(total > 0 ? current * 100 / total : 0);
+    d.oldText = percentMode ? PercentText(previous, total) : CountText(total, previous);
+    d.newText = percentMode ? std::to_string(d.percent) + "%" : CountText(total, current);
+    setup.host->DrawBar(d);
+    return current;
+}
+
+void ResetProgress(Setup& setup) {
+    setup.progress.perFilePrevious = 0;
+    setup.host->ClearProgress();
+    setup.progress.overallPrevious = static_cast<int32_t>(
+        DrawProgress(setup, setup.progress.overallPrevious, setup.progress.current,
+                     setup.progress.total, ProgressBar::Overall, false));
+}
+
+void ExpandCopy(Setup& setup, const std::string& source, const std::string& destination) {
+    ExpandedSource in;
+    if (!in.Open(source)) {
+        CannotOpen(setup, source, false);
+        return;
+    }
+    Destination out(destination);
+    if (!out.Create(0666 | (in.Mode() & 0111))) {
+        CannotOpen(setup, destination, true);
+        return;
+    }
+    const int64_t size = in.Size();
+    int64_t remaining = size;
+    const ExpandStatus status = in.Run([&](const uint8_t* data, size_t n) {
+        remaining -= static_cast<int64_t>(n);
+        setup.progress.perFilePrevious = DrawProgress(setup, setup.progress.perFilePrevious,
+                                                      size - remaining, size,
+                                                      ProgressBar::PerFile, true);
+        if (!out.Write(data, n)) WriteFailed(setup, destination);
+        if (setup.host->PumpMessages()) RequestAbort(setup);
+        return setup.setupResult == result::kOk;
+    });
+    if (status == ExpandStatus::ReadFailed && setup.setupResult == result::kOk)
+        CannotOpen(setup, source, false);
+    if (setup.setupResult != result::kOk) return;  // out discards its partial file
+    switch (out.Finish()) {
+        case Destination::Commit::Done: break;
+        case Destination::Commit::WriteFailed: WriteFailed(setup, destination); break;
+        case Destination::Commit::RenameFailed: CannotOpen(setup, destination, true); break;
+    }
+}
+
+void CopyEntry(Setup& setup, const std::string& source, const std::string& destination) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        CannotOpen(setup, source, false);
+        return;
+    }
+    uint8_t magic[4];
+    const bool container = IsContainerPath(source) &&
+                           ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+                           IsCombSignature(magic);
+    if (!container) {
+        ::close(fd);
+        ExpandCopy(setup, source, destination);
+        return;
+    }
+    CopyContainer(setup, fd, source, destination);
+    ::close(fd);
+}
+
+std::string DiskRequestText(const InstallScript& script, int disk) {
+    const std::string label =
+        static_cast<size_t>(disk) < script.disks.size() ? script.disks[static_cast<size_t>(disk)].label : "";
+    return "Enter Disk #" + std::to_string(disk + 1) + " (" + label + ")";
+}
+
+void InstallFiles(Setup& setup) {
+    InstallScript& s = setup.script;
+    Progress& progress = setup.progress;
+    progress.total = static_cast<int32_t>(s.TotalFileEntries());
+    progress.current = 1;
+    progress.overallPrevious = 0;
+    ResetProgress(setup);
+
+    auto isWindows = [](const std::string& dir) { return pixloom::EqualsNoCase(dir, "WINDOWS"); };
+    auto isSystem = [](const std::string& dir) { return pixloom::EqualsNoCase(dir, "SYSTEM"); };
+    for (size_t i = 1; i < s.destDirs.size(); ++i)
+        if (!isWindows(s.destDirs[i]) && !isSystem(s.destDirs[i]))
+            ::mkdir(JoinPath(setup.destRoot, "", s.destDirs[i]).c_str(), 0777);
+    setup.mirroredLayout =
+        s.destDirs.size() >= 2 && PathPresent(JoinPath(setup.sourceRoot, "", s.destDirs[1]));
+    if (!s.destDirs.empty()) s.destDirs[0].clear();
+    setup.lastAskedDisk = 0;
+
+    for (size_t d = 0; d < s.disks.size(); ++d) {
+        for (const FileEntry& e : s.disks[d].files) {
+            // An index beyond the list means the destination directory itself.
+            const std::string dir =
+                e.dirIndex >= 0 && static_cast<size_t>(e.dirIndex) < s.destDirs.size()
+                    ? s.destDirs[static_cast<size_t>(e.dirIndex)]
+                    : std::string();
+            bool selected = true;
+            auto sourcePath = [&] {
+                return JoinPath(setup.sourceRoot, setup.mirroredLayout ? dir : "", e.sourceName);
+            };
+            std::string source = sourcePath();
+            std::string destination;
+            std::string sharedDir;  // the Windows or SYSTEM directory, made when needed
+            if (isWindows(dir) || isSystem(dir)) {
+                sharedDir = isWindows(dir) ? setup.windowsDir : SystemDirectory(setup.windowsDir);
+                destination = JoinPath(sharedDir, "", e.destName);
+                if (PathPresent(destination)) selected = false;
+            } else {
+                destination = JoinPath(setup.destRoot, dir, e.destName);
+            }
+            if (e.optionIndex != -1 && !OptionOn(s, e.optionIndex)) selected = false;
+            ResetProgress(setup);
+
+            if (selected) {
+                setup.host->ShowCopyPaths(source, destination);
+                if (!PathPresent(source)) {
+                    if (static_cast<int>(d) == setup.lastAskedDisk) {
+                        setup.setupResult = result::kMissingOrWrite;
+                    } else {
+                        setup.lastAskedDisk = static_cast<int>(d);
+                        DiskRequest request{s.appName + " - Disk query",
+                                            DiskRequestText(s, static_cast<int>(d))};
+                        bool found = false;
+                        for (int tries = 0; tries < 3 && !found; ++tries) {
+                            std::string edited = setup.sourceDir;
+                            if (!setup.host->AskForDisk(request, edited)) break;
+                            // The directory typed counts for this file and the ones after.
+                            if (!edited.empty()) {
+                                setup.sourceDir = WithSeparator(edited);
+                                setup.sourceRoot = SourceRootOf(setup.sourceDir);
+                                source = sourcePath();
+                                setup.host->ShowCopyPaths(source, destination);
+                            }
+                            found = PathPresent(source);
+                        }
+                        if (!found) setup.setupResult = result::kMissingOrWrite;
+                    }
+                    if (setup.setupResult == result::kMissingOrWrite)
+                        setup.Message(MessageId::CannotLocate, "File Error",
+                                      "Can't locate " + Quoted(e.sourceName) +
+                                          "\n\nThis file should be in the " +
+                                          Quoted(setup.sourceRoot) +
+                                          " directory, but couldn't be located.",
+                                      MessageIcon::Warning, false, true,
+                                      MessageOwner::InstallingDialog);
+                }
+                ++progress.current;
+                if (setup.setupResult == result::kOk) {
+                    if (!sharedDir.empty()) MakeDirectories(sharedDir);
+                    CopyEntry(setup, source, destination);
+                }
+            }
+            if (setup.setupResult != result::kOk) return;
+        }
+    }
+}
+
+}  // namespace install

@@ -1,0 +1,92 @@
+#include "install/core/paths.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace install {
+namespace {
+
+bool EndsWithSeparator(std::string_view s) { return !s.empty() && s.back() == kSeparator; }
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::string XdgHome(const char* variable, const char* fallbackUnderHome) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return value;
+    const std::string home = HomeDirectory();
+    if (home.empty()) return {};
+    return JoinPath(home, "", fallbackUnderHome);
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view base, std::string_view dir, std::string_view name) {
+    std::string out(base);
+    if (!EndsWithSeparator(out)) out += kSeparator;
+    if (!dir.empty()) {
+        out += dir;
+        if (!EndsWithSeparator(dir)) out += kSeparator;
+    }
+    out += name;
+    return out;
+}
+
+bool PathPresent(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    if (IsDirectory(path)) return true;
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos < path.size() && path[pos] != kSeparator) continue;
+        const std::string part = path.substr(0, pos);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return IsDirectory(path);
+}
+
+std::string DataHome() { return XdgHome("XDG_DATA_HOME", ".local/share"); }
+std::string ConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
+
+std::string DefaultWindowsDirectory() {
+    const std::string data = DataHome();
+    if (data.empty()) return {};
+    return JoinPath(data, "install", "windows");
+}
+
+std::string SystemDirectory(const std::string& windowsDir) {
+    return JoinPath(windowsDir, "", "SYSTEM");
+}
+
+std::string CurrentDirectory() {
+    char buffer[PATH_MAX];
+    if (!::getcwd(buffer, sizeof buffer)) return {};
+    return buffer;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path.front() == kSeparator) return path;
+    const std::string cwd = CurrentDirectory();
+    if (cwd.empty()) return path;
+    return JoinPath(cwd, "", path);
+}
+
+}  // namespace install

@@ -1,0 +1,226 @@
+#include "install/core/progman.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "engine/number_text.h"
+#include "install/core/paths.h"
+#include "sets/profile.h"
+
+namespace install {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> SplitWords(std::string_view text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        const size_t start = i;
+        while (i < text.size() && !IsBlank(text[i])) ++i;
+        if (i > start) words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+uint32_t Fnv1a(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+bool IsAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool ExecReserved(char c) {
+    switch (c) {
+        case ' ': case '\t': case '\n': case '\r': case '"': case '\'': case '\\': case '>':
+        case '<': case '~': case '|': case '&': case ';': case '$': case '*': case '?':
+        case '#': case '(': case ')': case '`': case '=':
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string XmlEscape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Category(const std::string& groupId) { return "X-Install-" + groupId; }
+
+}  // namespace
+
+ProgmanCommand CreateGroupCommand(std::string_view groupName) {
+    ProgmanCommand c;
+    c.kind = ProgmanCommand::Kind::CreateGroup;
+    c.groupName = std::string(groupName);
+    c.text = "[CreateGroup(\"" + c.groupName + "\")]";
+    return c;
+}
+
+bool IsProgramFile(const FileEntry& entry) {
+    return pixloom::ToUpperAscii(entry.sourceName).find(".EXE") != std::string::npos;
+}
+
+ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot, int n,
+                              int iconSpacing) {
+    ProgmanCommand c;
+    c.kind = ProgmanCommand::Kind::AddItem;
+    c.programFile = IsProgramFile(entry);
+    c.commandLine = c.programFile ? std::string(destRoot) + entry.itemCommand : entry.itemCommand;
+    c.itemName = entry.itemName;
+    c.x = static_cast<int16_t>(iconSpacing * n + 20);
+    c.y = 0;
+    c.directory = std::string(destRoot);
+    c.text = "[AddItem(" + c.commandLine + "," + c.itemName + ",,," + std::to_string(c.x) + "," +
+             std::to_string(c.y) + "," + c.directory + ")]";
+    return c;
+}
+
+int IconSpacing(const std::string& windowsDir) {
+    if (windowsDir.empty()) return 80;
+    return pixloom::ProfileReadInt(JoinPath(windowsDir, "", "win.ini"), "Desktop", "IconSpacing",
+                                   80);
+}
+
+std::string MenuId(std::string_view name) {
+    std::string id;
+    bool changed = name.empty();
+    for (char c : name) {
+        if (IsAlnum(c)) {
+            id += c;
+        } else {
+            id += '-';
+            changed = true;
+        }
+    }
+    if (changed) {
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "%08x", Fnv1a(name));
+        if (!id.empty()) id += '-';
+        id += hash;
+    }
+    return id;
+}
+
+std::string DesktopString(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string DesktopExec(const std::vector<std::string>& argv) {
+    std::string line;
+    for (size_t i = 0; i < argv.size(); ++i) {
+        const std::string& arg = argv[i];
+        bool quote = arg.empty();
+        for (char c : arg) quote = quote || ExecReserved(c);
+        std::string word;
+        if (quote) word += '"';
+        for (char c : arg) {
+            if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) word += '\\';
+            if (c == '%') word += '%';
+            word += c;
+        }
+        if (quote) word += '"';
+        if (i > 0) line += ' ';
+        line += word;
+    }
+    return DesktopString(line);
+}
+
+std::vector<std::string> CommandArguments(const ProgmanCommand& command) {
+    if (!command.programFile || command.commandLine.compare(0, command.directory.size(),
+                                                            command.directory) != 0)
+        return SplitWords(command.commandLine);
+    std::vector<std::string> words =
+        SplitWords(std::string_view(command.commandLine).substr(command.directory.size()));
+    std::string program = command.directory;
+    if (!words.empty() && !IsBlank(command.commandLine[command.directory.size()])) {
+        program += words.front();
+        words.erase(words.begin());
+    }
+    words.insert(words.begin(), program);
+    return words;
+}
+
+bool FreedesktopMenu::Connect() {
+    const std::string data = DataHome();
+    const std::string config = ConfigHome();
+    if (data.empty() || config.empty()) return false;
+    applications_ = JoinPath(data, "", "applications");
+    directories_ = JoinPath(data, "", "desktop-directories");
+    menus_ = JoinPath(config, "menus", "applications-merged");
+    for (const std::string* dir : {&applications_, &directories_, &menus_})
+        if (!MakeDirectories(*dir) || ::access(dir->c_str(), W_OK) != 0) return false;
+    groupId_.clear();
+    itemCount_ = 0;
+    return true;
+}
+
+void FreedesktopMenu::Execute(const ProgmanCommand& command) {
+    if (command.kind == ProgmanCommand::Kind::CreateGroup) {
+        groupId_ = MenuId(command.groupName);
+        itemCount_ = 0;
+        const std::string fileId = "install-" + groupId_;
+        pixloom::WriteFileAtomically(JoinPath(directories_, "", fileId + ".directory"),
+                                     "[Desktop Entry]\nType=Directory\nName=" +
+                                         DesktopString(command.groupName) + "\n");
+        const std::string menu =
+            "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+            "<Menu>\n"
+            "  <Name>Applications</Name>\n"
+            "  <Menu>\n"
+            "    <Name>" + XmlEscape(fileId) + "</Name>\n"
+            "    <Directory>" + XmlEscape(fileId) + ".directory</Directory>\n"
+            "    <Include>\n"
+            "      <Category>" + XmlEscape(Category(groupId_)) + "</Category>\n"
+            "    </Include>\n"
+            "  </Menu>\n"
+            "</Menu>\n";
+        pixloom::WriteFileAtomically(JoinPath(menus_, "", fileId + ".menu"), menu);
+        return;
+    }
+    if (groupId_.empty()) return;  // an item needs a group
+
+    std::vector<std::string> argv = CommandArguments(command);
+    // A launcher starts from no particular directory: relative paths are pinned to the
+    // directory they meant when the setup ran.
+    if (!argv.empty() && argv.front().find(kSeparator) != std::string::npos)
+        argv.front() = AbsolutePath(argv.front());
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" +
+                        DesktopString(command.itemName) + "\nExec=" + DesktopExec(argv) + "\n";
+    if (!command.directory.empty())
+        entry += "Path=" + DesktopString(AbsolutePath(command.directory)) + "\n";
+    entry += "Terminal=false\nCategories=" + Category(groupId_) + ";\n";
+    const std::string fileId = "install-" + groupId_ + "-" + std::to_string(itemCount_++) + "-" +
+                               MenuId(command.itemName);
+    pixloom::WriteFileAtomically(JoinPath(applications_, "", fileId + ".desktop"), entry);
+}
+
+}  // namespace install

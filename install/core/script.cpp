@@ -1,0 +1,226 @@
+#include "install/core/script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/number_text.h"
+#include "install/core/paths.h"
+#include "sets/profile.h"
+
+namespace install {
+namespace {
+
+std::string Cut(std::string text, size_t cap) {
+    if (text.size() > cap - 1) text.resize(cap - 1);
+    return text;
+}
+
+std::string Numbered(const char* prefix, int n) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%02d", prefix, n);
+    return buffer;
+}
+
+int16_t Int16(const pixloom::Profile& p, std::string_view section, std::string_view key) {
+    return static_cast<int16_t>(p.ReadInt(section, key, 0));
+}
+
+std::string Text(const pixloom::Profile& p, std::string_view section, std::string_view key,
+                 std::string_view fallback, size_t cap) {
+    return Cut(p.ReadString(section, key, fallback), cap);
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// An item text of one character (a dash, say) stands for an empty field.
+std::string ItemText(std::string_view field, size_t cap) {
+    std::string text = Cut(std::string(field), cap);
+    if (text.size() == 1) text.clear();
+    return text;
+}
+
+RgbColor ParseColor(std::string_view text) {
+    int16_t parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const size_t comma = text.find(',');
+        parts[i] = static_cast<int16_t>(pixloom::ParseInteger(text.substr(0, comma)));
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return RgbColor{parts[0], parts[1], parts[2]};
+}
+
+int Limit(int count, int most) { return count > most ? most : count; }
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bytes.clear();
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WritePrivateFile(const std::string& path, std::string_view bytes) {
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0;
+}
+
+LoadResult ReadProfile(const pixloom::Profile& p, InstallScript& s) {
+    namespace cap = capacity;
+    s = InstallScript{};
+    s.appName = Text(p, "Application", "APPNAME", "App Name", cap::kAppName);
+    s.appVersion = Text(p, "Application", "APPVER", "1.0", cap::kAppVer);
+    s.progmanGroup = Text(p, "Application", "PROGMAN", "", cap::kProgman);
+    s.totalFiles = Int16(p, "Application", "TOTALFILES");
+
+    s.logoFile = Text(p, "Graphics", "LOGOFILE", "", cap::kLogoFile);
+    s.headline = Text(p, "Graphics", "HEADLINE", "", cap::kHeadline);
+    s.copyright = Text(p, "Graphics", "COPYRIGHT", "", cap::kCopyright);
+    s.logoPos = Int16(p, "Graphics", "LOGOPOS");
+    s.headPos = Int16(p, "Graphics", "HEADPOS");
+    s.copyPos = Int16(p, "Graphics", "COPYPOS");
+    s.color = ParseColor(Text(p, "Graphics", "COLOR", "0,0,128", cap::kColor));
+
+    s.startText = Text(p, "Text", "START", "", cap::kStartEnd);
+    s.endText = Text(p, "Text", "END", "", cap::kStartEnd);
+    s.readme = Text(p, "Text", "README", "", cap::kReadme);
+    s.reader = Text(p, "Text", "READER", "", cap::kReader);
+
+    s.requireColor = Int16(p, "Require", "COLOR");
+    s.requireRes = Int16(p, "Require", "RES");
+    s.requireMouse = Int16(p, "Require", "MOUSE");
+    s.requireMath = Int16(p, "Require", "MATH");
+    s.requireProc = Int16(p, "Require", "PROC");
+
+    const int dirCount = Limit(Int16(p, "DestDirs", "COUNT"), kMaxDestDirs);
+    for (int i = 0; i < dirCount; ++i)
+        s.destDirs.push_back(Text(p, "DestDirs", Numbered("DIR", i), "", cap::kDestDir));
+
+    const int preCount = Limit(Int16(p, "PreFiles", "COUNT"), kMaxPreFiles);
+    for (int i = 0; i < preCount; ++i)
+        s.preFiles.push_back(Text(p, "PreFiles", Numbered("PREFILE", i), "", cap::kPreFile));
+
+    const int optionCount = Limit(Int16(p, "Options", "COUNT"), kMaxOptions);
+    for (int i = 0; i < optionCount; ++i)
+        s.optionTexts.push_back(Text(p, "Options", Numbered("OPTION", i), "", cap::kOption));
+    // Any value but 0 switches the option on, so that toggling always gives 0 or 1.
+    for (int i = 0; i < optionCount; ++i)
+        s.optionFlags.push_back(Int16(p, "Options", Numbered("OPT", i)) != 0 ? 1 : 0);
+
+    const int diskCount = Limit(Int16(p, "Disks", "COUNT"), kMaxDisks);
+    LoadResult result = LoadResult::Loaded;
+    for (int i = 0; i < diskCount && result == LoadResult::Loaded; ++i) {
+        s.disks.emplace_back();
+        const std::string section = Numbered("Files", i);
+        const int fileCount = Int16(p, section, "COUNT");
+        for (int j = 0; j < fileCount; ++j) {
+            if (s.disks.back().files.size() == static_cast<size_t>(kMaxFilesPerDisk)) {
+                result = LoadResult::TooManyFiles;
+                break;
+            }
+            const std::string line = Text(p, section, Numbered("FILE", j), "", cap::kFileLine);
+            s.disks.back().files.push_back(ParseFileLine(line));
+        }
+    }
+    for (size_t i = 0; i < s.disks.size(); ++i)
+        s.disks[i].label =
+            Text(p, "Disks", Numbered("DISK", static_cast<int>(i)), "", cap::kDiskLabel);
+    if (result != LoadResult::Loaded) return result;
+
+    if (s.disks.empty()) s.disks.emplace_back();
+    return LoadResult::Loaded;
+}
+
+}  // namespace
+
+size_t InstallScript::TotalFileEntries() const {
+    size_t total = 0;
+    for (const DiskEntry& d : disks) total += d.files.size();
+    return total;
+}
+
+std::string UnscrambleScript(std::string_view stored) {
+    if (stored.size() < 2) return {};
+    uint16_t k = static_cast<uint16_t>(static_cast<uint8_t>(stored[0]) |
+                                       (static_cast<uint8_t>(stored[1]) << 8));
+    std::string plain;
+    plain.reserve(stored.size() - 2);
+    for (size_t j = 2; j < stored.size(); ++j) {
+        plain.push_back(static_cast<char>(static_cast<uint8_t>(stored[j]) ^ (k & 0xFF)));
+        ++k;
+    }
+    return plain;
+}
+
+FileEntry ParseFileLine(std::string_view line) {
+    std::vector<std::string_view> fields;
+    while (!line.empty() && fields.size() < 6) {
+        const size_t comma = line.find(',');
+        std::string_view piece = line.substr(0, comma);
+        if (!piece.empty()) fields.push_back(TrimBlanks(piece));
+        if (comma == std::string_view::npos) break;
+        line.remove_prefix(comma + 1);
+    }
+    fields.resize(6);
+    FileEntry e;
+    e.sourceName = Cut(std::string(fields[0]), capacity::kSourceName);
+    e.destName = Cut(std::string(fields[1]), capacity::kDestName);
+    e.itemName = ItemText(fields[2], capacity::kItemName);
+    e.itemCommand = ItemText(fields[3], capacity::kItemCommand);
+    e.dirIndex = static_cast<int16_t>(pixloom::ParseInteger(fields[4]));
+    if (e.dirIndex == -1) e.dirIndex = 0;
+    e.optionIndex = static_cast<int16_t>(pixloom::ParseInteger(fields[5]));
+    return e;
+}
+
+LoadResult ReadInstallScript(std::string_view plainText, InstallScript& script) {
+    return ReadProfile(pixloom::Profile::Parse(plainText), script);
+}
+
+LoadResult LoadInstallScript(const std::string& scriptPath, const std::string& windowsDir,
+                             InstallScript& script) {
+    if (!PathPresent(scriptPath)) return LoadResult::NotFound;
+    std::string stored;
+    if (!ReadWholeFile(scriptPath, stored)) return LoadResult::NotFound;
+
+    if (windowsDir.empty() || !MakeDirectories(windowsDir)) return LoadResult::WorkingCopyFailed;
+    const std::string workingCopy = JoinPath(windowsDir, "", "qztemp.ini");
+    if (!WritePrivateFile(workingCopy, UnscrambleScript(stored))) {
+        ::unlink(workingCopy.c_str());
+        return LoadResult::WorkingCopyFailed;
+    }
+    const pixloom::Profile profile = pixloom::Profile::Load(workingCopy);
+    ::unlink(workingCopy.c_str());
+    return ReadProfile(profile, script);
+}
+
+}  // namespace install

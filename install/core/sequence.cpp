@@ -1,0 +1,84 @@
+// The run of the setup from its opening message to its closing one, and the program group.
+#include "install/core/launch.h"
+#include "install/core/setup.h"
+
+namespace install {
+namespace {
+
+void Warn(Setup& setup, MessageId id, std::string caption, std::string text) {
+    setup.Message(id, std::move(caption), std::move(text), MessageIcon::Warning, false, true,
+                  MessageOwner::SetupWindow);
+}
+
+}  // namespace
+
+void MakeProgramGroup(Setup& setup) {
+    if (!setup.progman || !setup.progman->Connect()) {
+        Warn(setup, MessageId::CannotConnect, setup.caption, "Cannot Connect to PROGMAN");
+        return;
+    }
+    auto execute = [&](const ProgmanCommand& command) {
+        setup.host->ProgmanCommandSent(command.text);
+        setup.progman->Execute(command);
+    };
+    execute(CreateGroupCommand(setup.script.progmanGroup));
+
+    const int spacing = IconSpacing(setup.windowsDir);
+    int n = 0;
+    for (const DiskEntry& disk : setup.script.disks) {
+        for (const FileEntry& entry : disk.files) {
+            if (entry.itemName.empty()) continue;
+            const ProgmanCommand command = AddItemCommand(entry, setup.destRoot, n, spacing);
+            if (command.text.size() > kMaxCommandLength) {
+                // It would not fit the command block: this item is left out, the rest go on.
+                Warn(setup, MessageId::CommandTooLong, setup.caption,
+                     "The program item \"" + entry.itemName + "\" was not created: its command is "
+                     "longer than " + std::to_string(kMaxCommandLength) + " characters.");
+                continue;
+            }
+            execute(command);
+            ++n;
+        }
+    }
+    setup.progman->Terminate();
+}
+
+void SetupSequence(Setup& setup) {
+    InstallScript& s = setup.script;
+    setup.caption = SetupCaption(s);
+    if (!s.startText.empty())
+        setup.Message(MessageId::StartText, setup.caption, s.startText, MessageIcon::None, false,
+                      false, MessageOwner::SetupWindow);
+    setup.setupResult = result::kOk;
+
+    bool copied = false;
+    if (AskPaths(setup) && CheckRequirements(setup)) {
+        copied = setup.host->RunInstallingDialog(setup.caption, [&] { InstallFiles(setup); });
+        if (!copied) {
+            Warn(setup, MessageId::CannotCreateDialog, setup.caption, "Can't create Dialog Box");
+            setup.setupResult = result::kDialogStop;
+        }
+    }
+
+    if (copied && setup.setupResult == result::kOk) {
+        if (!s.progmanGroup.empty()) MakeProgramGroup(setup);
+        if (!s.endText.empty())
+            setup.Message(MessageId::EndText, setup.caption, s.endText, MessageIcon::None, false,
+                          false, MessageOwner::SetupWindow);
+        else
+            setup.Message(MessageId::Installed, setup.caption,
+                          "\"" + s.appName + "\" has been successfully installed on your system",
+                          MessageIcon::Information, false, true, MessageOwner::SetupWindow);
+        if (!s.reader.empty() && !s.readme.empty() &&
+            setup.Message(MessageId::OfferReadme, setup.caption,
+                          "Would you like to read \"" + s.readme + "\"?", MessageIcon::Question,
+                          true, false, MessageOwner::SetupWindow))
+            StartReader(setup.destRoot, s.reader, s.readme);
+    }
+
+    if (setup.setupResult != result::kOk)
+        Warn(setup, MessageId::NotInstalled, "Install Error",
+             "WARNING!\n\n\"" + s.appName + "\" was not installed correctly.");
+}
+
+}  // namespace install
