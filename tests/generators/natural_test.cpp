@@ -455,6 +455,50 @@ TEST_F(NaturalTest, WoodWithoutNoiseDrawsCentredEllipses) {
 // ---------------------------------------------------------------------------------
 // All six
 
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3u;
+    return h;
+}
+
+// Whole pictures, checked pixel by pixel against a separate evaluation of the formulas
+// (noise included) before they were pinned here.
+TEST(NaturalPictures, MatchTheirReferences) {
+    struct Case {
+        const char* name;
+        int function, width, height, mode;
+        std::vector<std::pair<int, const char*>> typed;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"clouds", kClouds, 64, 40, 0, {}, 0xfe6de8e805392435u},
+        {"clouds symmetrical", kClouds, 64, 40, 1, {{3, "5"}, {5, "0.75"}}, 0xd40363944bb06e6du},
+        {"fire", kFire, 64, 40, 0, {}, 0xb224693470544f53u},
+        {"fire flickering", kFire, 64, 40, 0, {{0, "2.5"}, {5, "0.7"}, {2, "5"}}, 0x202fc8e898bc634bu},
+        {"marble", kMarble, 64, 40, 0, {}, 0xce72df4bb2b20207u},
+        {"parkay", kParkay, 100, 70, 0, {}, 0x3109206e739eaf9cu},
+        {"swirl", kSwirl, 64, 40, 0, {}, 0x65087d973f0778dbu},
+        {"swirl with noise", kSwirl, 64, 40, 0, {{2, "1"}, {8, "1.5"}, {7, "0.1"}}, 0x12283452c4236347u},
+        {"wood", kWood, 64, 40, 0, {}, 0xbed149e537d0b662u},
+    };
+    for (const Case& c : cases) {
+        TestProgram t;
+        Program& p = t.p();
+        OpenFunction(p, c.function);
+        p.panel.modeBox.selected = c.mode;
+        for (const auto& [slot, text] : c.typed) p.panel.SetText(slot, text);
+        AllocateImage(p, c.width, c.height);
+        std::fill(p.images.image.pixels.begin(), p.images.image.pixels.end(), kUntouched);
+        GenerateRequest(p);
+        EXPECT_EQ(Fnv1a(p.images.image.pixels), c.hash) << c.name;
+        if (c.function == kMarble) {
+            // At the origin the noise is 1.875 * abs(C[106]) / 2 = 0.453121 (NoiseSeed 12,
+            // four octaves): sin(0.906243) * 231 = 181.8.
+            EXPECT_EQ(p.images.image.at(0, 0), 181);
+        }
+    }
+}
+
 TEST_F(NaturalTest, PoolAndSingleCoreDrawTheSamePictures) {
     for (const ModuleCase& m : Modules()) {
         SCOPED_TRACE(m.section);
