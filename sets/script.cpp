@@ -295,7 +295,9 @@ bool Run::Line(std::string_view line) {
         return true;
     }
     if (line.front() == '!') {
-        AbortCheck(p_);
+        // A stop asked for before the command starts ends the script here; carried
+        // out, a generation would clear it and run on.
+        if (AbortCheck(p_)) return true;
         const Words w{SplitWords(line), line};
         for (const Keyword& k : kKeywords)
             if (EqualsNoCase(k.name, w[0])) return (this->*k.run)(w);

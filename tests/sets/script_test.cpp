@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/function_list.h"
+#include "engine/generation.h"
+#include "engine/test_module.h"
+#include "sets/profile.h"
+#include "sets/script.h"
+#include "support/test_program.h"
+
+namespace pixloom::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stands in for Cross Waves and remembers every key and value text it is handed.
+class SpyModule : public TestModule {
+public:
+    void SetByKey(Program& p, std::string_view key, std::string_view value) override {
+        calls.push_back(std::string(key) + "|" + std::string(value));
+        TestModule::SetByKey(p, key, value);
+    }
+    std::vector<std::string> calls;
+};
+
+struct ScriptTest : ::testing::Test {
+    ScriptTest() {
+        p().modules[kCrossWaves] = std::make_unique<SpyModule>();
+        spy = static_cast<SpyModule*>(p().modules[kCrossWaves].get());
+        OpenFunction(p(), kCrossWaves);
+    }
+    Program& p() { return t.p(); }
+    // Writes the script text as it stands (line ends included) and runs it.
+    bool Run(const std::string& text) {
+        const std::string path = t.Path("test.pxs");
+        std::ofstream(path, std::ios::binary) << text;
+        return RunScript(p(), path);
+    }
+    void Line(const std::string& line) { RunScriptLine(p(), line); }
+    std::string Panel(int slot) { return p().panel.Text(slot); }
+    TestProgram t;
+    SpyModule* spy;
+};
+
+TEST(ScriptWords, BlanksSeparateTabsDoNotAndSixtyThreeAreKept) {
+    EXPECT_EQ(SplitWords("  !SetBump   Seed 10  5 "),
+              (std::vector<std::string_view>{"!SetBump", "Seed", "10", "5"}));
+    EXPECT_EQ(SplitWords("Seed\t5"), std::vector<std::string_view>{"Seed\t5"});
+    EXPECT_TRUE(SplitWords("   ").empty());
+    std::string many;
+    for (int i = 0; i < 70; ++i) many += "w" + std::to_string(i) + " ";
+    const auto words = SplitWords(many);
+    ASSERT_EQ(words.size(), 63u);
+    EXPECT_EQ(words.back(), "w62");
+}
+
+TEST(ScriptFunctionNames, FirstRowHoldingTheNameInUpperCase) {
+    const struct {
+        const char* name;
+        int row;
+    } cases[] = {
+        {"harmony", 3},  // not the " Harmonic" header
+        {"noiz2", 20}, {"trim", 30}, {"", 0}, {"Static", 22}, {"NOIZ", 19}, {" Random", 14},
+        {"cross waves", 1}, {"matrix 3", 28}, {"Matrix3", -1}, {"static ", -1}, {"nothing", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindFunctionRow(c.name), c.row) << '"' << c.name << '"';
+}
+
+TEST(ScriptFrameNames, NumbersArePaddedAsPrintfPadsThem) {
+    EXPECT_EQ(FrameFileName("wave", 1, 4), "wave0001.BMP");
+    EXPECT_EQ(FrameFileName("out/anim", 12, 3), "out/anim012.BMP");
+    EXPECT_EQ(FrameFileName("a", 12345, 4), "a12345.BMP");
+    EXPECT_EQ(FrameFileName("a", -5, 4), "a-005.BMP");
+}
+
+TEST_F(ScriptTest, SelectionLinesSwitchWithoutStoringLast) {
+    Run("/static\r\n/harmony\n/\n/noiz2\n/nothing\n");
+    EXPECT_EQ(p().settings.CurrentFunction, kNoiz2);
+    EXPECT_EQ(t.host.selectedRow, 20);
+    EXPECT_FALSE(fs::exists(p().settingsPath));  // no "last" was stored on the way
+
+    Run("/");
+    EXPECT_EQ(p().settings.CurrentFunction, 1);
+    EXPECT_EQ(p().panel.FieldCount(), 0);
+}
+
+TEST_F(ScriptTest, ParameterLinesReachTheCurrentFunction) {
+    Run("# a comment\nseed 9\n\nScale 2.5 extra words\nNoSuchKey 4\nSeed");
+    EXPECT_EQ(spy->calls, (std::vector<std::string>{"seed|9", "Scale|2.5", "NoSuchKey|4", "Seed|"}));
+    EXPECT_EQ(Panel(1), "0");  // a key without a value sets 0
+    EXPECT_EQ(Panel(0), "2.5");
+}
+
+TEST_F(ScriptTest, LastLineWithoutLineEndIsRead) {
+    EXPECT_TRUE(Run("Seed 3\r\n!Exit"));
+    EXPECT_EQ(Panel(1), "3");
+    Run("Seed 4\n!exit\nSeed 5\n");
+    EXPECT_EQ(Panel(1), "4");
+    Run("Seed 6");
+    EXPECT_EQ(Panel(1), "6");
+}
+
+TEST_F(ScriptTest, TheRestOfALongLineIsSkipped) {
+    // Read as a line of its own, the tail would end the script before "Seed 9".
+    Run("#" + std::string(1022, 'x') + "!Exit\nSeed 9\n");
+    EXPECT_EQ(Panel(1), "9");
+    Run("Seed 8" + std::string(1100, ' ') + "\r\nScale 4\n");
+    EXPECT_EQ(Panel(1), "8");
+    EXPECT_EQ(Panel(0), "4.0");
+}
+
+TEST_F(ScriptTest, WaveTypeAndPlotModeNames) {
+    Line("!wave_type noize");
+    EXPECT_EQ(p().settings.WaveType, 9);
+    Line("!Wave_Type 1-COSINE3");
+    EXPECT_EQ(p().settings.WaveType, 6);
+    Line("!Wave_Type Sawtooth");
+    EXPECT_EQ(p().settings.WaveType, 6);
+    Line("!Plot_Mode xor");
+    EXPECT_EQ(p().settings.PlotMode, 4);
+    const int marks = t.host.checkMarkUpdates;
+    Line("!Plot_Mode Filter");
+    EXPECT_EQ(p().settings.PlotMode, 4);
+    EXPECT_EQ(t.host.checkMarkUpdates, marks + 1);
+}
+
+TEST_F(ScriptTest, ImageSizeIsTakenAsGiven) {
+    Line("!Image 321 200");
+    EXPECT_EQ(p().images.image.width, 321);
+    EXPECT_EQ(p().images.image.height, 200);
+    EXPECT_EQ(p().settings.ImageWidth, 321);
+    Line("!Image 5");  // a missing height is 0, raised to the least size
+    EXPECT_EQ(p().images.image.width, 32);
+    EXPECT_EQ(p().images.image.height, 20);
+}
+
+TEST_F(ScriptTest, BumpStepsFromTheFrameNumber) {
+    // Right after start the frame number is 0: the first bump applies the start.
+    Line("!SetBump Seed 10 5");
+    Line("!Bump");
+    Line("!Reset");
+    Line("!Bump");
+    Line("!Bump");
+    Line("!Bump");
+    EXPECT_EQ(spy->calls,
+              (std::vector<std::string>{"Seed|10.000000", "Seed|15.000000", "Seed|20.000000", "Seed|25.000000"}));
+    EXPECT_EQ(Panel(1), "25");
+    EXPECT_EQ(p().script.FrameNumber, 4);
+    // A real value passes through "%lf": six decimals, then the field's own format.
+    Line("!SetBump Scale -0.0000004 0.1234567");
+    Line("!SetFrames 9");
+    Line("!Bump");
+    EXPECT_EQ(spy->calls.back(), "Scale|0.123456");
+    EXPECT_EQ(Panel(0), "0.1235");
+}
+
+TEST_F(ScriptTest, AutoSaveKeepsTheFrameNumberAndListsOneFile) {
+    const std::string base = t.Path("anim");
+    Run("!SetAutoSave " + base + "\n!AutoSave\n!AutoSave\n");
+    EXPECT_TRUE(fs::exists(t.Path("ANIM001.BMP")));
+    EXPECT_FALSE(fs::exists(t.Path("ANIM002.BMP")));
+    EXPECT_EQ(t.ReadFile(base + ".txt"), t.Path("ANIM001.BMP") + "\r\n");
+    EXPECT_EQ(p().script.FrameNumber, 1);
+    EXPECT_TRUE(t.host.messages.empty());  // the second save replaced the file unasked
+    EXPECT_FALSE(p().script.ScriptRunning);
+
+    Run("!SetAutoSave " + base + "\n");  // a new base empties the list
+    EXPECT_EQ(t.ReadFile(base + ".txt"), "");
+}
+
+TEST_F(ScriptTest, AnimLoopAppliesEachFrameAndListsIt) {
+    const std::string base = t.Path("wave");
+    Run("!SetAutoSave " + base + "\n!SetFrames 30\n!SetBump Frequency_1 1 0.1\n!AnimLoop\n");
+    ASSERT_EQ(spy->calls.size(), 31u);
+    EXPECT_EQ(spy->calls[0], "Frequency_1|1.000000");  // before the first frame
+    EXPECT_EQ(spy->calls[1], "Frequency_1|1.000000");
+    EXPECT_EQ(spy->calls[2], "Frequency_1|1.100000");
+    EXPECT_EQ(spy->calls[30], "Frequency_1|3.900000");
+    std::string list;
+    for (int i = 1; i <= 30; ++i) {
+        const std::string frame = t.Path(FrameFileName("WAVE", i, 4));
+        EXPECT_TRUE(fs::exists(frame)) << frame;
+        list += frame + "\r\n";
+    }
+    EXPECT_EQ(t.ReadFile(base + ".txt"), list);
+    EXPECT_EQ(spy->generations, 30);
+    EXPECT_EQ(p().script.FrameNumber, 31);
+
+    // No frames: the list is emptied and the start applied, nothing generated.
+    spy->calls.clear();
+    Run("!SetFrames 0\n!AnimLoop\n");
+    EXPECT_EQ(spy->calls, std::vector<std::string>{"Frequency_1|1.000000"});
+    EXPECT_EQ(t.ReadFile(base + ".txt"), "");
+    EXPECT_EQ(spy->generations, 30);
+}
+
+TEST_F(ScriptTest, MultiAnimLoopGrowsStepsByTheirFactor) {
+    const std::string base = t.Path("multi");
+    Run("!SetAutoSave " + base + "\n!MultiSetBump Static Seed 10 2 2\n!MultiSetBump Static GENERATE 0 0 0\n"
+        "!SetFrames 3\n!MultiAnimLoop\n");
+    EXPECT_EQ(p().settings.CurrentFunction, kStatic);
+    ASSERT_EQ(p().script.MultiBumpTable.size(), 2u);
+    EXPECT_EQ(p().script.MultiBumpTable[0].step, 16);
+    EXPECT_EQ(p().panel.Text(0), "26");
+    // Each frame holds Static's picture for its seed: 10, 14 and 26.
+    const int seeds[] = {10, 14, 26};
+    for (int i = 0; i < 3; ++i) {
+        const std::string frame = t.Path(FrameFileName("MULTI", i + 1, 4));
+        const std::string bytes = t.ReadFile(frame);
+        ASSERT_EQ(bytes.size(), 1078u + 320 * 200) << frame;
+        p().Current()->SetByKey(p(), "Seed", std::to_string(seeds[i]));
+        GenerateRequest(p());
+        EXPECT_EQ(bytes.substr(1078), std::string(p().images.image.pixels.begin(), p().images.image.pixels.end()))
+            << "frame " << i + 1;
+    }
+    const std::string list = t.ReadFile(base + ".txt");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3);
+
+    // A second loop without new entries goes on from the changed steps.
+    Line("!SetFrames 2");
+    Line("!MultiAnimLoop");
+    EXPECT_EQ(p().panel.Text(0), "42");  // 10 + 1 x 32
+    EXPECT_EQ(p().script.MultiBumpTable[0].step, 64);
+    // A new script starts with an empty table.
+    Run("# nothing\n");
+    EXPECT_TRUE(p().script.MultiBumpTable.empty());
+}
+
+TEST_F(ScriptTest, TheMultiBumpTableHoldsTwenty) {
+    std::string script;
+    for (int i = 0; i < 21; ++i) script += "!MultiSetBump Static Seed " + std::to_string(i) + " 1 1\n";
+    script += "Seed 7\n";
+    Run(script);
+    EXPECT_EQ(p().script.MultiBumpTable.size(), 20u);
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0].caption, "Error");
+    EXPECT_NE(t.host.messages[0].text.find("20"), std::string::npos);
+    EXPECT_EQ(Panel(1), "7");  // the script went on
+    Line("!Reset");
+    EXPECT_TRUE(p().script.MultiBumpTable.empty());
+}
+
+TEST_F(ScriptTest, EscDuringALoopSavesThatFrameThenEndsTheScript) {
+    const std::string base = t.Path("stop");
+    Line("!SetAutoSave " + base);
+    Line("!SetFrames 5");
+    Line("!SetBump Seed 1 1");
+    // The first input is taken by the line's own check, the second by the first row.
+    t.host.input = {InputEvent{}, InputEvent{InputEvent::Kind::KeyDown, InputEvent::Escape}};
+    Run("!AnimLoop\nSeed 99\n");
+    EXPECT_EQ(t.ReadFile(base + ".txt"), t.Path("STOP0001.BMP") + "\r\n");
+    EXPECT_TRUE(fs::exists(t.Path("STOP0001.BMP")));
+    EXPECT_FALSE(fs::exists(t.Path("STOP0002.BMP")));
+    EXPECT_EQ(spy->generations, 1);
+    EXPECT_NE(Panel(1), "99");
+}
+
+TEST_F(ScriptTest, AStopIsNotLost) {
+    // Esc waiting before a command: the command is not started and the script ends.
+    t.host.input = {InputEvent{InputEvent::Kind::KeyDown, InputEvent::Escape}};
+    Run("!Generate\nSeed 99\n");
+    EXPECT_EQ(spy->generations, 0);
+    EXPECT_NE(Panel(1), "99");
+    // A stop left from an earlier generation does not end the next script.
+    p().settings.AbortRequested = true;
+    Run("# first line\nSeed 98\n");
+    EXPECT_EQ(Panel(1), "98");
+}
+
+TEST_F(ScriptTest, FailuresAreReportedAndTheScriptGoesOn) {
+    EXPECT_FALSE(RunScript(p(), t.Path("missing.pxs")));
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0].text, "Can't open the script file \"" + t.Path("missing.pxs") + "\" for input");
+    EXPECT_EQ(t.host.messages[0].caption, "Error");
+    EXPECT_FALSE(RunScript(p(), t.dir.string()));  // a folder is no script
+
+    t.host.messages.clear();
+    Run("!Load " + t.Path("missing.bmp") + "\nSeed 12\n");
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0].caption, "Error");
+    EXPECT_EQ(Panel(1), "12");
+}
+
+TEST_F(ScriptTest, PaletteAndSetExtensions) {
+    Line("!Palette fractal2 -1");
+    EXPECT_EQ(p().settings.PaletteType, 8);
+    EXPECT_EQ(p().settings.PaletteSeed, -1);
+    const auto fractal = p().palette.table;
+    Line("!Palette Gray");
+    EXPECT_EQ(p().settings.PaletteType, 0);
+    EXPECT_EQ(p().settings.PaletteSeed, -1);
+    Line("!Palette Plaid 5");  // unknown: nothing changes
+    EXPECT_EQ(p().settings.PaletteType, 0);
+    EXPECT_EQ(p().settings.PaletteSeed, -1);
+    Line("!Palette FRACTAL2 65535");  // the low 16 bits: the same seed
+    EXPECT_EQ(p().settings.PaletteSeed, -1);
+    EXPECT_EQ(p().palette.table[100].red, fractal[100].red);
+
+    const std::string pal = t.Path("saved.pal");
+    Line("!SavePalette " + pal);
+    Line("!Palette Gray");
+    Line("!LoadPalette " + pal);
+    EXPECT_EQ(p().settings.PaletteType, 10);
+    EXPECT_EQ(p().PalettePath, pal);
+    EXPECT_EQ(p().palette.table[100].green, fractal[100].green);
+
+    Line("!Noise_Wave_Seed 70000");
+    EXPECT_EQ(p().settings.NoiseWaveSeed, 4464);
+
+    Run("Seed 31\n!SaveSet my set\nSeed 1\n!LoadSet   my set  \n!SaveSet a,b\n");
+    EXPECT_EQ(Panel(1), "31");
+    EXPECT_EQ(ProfileReadString(p().settingsPath, "testmod", "names"), "my set");
+    ASSERT_EQ(t.host.messages.size(), 1u);  // the comma was refused
+}
+
+}  // namespace
+}  // namespace pixloom::test
