@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "install/core/paths.h"
+#include "install/core/script.h"
+#include "setup_fixtures.h"
+
+using namespace install;
+using namespace setup_test;
+
+namespace {
+
+std::string LongText(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+    return s;
+}
+
+}  // namespace
+
+TEST(ScriptTest, UnscramblesEveryStartValueAndWrapsEvery256Bytes) {
+    std::string plain = "[Application]\nAPPNAME=Demo\n";
+    while (plain.size() < 600) plain += "; filler line of the script\n";
+    for (uint16_t k : {uint16_t(0), uint16_t(1), uint16_t(200), uint16_t(0xFFFF)}) {
+        SCOPED_TRACE(k);
+        const std::string stored = Scramble(plain, k);
+        EXPECT_EQ(UnscrambleScript(stored), plain);
+    }
+    // Start value 0: byte 256 of the text is taken with 0 again, like byte 0.
+    const std::string stored = Scramble(plain, 0);
+    EXPECT_EQ(stored[2], plain[0]);
+    EXPECT_EQ(stored[2 + 256], plain[256]);
+    EXPECT_NE(stored[2 + 255], plain[255]);
+}
+
+TEST(ScriptTest, ShortStoredFilesGiveDefaultsAndOneEmptyDisk) {
+    for (const std::string& stored : {std::string("\x05\x00", 2), std::string("\x05"), std::string()}) {
+        TempDir dir;
+        WriteFile(dir / "install.ins", stored);
+        InstallScript s;
+        s.appName = "left over";
+        ASSERT_EQ(LoadInstallScript(dir / "install.ins", dir / "win", s), LoadResult::Loaded);
+        EXPECT_EQ(s.appName, "App Name");
+        EXPECT_EQ(s.appVersion, "1.0");
+        EXPECT_EQ(s.color.red, 0);
+        EXPECT_EQ(s.color.green, 0);
+        EXPECT_EQ(s.color.blue, 128);
+        EXPECT_TRUE(s.progmanGroup.empty());
+        EXPECT_TRUE(s.destDirs.empty());
+        ASSERT_EQ(s.disks.size(), 1u);
+        EXPECT_TRUE(s.disks[0].files.empty());
+        EXPECT_FALSE(Exists(dir / "win/qztemp.ini"));
+    }
+}
+
+TEST(ScriptTest, WorkingCopyIsPrivateAndNeverLeftBehind) {
+    TempDir dir;
+    const std::string plain =
+        "[Application]\nAPPNAME=Demo\n[Disks]\nCOUNT=1\nDISK00=First\n[Files00]\nCOUNT=1\n"
+        "FILE00=A.DAT,A.DAT,,,0,-1\n";
+    WriteFile(dir / "install.ins", Scramble(plain, 77));
+    // A link planted where the working copy goes is replaced, not written through.
+    WriteFile(dir / "victim.txt", "keep me");
+    fs::create_directories(dir / "win");
+    fs::create_symlink(dir / "victim.txt", dir / "win/qztemp.ini");
+
+    InstallScript s;
+    ASSERT_EQ(LoadInstallScript(dir / "install.ins", dir / "win", s), LoadResult::Loaded);
+    EXPECT_EQ(s.appName, "Demo");
+    ASSERT_EQ(s.disks.size(), 1u);
+    EXPECT_EQ(s.disks[0].label, "First");
+    EXPECT_EQ(s.disks[0].files.size(), 1u);
+    EXPECT_EQ(ReadFile(dir / "victim.txt"), "keep me");
+    EXPECT_FALSE(Exists(dir / "win/qztemp.ini"));
+}
+
+TEST(ScriptTest, LoadFailures) {
+    TempDir dir;
+    InstallScript s;
+    EXPECT_EQ(LoadInstallScript(dir / "install.ins", dir / "win", s), LoadResult::NotFound);
+    // Present but not readable as a file.
+    fs::create_directories(dir / "disk/install.ins");
+    EXPECT_EQ(LoadInstallScript(dir / "disk/install.ins", dir / "win", s), LoadResult::NotFound);
+    // The Windows directory cannot be made: a file stands in the way.
+    WriteFile(dir / "install.ins", Scramble("[Application]\n", 1));
+    WriteFile(dir / "blocker", "");
+    EXPECT_EQ(LoadInstallScript(dir / "install.ins", dir / "blocker/win", s),
+              LoadResult::WorkingCopyFailed);
+}
+
+TEST(ScriptTest, FileLines) {
+    struct Case {
+        const char* line;
+        const char *source, *dest, *item, *command;
+        int dirIndex, optionIndex;
+    };
+    const Case cases[] = {
+        {"SETUP.EXE,SETUP.EXE,-,-,0,-1", "SETUP.EXE", "SETUP.EXE", "", "", 0, -1},
+        // The doubled comma collapses: "1" is the item command (one character: empty).
+        {"A.DAT,,B.DAT,Notes,1,2", "A.DAT", "B.DAT", "Notes", "", 2, 0},
+        {",,A.DAT,,,B.DAT,Item,Run it,3,1,,", "A.DAT", "B.DAT", "Item", "Run it", 3, 1},
+        {"TOOL.EXE,TOOL.EXE,Tool,TOOL.EXE,-1", "TOOL.EXE", "TOOL.EXE", "Tool", "TOOL.EXE", 0, 0},
+        {"X.TXT", "X.TXT", "", "", "", 0, 0},
+        {"", "", "", "", "", 0, 0},
+        {"A.DAT , B.DAT , Notes , NOTEPAD.EXE A.DAT , 1 , -1", "A.DAT", "B.DAT", "Notes",
+         "NOTEPAD.EXE A.DAT", 1, -1},
+        // Fields longer than their places are cut.
+        {"ABCDEFGHIJKLMNOPQRS,0123456789ABCDEFG,x,y,-7,65537", "ABCDEFGHIJKLMNO",
+         "0123456789ABCDE", "", "", -7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const FileEntry e = ParseFileLine(c.line);
+        EXPECT_EQ(e.sourceName, c.source);
+        EXPECT_EQ(e.destName, c.dest);
+        EXPECT_EQ(e.itemName, c.item);
+        EXPECT_EQ(e.itemCommand, c.command);
+        EXPECT_EQ(e.dirIndex, c.dirIndex);
+        EXPECT_EQ(e.optionIndex, c.optionIndex);
+    }
+    const FileEntry longItem =
+        ParseFileLine("A,B," + LongText(50) + "," + LongText(60) + ",0,-1");
+    EXPECT_EQ(longItem.itemName, LongText(39));
+    EXPECT_EQ(longItem.itemCommand, LongText(53));
+}
+
+TEST(ScriptTest, KeysLimitsAndCapacities) {
+    std::string text = "[application]\nappname = " + LongText(45) +
+                       "\nPROGMAN=Tools\n"
+                       "[Graphics]\nCOLOR=10,20\nLOGOPOS=3\n"
+                       "[Text]\nREADME=README.TXT\nREADER=" + LongText(20) + "\n"
+                       "[Require]\nRES=2\nMOUSE=1\n"
+                       "[DestDirs]\nCOUNT=60\n";
+    for (int i = 0; i < 60; ++i) text += "DIR" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=D" + std::to_string(i) + "\n";
+    text += "[PreFiles]\nCOUNT=12\nPREFILE00=need.dll\n"
+            "[Options]\nCOUNT=3\nOPTION00=Help files\nOPTION01=Samples\nOPT00=1\nOPT01=2\n"
+            "[Disks]\nCOUNT=2\nDISK00=Program\nDISK01=" + LongText(20) + "\n";
+    InstallScript s;
+    ASSERT_EQ(ReadInstallScript(text, s), LoadResult::Loaded);
+    EXPECT_EQ(s.appName, LongText(39));
+    EXPECT_EQ(s.progmanGroup, "Tools");
+    EXPECT_EQ(s.color.red, 10);
+    EXPECT_EQ(s.color.green, 20);
+    EXPECT_EQ(s.color.blue, 0);
+    EXPECT_EQ(s.logoPos, 3);
+    EXPECT_EQ(s.readme, "README.TXT");
+    EXPECT_EQ(s.reader, LongText(15));
+    EXPECT_EQ(s.requireRes, 2);
+    EXPECT_EQ(s.requireMouse, 1);
+    ASSERT_EQ(s.destDirs.size(), 50u);
+    EXPECT_EQ(s.destDirs[0], "D0");
+    EXPECT_EQ(s.destDirs[49], "D49");
+    ASSERT_EQ(s.preFiles.size(), 10u);
+    EXPECT_EQ(s.preFiles[0], "need.dll");
+    EXPECT_EQ(s.preFiles[9], "");
+    EXPECT_EQ(s.optionTexts, (std::vector<std::string>{"Help files", "Samples", ""}));
+    EXPECT_EQ(s.optionFlags, (std::vector<uint8_t>{1, 1, 0}));
+    ASSERT_EQ(s.disks.size(), 2u);
+    EXPECT_EQ(s.disks[1].label, LongText(15));
+    EXPECT_TRUE(s.disks[1].files.empty());
+}
+
+TEST(ScriptTest, AtMost639FilesOnADisk) {
+    for (int count : {639, 640}) {
+        SCOPED_TRACE(count);
+        std::string text = "[Disks]\nCOUNT=1\n[Files00]\nCOUNT=" + std::to_string(count) + "\n";
+        for (int j = 0; j < count; ++j)
+            text += "FILE" + std::string(j < 10 ? "0" : "") + std::to_string(j) + "=F" + std::to_string(j) + ",F,,,0,-1\n";
+        TempDir dir;
+        WriteFile(dir / "install.ins", Scramble(text, 9));
+        InstallScript s;
+        const LoadResult r = LoadInstallScript(dir / "install.ins", dir / "win", s);
+        EXPECT_EQ(r, count == 639 ? LoadResult::Loaded : LoadResult::TooManyFiles);
+        if (count == 639) {
+            EXPECT_EQ(s.disks[0].files[638].sourceName, "F638");
+        }
+        EXPECT_FALSE(Exists(dir / "win/qztemp.ini"));
+    }
+}
+
+TEST(PathTest, JoinPathAndPathPresent) {
+    struct Case {
+        const char *base, *dir, *name, *joined;
+    };
+    const Case cases[] = {
+        {"/src", "", "install.ins", "/src/install.ins"},
+        {"/src/", "", "install.ins", "/src/install.ins"},
+        {"/dest/", "BIN", "A.EXE", "/dest/BIN/A.EXE"},
+        {"/dest", "BIN/", "A.EXE", "/dest/BIN/A.EXE"},
+        {"/dest/", "", "", "/dest/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JoinPath(c.base, c.dir, c.name), c.joined);
+
+    TempDir dir;
+    WriteFile(dir / "file", "x");
+    EXPECT_TRUE(PathPresent(dir / "file"));
+    EXPECT_TRUE(PathPresent(dir.path()));
+    EXPECT_FALSE(PathPresent(dir / "missing"));
+    EXPECT_FALSE(PathPresent(dir / "missing/file"));
+    EXPECT_FALSE(PathPresent(""));
+}
