@@ -31,7 +31,7 @@ void Put(std::string& s, uint32_t v, int bytes) {
 
 // A BMP file written by someone else. Colour entry i is blue i, green 255 - i, red 7i;
 // pixel (x, file row y) is (x + 3y) modulo 2^bpp.
-struct BmpSpec {
+struct BmpShape {
     int32_t width = 16;
     int32_t height = 16;
     uint16_t bpp = 8;
@@ -44,7 +44,7 @@ struct BmpSpec {
     int64_t cut = 0;        // bytes removed from the end
 };
 
-std::string MakeBmp(const BmpSpec& b) {
+std::string MakeBmp(const BmpShape& b) {
     const int entries = b.tableEntries >= 0 ? b.tableEntries
                         : b.coloursUsed ? static_cast<int>(b.coloursUsed)
                         : b.bpp <= 8 ? 1 << b.bpp : 0;
@@ -284,7 +284,7 @@ TEST_F(BmpTest, RoundTripRestoresPixelsAndColours) {
 
 TEST_F(BmpTest, LoadTakes232ColoursAndKeepsEveryPixelValue) {
     for (uint32_t used : {256u, 0u}) {  // a count of 0 means 256 for 8 bits
-        BmpSpec b;
+        BmpShape b;
         b.width = 88;
         b.height = 24;
         b.coloursUsed = used;
@@ -303,7 +303,7 @@ TEST_F(BmpTest, LoadTakes232ColoursAndKeepsEveryPixelValue) {
 }
 
 TEST_F(BmpTest, SmallFileGivesABlankMinimumImageWithItsColours) {
-    Write(t.Path("small.bmp"), MakeBmp(BmpSpec{}));
+    Write(t.Path("small.bmp"), MakeBmp(BmpShape{}));
     Prepare();
     LoadImageFile(p(), t.Path("small.bmp"));
     EXPECT_EQ(image().width, 32);
@@ -317,7 +317,7 @@ TEST_F(BmpTest, SmallerColorCountTakesOnlyItsEntries) {
     p().settings.ColorCount = 58;
     AllocatePaletteTable(p());
     MarkPalette();
-    BmpSpec b;
+    BmpShape b;
     b.width = 32;
     b.height = 20;
     Write(t.Path("c.bmp"), MakeBmp(b));
@@ -337,21 +337,21 @@ TEST_F(BmpTest, UnreadableFilesChangeNothing) {
     EXPECT_TRUE(Unchanged());
     EXPECT_EQ(t.host.busyDepth, 0);
 
-    const std::string good = MakeBmp(BmpSpec{});
+    const std::string good = MakeBmp(BmpShape{});
     // Bytes of the good file with a few changed.
     auto patched = [&good](std::vector<std::pair<size_t, char>> changes, size_t keep = std::string::npos) {
         std::string s = good.substr(0, keep);
         for (auto [at, c] : changes) s[at] = c;
         return s;
     };
-    BmpSpec shortRow;
+    BmpShape shortRow;
     shortRow.width = 32;
     shortRow.height = 20;
     shortRow.cut = 1;
-    BmpSpec shortTable;
+    BmpShape shortTable;
     shortTable.coloursUsed = 60000;
     shortTable.tableEntries = 10;
-    BmpSpec oddDepth;
+    BmpShape oddDepth;
     oddDepth.bpp = 3;
 
     const std::vector<std::pair<const char*, std::string>> cases = {
@@ -383,7 +383,7 @@ TEST_F(BmpTest, UnreadableFilesChangeNothing) {
 
 TEST_F(BmpTest, DirectColourFilesLeaveABlankImageOfTheirSize) {
     for (uint16_t bpp : {24, 16, 32}) {
-        BmpSpec b;
+        BmpShape b;
         b.width = 50;
         b.height = 30;
         b.bpp = bpp;
@@ -404,24 +404,24 @@ TEST_F(BmpTest, DirectColourFilesLeaveABlankImageOfTheirSize) {
 }
 
 TEST_F(BmpTest, OtherLayoutsAreReadAsTheirHeadersSay) {
-    struct Case { const char* name; BmpSpec spec; bool flipped; int bpp; };
-    BmpSpec topDown;
+    struct Case { const char* name; BmpShape shape; bool flipped; int bpp; };
+    BmpShape topDown;
     topDown.width = 36;
     topDown.height = -22;
-    BmpSpec gap;  // pixels where the offset says, not right after the table
+    BmpShape gap;  // pixels where the offset says, not right after the table
     gap.width = 36;
     gap.height = 22;
     gap.gap = 6;
-    BmpSpec newerHeader;
+    BmpShape newerHeader;
     newerHeader.width = 36;
     newerHeader.height = 22;
     newerHeader.infoSize = 124;
-    BmpSpec fourBit;
+    BmpShape fourBit;
     fourBit.width = 35;
     fourBit.height = 22;
     fourBit.bpp = 4;
     fourBit.coloursUsed = 0;
-    BmpSpec oneBit;
+    BmpShape oneBit;
     oneBit.width = 33;
     oneBit.height = 21;
     oneBit.bpp = 1;
@@ -432,11 +432,11 @@ TEST_F(BmpTest, OtherLayoutsAreReadAsTheirHeadersSay) {
                                      {"4 bits", fourBit, false, 4},
                                      {"1 bit", oneBit, false, 1}};
     for (const Case& c : cases) {
-        Write(t.Path("other.bmp"), MakeBmp(c.spec));
+        Write(t.Path("other.bmp"), MakeBmp(c.shape));
         Prepare();
         LoadImageFile(p(), t.Path("other.bmp"));
         EXPECT_TRUE(t.host.messages.empty()) << c.name << ": " << LastMessage();
-        const int w = c.spec.width, h = c.spec.height < 0 ? -c.spec.height : c.spec.height;
+        const int w = c.shape.width, h = c.shape.height < 0 ? -c.shape.height : c.shape.height;
         ASSERT_EQ(image().width, w) << c.name;
         ASSERT_EQ(image().height, h) << c.name;
         for (int fileRow = 0; fileRow < h; ++fileRow)
@@ -446,14 +446,16 @@ TEST_F(BmpTest, OtherLayoutsAreReadAsTheirHeadersSay) {
                     << c.name << " " << x << "," << fileRow;
         const int colours = c.bpp == 8 ? 232 : 1 << c.bpp;
         EXPECT_EQ(p().palette.table[static_cast<size_t>(colours - 1)].blue, colours - 1) << c.name;
-        if (c.bpp < 8) EXPECT_EQ(p().palette.table[static_cast<size_t>(colours)].blue, 9) << c.name;
+        if (c.bpp < 8) {
+            EXPECT_EQ(p().palette.table[static_cast<size_t>(colours)].blue, 9) << c.name;
+        }
     }
 }
 
 TEST_F(BmpTest, CompressedAndOldHeaderFilesAreRefused) {
-    BmpSpec rle;
+    BmpShape rle;
     rle.compression = 1;
-    std::string coreBytes = MakeBmp(BmpSpec{});
+    std::string coreBytes = MakeBmp(BmpShape{});
     coreBytes[14] = 12;
     const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
         {"compressed", MakeBmp(rle), "This version of Pixloom can't read compressed bitmaps"},
