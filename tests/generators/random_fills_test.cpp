@@ -1,0 +1,268 @@
+// Plasma, Static, Streaks and Waterfall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/function_list.h"
+#include "engine/generation.h"
+#include "engine/table_module.h"
+#include "support/test_program.h"
+
+namespace pixloom::test {
+namespace {
+
+using Pixels = std::vector<uint8_t>;
+using Keys = std::vector<std::pair<const char*, std::string>>;
+
+struct RandomFillsTest : ::testing::Test {
+    Program& p() { return t.p(); }
+
+    TableModule& Open(int function) {
+        CloseFunction(p(), p().settings.CurrentFunction);
+        OpenFunction(p(), function);
+        return *static_cast<TableModule*>(p().Current());
+    }
+    // Runs a function over a buffer of its own (any size, even below the image's
+    // least), starting from `fill` in every pixel.
+    Pixels Draw(int function, int width, int height, const Keys& keys = {}, uint8_t fill = 0) {
+        TableModule& m = Open(function);
+        for (const auto& [key, value] : keys) m.SetByKey(p(), key, value);
+        Pixels pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+        NullSurface surface;
+        p().settings.AbortRequested = false;
+        m.Generate(p(), &surface, pixels.data(), 0, 0, width, height);
+        return pixels;
+    }
+    // The state SharedRandom reaches after `draws` draws from `seed`.
+    static uint32_t StateAfter(int seed, long draws) {
+        SharedRandom r;
+        r.Seed(seed);
+        for (long i = 0; i < draws; ++i) r.Next();
+        return r.State();
+    }
+    TestProgram t;
+};
+
+int At(const Pixels& px, int width, int c, int r) { return px[static_cast<size_t>(r * width + c)]; }
+
+TEST_F(RandomFillsTest, PanelsAndKeys) {
+    TableModule& streaks = Open(kStreaks);
+    const Panel& panel = p().panel;
+    ASSERT_EQ(panel.FieldCount(), 4);  // Seed, Grain, Fade and the caption "Mode"
+    EXPECT_EQ(panel.Slot(2).label, "Fade");
+    EXPECT_EQ(panel.Slot(2).row, 11);
+    EXPECT_EQ(panel.Slot(3).label, "Mode");
+    EXPECT_EQ(panel.modeBox.items, (std::vector<std::string>{"Vertical", "Horizontal", "Diagonal 1", "Diagonal 2"}));
+    EXPECT_EQ(panel.modeBox.left, 52 * panel.unitX);
+    EXPECT_EQ(panel.modeBox.top, 27 * panel.unitY);
+    EXPECT_EQ(panel.modeBox.width, 20 * panel.unitX);
+    EXPECT_EQ(panel.modeBox.height, 12 * panel.unitY);
+    streaks.SetByKey(p(), "MODE", "diagonal_2");
+    EXPECT_EQ(panel.modeBox.selected, 3);
+    streaks.SetByKey(p(), "mode", "Diagonal 1");  // the shown text is not a script name
+    EXPECT_EQ(panel.modeBox.selected, 3);
+    streaks.SetByKey(p(), "fade", "-7.9");
+    EXPECT_EQ(panel.Text(2), "-7");
+
+    Open(kWaterfall);
+    EXPECT_EQ(panel.Slot(0).column, 15);
+    EXPECT_EQ(panel.Text(0), "2332");
+    Open(kPlasma);
+    EXPECT_EQ(panel.Text(0), "101");
+    EXPECT_EQ(panel.Text(1), "1.0");
+    EXPECT_EQ(panel.Slot(1).row, 7);
+    Open(kStatic);
+    EXPECT_EQ(panel.Text(0), "50");
+}
+
+TEST_F(RandomFillsTest, ASeedGivesTheSamePictureEveryTime) {
+    for (int function : {kPlasma, kStatic, kStreaks, kWaterfall}) {
+        const Pixels first = Draw(function, 61, 37, {{"Seed", "77"}});
+        p().random.Seed(9999);  // whatever ran in between
+        Draw(kStatic, 5, 5, {{"Seed", "3"}});
+        EXPECT_EQ(Draw(function, 61, 37, {{"Seed", "77"}}), first) << function;
+        EXPECT_NE(Draw(function, 61, 37, {{"Seed", "78"}}), first) << function;
+    }
+}
+
+TEST_F(RandomFillsTest, StaticDrawsOneNumberPerPixelFromRowZero) {
+    const int w = 13, h = 7;
+    const Pixels px = Draw(kStatic, w, h, {{"Seed", "-2"}});
+    SharedRandom r;
+    r.Seed(-2);
+    for (int i = 0; i < w * h; ++i) ASSERT_EQ(px[static_cast<size_t>(i)], r.Next() % 232) << i;
+    EXPECT_EQ(p().random.State(), r.State());
+}
+
+TEST_F(RandomFillsTest, PlasmaOnTinyImagesPlotsOnlyTheCorners) {
+    SharedRandom r;
+    r.Seed(101);
+    int corner[4];
+    for (int& c : corner) c = r.Next() % 232;
+    // One pixel: the last corner wins.
+    EXPECT_EQ(Draw(kPlasma, 1, 1), Pixels{static_cast<uint8_t>(corner[3])});
+    EXPECT_EQ(p().random.State(), r.State());
+    // Two by two: (0,0), (1,0), (1,1), (0,1); row 0 first in the buffer.
+    EXPECT_EQ(Draw(kPlasma, 2, 2), (Pixels{static_cast<uint8_t>(corner[0]), static_cast<uint8_t>(corner[1]),
+                                           static_cast<uint8_t>(corner[3]), static_cast<uint8_t>(corner[2])}));
+    EXPECT_EQ(p().random.State(), r.State());
+}
+
+// A 3 x 3 image is one cell: the four corners, then centre, right, left, bottom and top
+// edge midpoints, each drawing one number.
+TEST_F(RandomFillsTest, PlasmaSetsTheMidpointsInOrder) {
+    for (const char* scale : {"0", "1", "-2.5"}) {
+        const double s = std::atof(scale);
+        SharedRandom r;
+        r.Seed(101);
+        const int c11 = r.Next() % 232, c21 = r.Next() % 232, c22 = r.Next() % 232, c12 = r.Next() % 232;
+        auto point = [&](int base) {
+            const double d = (r.Next() / 32767.0 - 0.5) * (2.0 / 3.0) * s;
+            return std::clamp(base + static_cast<int>(d * 231.0), 1, 231);
+        };
+        const int centre = point((c11 + c21 + c12 + c22) / 4);
+        const int right = point((c21 + c22) / 2);
+        const int left = point((c11 + c12) / 2);
+        const int bottom = point((c11 + c21) / 2);  // row 0
+        const int top = point((c12 + c22) / 2);
+        const Pixels expected = {
+            static_cast<uint8_t>(c11), static_cast<uint8_t>(bottom), static_cast<uint8_t>(c21),
+            static_cast<uint8_t>(left), static_cast<uint8_t>(centre), static_cast<uint8_t>(right),
+            static_cast<uint8_t>(c12), static_cast<uint8_t>(top), static_cast<uint8_t>(c22)};
+        EXPECT_EQ(Draw(kPlasma, 3, 3, {{"Scale", scale}}), expected) << scale;
+        EXPECT_EQ(p().random.State(), r.State()) << scale;
+    }
+}
+
+TEST_F(RandomFillsTest, PlasmaWithScaleZeroAveragesTheCorners) {
+    const int w = 64, h = 40;
+    const Pixels px = Draw(kPlasma, w, h, {{"Scale", "0"}, {"Seed", "5"}});
+    const int corners[] = {At(px, w, 0, 0), At(px, w, w - 1, 0), At(px, w, w - 1, h - 1), At(px, w, 0, h - 1)};
+    const int low = std::max(1, *std::min_element(std::begin(corners), std::end(corners)));
+    const int high = *std::max_element(std::begin(corners), std::end(corners));
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            if ((c == 0 || c == w - 1) && (r == 0 || r == h - 1)) continue;
+            ASSERT_GE(At(px, w, c, r), low) << c << "," << r;
+            ASSERT_LE(At(px, w, c, r), high) << c << "," << r;
+        }
+}
+
+TEST_F(RandomFillsTest, PlasmaClearsTheImageWhateverThePlotMode) {
+    for (int16_t mode : {0, 2, 4, 6}) {
+        p().settings.PlotMode = mode;
+        EXPECT_EQ(Draw(kPlasma, 40, 30, {}, 200), Draw(kPlasma, 40, 30, {}, 0)) << mode;
+    }
+}
+
+TEST_F(RandomFillsTest, PlasmaStoppedKeepsTheClearedPixels) {
+    Open(kPlasma);
+    t.host.input = {InputEvent{InputEvent::Kind::KeyDown, InputEvent::Escape}};
+    p().generationMode = AbortMode::Display;
+    const Pixels px = Draw(kPlasma, 9, 9, {}, 99);
+    // The corners and the first cell's five points are set; all else is cleared.
+    const int set = static_cast<int>(std::count_if(px.begin(), px.end(), [](uint8_t v) { return v != 0; }));
+    EXPECT_LE(set, 9);
+    EXPECT_GE(set, 5);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 99), 0);
+    EXPECT_EQ(t.host.inputChecks.size(), 1u);
+}
+
+// Where each value of the line travels from one step to the next, by mode.
+struct Travel {
+    const char* mode;
+    int dc, dr;
+};
+constexpr Travel kTravels[] = {
+    {"Vertical", 0, 1}, {"Horizontal", 1, 0}, {"Diagonal_1", -1, 1}, {"Diagonal_2", 1, 1}};
+
+TEST_F(RandomFillsTest, StreaksDriftAlongTheirMode) {
+    for (const Travel& travel : kTravels)
+        for (const char* fade : {"-500", "0", "500"}) {
+            // Taller than wide: the line holds max(W, H) values.
+            const int w = 23, h = 41, grain = 4;
+            const Pixels px = Draw(kStreaks, w, h, {{"Mode", travel.mode}, {"Grain", "4"}, {"Fade", fade}});
+            const int f = std::atoi(fade);
+            int ups = 0, downs = 0;
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w; ++c) {
+                    const int c2 = c + travel.dc, r2 = r + travel.dr;
+                    if (c2 < 0 || c2 >= w || r2 >= h) continue;
+                    const int step = At(px, w, c2, r2) - At(px, w, c, r);
+                    ASSERT_LT(std::abs(step), grain) << travel.mode << " " << c << "," << r;
+                    ups += step > 0;
+                    downs += step < 0;
+                }
+            if (f == 500) EXPECT_EQ(downs, 0) << travel.mode;
+            if (f == -500) EXPECT_EQ(ups, 0) << travel.mode;
+            if (f == 0) EXPECT_TRUE(ups > 0 && downs > 0) << travel.mode;
+        }
+}
+
+TEST_F(RandomFillsTest, StreaksWithoutGrainKeepEveryValueButStillDraw) {
+    for (const char* grain : {"0", "-3"}) {
+        const int w = 17, h = 9;
+        const Pixels px = Draw(kStreaks, w, h, {{"Grain", grain}, {"Mode", "Vertical"}});
+        for (int r = 1; r < h; ++r)
+            for (int c = 0; c < w; ++c) ASSERT_EQ(At(px, w, c, r), At(px, w, c, 0)) << grain;
+        // The line, then two numbers per pixel.
+        EXPECT_EQ(p().random.State(), StateAfter(50, w + 2L * w * h)) << grain;
+    }
+}
+
+// Every value is the drifted average of the values below it: the row below, or for
+// row 1 the values row 0 was drifted from.
+TEST_F(RandomFillsTest, WaterfallAveragesThenDrifts) {
+    for (const char* fade : {"-500", "0", "500"})
+        for (int w : {2, 7, 1100}) {  // wider than 1024 as well
+            const int h = 12, grain = 3, f = std::atoi(fade);
+            const Pixels px = Draw(kWaterfall, w, h, {{"Grain", "3"}, {"Fade", fade}});
+            SharedRandom r;
+            r.Seed(2332);
+            std::vector<int> below(static_cast<size_t>(w));
+            below[0] = r.Next() % 232;
+            for (int c = 1; c < w; ++c) below[static_cast<size_t>(c)] = At(px, w, c - 1, 0);
+            auto check = [&](int value, int from, const char* where, int c, int row) {
+                const bool up = value == std::min(231, from + grain);
+                const bool down = value == std::max(0, from - grain);
+                ASSERT_TRUE(f == 500 ? up : f == -500 ? down : up || down)
+                    << where << " fade " << fade << " width " << w << " at " << c << "," << row;
+            };
+            for (int c = 0; c < w; ++c) check(At(px, w, c, 0), below[static_cast<size_t>(c)], "row 0", c, 0);
+            for (int row = 1; row < h; ++row) {
+                for (int c = 0; c < w; ++c) {
+                    const size_t i = static_cast<size_t>(c);
+                    int sum = below[i], n = 1;
+                    if (c > 0) sum += below[i - 1], ++n;
+                    if (c < w - 1) sum += below[i + 1], ++n;
+                    check(At(px, w, c, row), sum / n, "row", c, row);
+                }
+                for (int c = 0; c < w; ++c) below[static_cast<size_t>(c)] = At(px, w, c, row);
+            }
+        }
+}
+
+TEST_F(RandomFillsTest, WaterfallWithoutGrainIsItsFirstValue) {
+    const int w = 31, h = 11;
+    const Pixels px = Draw(kWaterfall, w, h, {{"Grain", "0"}});
+    SharedRandom r;
+    r.Seed(2332);
+    const uint8_t first = static_cast<uint8_t>(r.Next() % 232);
+    EXPECT_EQ(px, Pixels(px.size(), first));
+    EXPECT_EQ(p().random.State(), StateAfter(2332, 1L + w * h));  // one draw per drift
+}
+
+TEST_F(RandomFillsTest, NoColoursDrawNothing) {
+    // A hand-made set can leave ColorCount at 0; nothing may divide by it.
+    for (int function : {kPlasma, kStatic, kStreaks, kWaterfall}) {
+        p().settings.ColorCount = 0;
+        EXPECT_EQ(Draw(function, 8, 8, {}, 7), Pixels(64, 7)) << function;
+    }
+}
+
+}  // namespace
+}  // namespace pixloom::test
