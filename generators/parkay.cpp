@@ -72,69 +72,88 @@ public:
         const int waveType = p.settings.WaveType;
         const double scale = p.settings.IndexScale;
 
-        // One column of blocks at a time. Its centres are drawn ahead on a copy of the
-        // generator, so its rows can be computed on several cores; the real draws are
-        // then taken block by block as the blocks are plotted, so an abort leaves the
-        // generator exactly where drawing stopped.
-        const int columnRows = nby * by;
-        const int threads = ParallelThreads();
-        const int batch = std::min(columnRows, std::max(threads * 4, (1 << 16) / bx));
-        std::vector<double> ox(static_cast<size_t>(nby)), oy(static_cast<size_t>(nby));
-        std::vector<int> parities(static_cast<size_t>(nby));
-        std::vector<int16_t> rows(static_cast<size_t>(batch) * static_cast<size_t>(bx));
-
-        // k counts the rows of a column in drawing order: block j = k / by from the
-        // bottom up, row py = k % by of that block.
-        auto computeRow = [&](int column, int k, int16_t* out) {
-            const int j = k / by, py = k % by;
-            const int parity = parities[static_cast<size_t>(j)];
-            const double fy = parity == 1 ? frequency2 : frequency1;
-            const double fx = parity == 1 ? frequency1 : frequency2;
-            const int Y = j * by + py;
-            const double v = Y / H;
-            const double dy = v - oy[static_cast<size_t>(j)];
-            for (int px = 0; px < bx; ++px) {
-                const int X = column * bx + px;
-                const double u = X / W;
-                const double dx = u - ox[static_cast<size_t>(j)];
-                const double n = FractalNoise(noise, octaves, u * scaleX, v * scaleY);
-                const double s = std::sqrt(dy * dy * fy * kTwoPi + dx * dx * fx * kTwoPi + n * noiseScale);
-                const double w = std::fabs(WaveShape(waveType, noize, s * kTwoPi));
-                out[px] = parity == 1 ? Truncate(w * scale / 2) : Truncate(w * scale / 2 + scale / 2);
+        // The rows of all blocks in drawing order: block b = i * nby + j (column by column,
+        // each from the bottom up), then row py of that block. They are computed in
+        // batches on several cores: each batch's ring centres are drawn ahead on a copy of
+        // the generator, and the real draws are taken block by block as the blocks are
+        // plotted, so an abort leaves the generator exactly where drawing stopped.
+        struct Block {
+            double ox, oy;
+            int parity;
+        };
+        std::vector<Block> blocks;  // blocks[b - firstBlock]: those the batch touches
+        int64_t firstBlock = 0, drawnAhead = 0;
+        SharedRandom ahead = p.random;
+        int parity = 1, start = 1;
+        auto drawAhead = [&](int64_t upTo) {
+            for (; drawnAhead < upTo; ++drawnAhead) {
+                const int64_t j = drawnAhead % nby;
+                if (j == 0) start = parity;
+                Block block;
+                block.ox = ahead.Next() / 32767.0;
+                block.oy = ahead.Next() / 32767.0;
+                block.parity = parity;
+                blocks.push_back(block);
+                parity = 3 - parity;
+                // With an even number of blocks a column ends on its starting kind; the
+                // next column starts with the other, so the blocks form a chessboard.
+                if (j == nby - 1 && parity == start) parity = 3 - parity;
             }
         };
 
-        int parity = 1;
-        for (int i = 0; i < nbx; ++i) {
-            const int start = parity;
-            SharedRandom ahead = p.random;
-            for (int j = 0; j < nby; ++j) {
-                ox[static_cast<size_t>(j)] = ahead.Next() / 32767.0;
-                oy[static_cast<size_t>(j)] = ahead.Next() / 32767.0;
-                parities[static_cast<size_t>(j)] = parity;
-                parity = 3 - parity;
+        auto computeRow = [&](int64_t g, int16_t* out) {
+            const int64_t b = g / by;
+            const Block& block = blocks[static_cast<size_t>(b - firstBlock)];
+            const int i = static_cast<int>(b / nby), j = static_cast<int>(b % nby);
+            const int py = static_cast<int>(g % by);
+            const double fy = block.parity == 1 ? frequency2 : frequency1;
+            const double fx = block.parity == 1 ? frequency1 : frequency2;
+            const int Y = j * by + py;
+            const double v = Y / H;
+            const double dy = v - block.oy;
+            for (int px = 0; px < bx; ++px) {
+                const int X = i * bx + px;
+                const double u = X / W;
+                const double dx = u - block.ox;
+                const double n = FractalNoise(noise, octaves, u * scaleX, v * scaleY);
+                const double s = std::sqrt(dy * dy * fy * kTwoPi + dx * dx * fx * kTwoPi + n * noiseScale);
+                const double w = std::fabs(WaveShape(waveType, noize, s * kTwoPi));
+                out[px] = block.parity == 1 ? Truncate(w * scale / 2) : Truncate(w * scale / 2 + scale / 2);
             }
-            for (int first = 0; first < columnRows; first += batch) {
-                const int count = std::min(batch, columnRows - first);
-                RunParallel(count, [&](int n) {
-                    computeRow(i, first + n, rows.data() + static_cast<size_t>(n) * static_cast<size_t>(bx));
-                });
-                for (int n = 0; n < count; ++n) {
-                    const int k = first + n;
-                    if (k % by == 0) {
-                        p.random.Next();
-                        p.random.Next();
-                    }
-                    const int16_t* out = rows.data() + static_cast<size_t>(n) * static_cast<size_t>(bx);
-                    const int Y = k;  // block j's row py is row j * by + py of the image
-                    for (int px = 0; px < bx; ++px)
-                        PlotPixel(p.settings, surface, buffer, x0, y0, i * bx + px, Y, height, width, out[px]);
-                    if (AbortCheck(p)) return;
+        };
+
+        const int64_t totalRows = static_cast<int64_t>(nbx) * nby * by;
+        // A job is a run of rows of about a thousand pixels; a batch about a quarter of a
+        // million pixels, and at least a few jobs per thread.
+        const int jobRows = std::max(1, 1024 / bx);
+        const int64_t batchRows = std::max<int64_t>(static_cast<int64_t>(jobRows) * ParallelThreads() * 4,
+                                                    std::max(1, (1 << 18) / bx));
+        std::vector<int16_t> rows(static_cast<size_t>(std::min(batchRows, totalRows)) * static_cast<size_t>(bx));
+        for (int64_t g0 = 0; g0 < totalRows; g0 += batchRows) {
+            const int64_t g1 = std::min(totalRows, g0 + batchRows);
+            const int64_t b0 = g0 / by;
+            blocks.erase(blocks.begin(), blocks.begin() + static_cast<ptrdiff_t>(b0 - firstBlock));
+            firstBlock = b0;
+            drawAhead((g1 - 1) / by + 1);
+            const int count = static_cast<int>(g1 - g0);
+            RunParallel((count + jobRows - 1) / jobRows, [&](int job) {
+                const int end = std::min(count, (job + 1) * jobRows);
+                for (int n = job * jobRows; n < end; ++n)
+                    computeRow(g0 + n, rows.data() + static_cast<size_t>(n) * static_cast<size_t>(bx));
+            });
+            for (int n = 0; n < count; ++n) {
+                const int64_t g = g0 + n, b = g / by;
+                const int py = static_cast<int>(g % by);
+                if (py == 0) {  // the block's centre: ox, then oy
+                    p.random.Next();
+                    p.random.Next();
                 }
+                const int i = static_cast<int>(b / nby), j = static_cast<int>(b % nby);
+                const int16_t* out = rows.data() + static_cast<size_t>(n) * static_cast<size_t>(bx);
+                for (int px = 0; px < bx; ++px)
+                    PlotPixel(p.settings, surface, buffer, x0, y0, i * bx + px, j * by + py, height, width, out[px]);
+                if (AbortCheck(p)) return;
             }
-            // With an even number of blocks the column ended on its starting kind; the
-            // next column starts with the other, so the blocks form a chessboard.
-            if (parity == start) parity = 3 - parity;
         }
     }
 };

@@ -19,6 +19,12 @@ namespace {
 
 constexpr uint8_t kUntouched = 250;  // beyond every index the palette can give
 
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3u;
+    return h;
+}
+
 struct NaturalTest : ::testing::Test {
     Program& p() { return t.p(); }
     TableModule& Open(int n) {
@@ -338,6 +344,23 @@ TEST_F(NaturalTest, ParkayDrawsWholeBlocksOnly) {
     EXPECT_EQ(p().random.State(), expected.State());
 }
 
+TEST_F(NaturalTest, ParkayKeepsItsDrawingOrderOverManySmallBlocks) {
+    Open(kParkay);
+    Type(7, "3");
+    Type(8, "5");  // 200 x 96 blocks
+    for (int threads : {1, 4}) {
+        SetParallelThreads(threads);
+        Render(600, 480);
+        // Checked against a separate evaluation of the formulas.
+        EXPECT_EQ(Fnv1a(p().images.image.pixels), 0x2b02ac526da7928eu) << threads;
+        SharedRandom expected;
+        expected.Seed(12);
+        for (int i = 0; i < 2 * 200 * 96; ++i) expected.Next();
+        EXPECT_EQ(p().random.State(), expected.State()) << threads;
+    }
+    SetParallelThreads(0);
+}
+
 TEST_F(NaturalTest, ParkayBlocksFormAChessboard) {
     Open(kParkay);
     Type(7, "8");
@@ -454,12 +477,6 @@ TEST_F(NaturalTest, WoodWithoutNoiseDrawsCentredEllipses) {
 
 // ---------------------------------------------------------------------------------
 // All six
-
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 0xcbf29ce484222325u;
-    for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3u;
-    return h;
-}
 
 // Whole pictures, checked pixel by pixel against a separate evaluation of the formulas
 // (noise included) before they were pinned here.
