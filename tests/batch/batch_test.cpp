@@ -1,0 +1,240 @@
+// pixloom-batch end to end: the built program runs scripts in a temporary folder with
+// its own settings folder, and what it writes is compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts = fs::path(PIXLOOM_FIXTURES) / "scripts";
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Result {
+    int status = -1;  // exit status, or -1 when ended by a signal
+    std::string err, out;
+};
+
+class BatchTest : public ::testing::Test {
+protected:
+    BatchTest() {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() / ("pixloom-batch-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    ~BatchTest() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void SetUp() override {
+        if (std::string(PIXLOOM_BATCH).empty()) GTEST_SKIP() << "pixloom-batch is not built";
+    }
+
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+    std::string Ini() const { return Slurp(dir_ / "cfg/pixloom/pixloom.ini"); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+
+    // Starts pixloom-batch in the folder; stderr goes to errFd, or to a file.
+    pid_t Start(const std::vector<std::string>& args, int errFd = -1) {
+        const std::string out = Path("stdout.log").string(), err = Path("stderr.log").string();
+        const std::string xdg = "XDG_CONFIG_HOME=" + Path("cfg").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(99);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = errFd >= 0 ? errFd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            std::vector<char*> argv{const_cast<char*>(PIXLOOM_BATCH)};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            putenv(const_cast<char*>(xdg.c_str()));
+            signal(SIGINT, SIG_DFL);
+            execv(PIXLOOM_BATCH, argv.data());
+            _exit(98);
+        }
+        return pid;
+    }
+    Result Wait(pid_t pid) {
+        int ws = 0;
+        waitpid(pid, &ws, 0);
+        Result r;
+        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+        r.out = Slurp(Path("stdout.log"));
+        r.err = Slurp(Path("stderr.log"));
+        return r;
+    }
+    Result Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+    Result RunScript(const std::string& text) {
+        Write("script.pxs", text);
+        return Run({"script.pxs"});
+    }
+    // The files a run left in the folder, apart from its logs, settings and script.
+    std::set<std::string> Outputs() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const std::string n = e.path().filename().string();
+            if (n != "cfg" && n != "stdout.log" && n != "stderr.log" && n != "script.pxs") names.insert(n);
+        }
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(BatchTest, FixtureScriptsWriteTheExpectedFiles) {
+    const struct {
+        const char* script;
+        std::set<std::string> files;
+    } cases[] = {
+        {"random_fills.pxs", {"PLASMA.BMP", "STATIC.BMP", "STREAKS.BMP", "STREAKS_H.BMP", "WATER.BMP"}},
+        {"loops.pxs",
+         {"FRAME0001.BMP", "FRAME0002.BMP", "FRAME0003.BMP", "frame.txt", "MULTI0001.BMP", "MULTI0002.BMP",
+          "MULTI0003.BMP", "multi.txt"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        const Result r = Run({(kScripts / c.script).string()});
+        EXPECT_EQ(r.status, 0) << c.script << "\n" << r.err;
+        EXPECT_EQ(r.err, "") << c.script;  // not a terminal: no progress either
+        EXPECT_EQ(Outputs(), c.files) << c.script;
+        for (const std::string& f : c.files) {
+            const std::string expected = Slurp(kScripts / "expected" / f);
+            ASSERT_FALSE(expected.empty()) << f;
+            EXPECT_TRUE(Slurp(Path(f)) == expected) << c.script << ": " << f << " differs";
+        }
+    }
+}
+
+TEST_F(BatchTest, AStoredSetGivesThePictureBackAndLastIsKept) {
+    ASSERT_EQ(RunScript("!Image 40 24\n/waterfall\nSeed 321\nFade 30\n!Generate\n!Save direct\n!SaveSet mine\n").status, 0);
+    EXPECT_NE(Ini().find("Last=25"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("mine=321,10,30,0,0,232,2292,20,0"), std::string::npos) << Ini();
+    // The next run starts in Waterfall, changes it, then loads the set again.
+    const Result r = RunScript("!Image 40 24\nSeed 1\nFade 0\n!LoadSet mine\n!Generate\n!Save loaded\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(Path("LOADED.BMP")), Slurp(Path("DIRECT.BMP")));
+}
+
+TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
+    const struct {
+        const char* script;
+        int status;
+        const char* message;  // a line of stderr
+        const char* written;  // a file the script still writes after the failure, or ""
+    } cases[] = {
+        {"!Load missing.bmp\n!Image 32 20\n!Save after\n", 1, "Error: Error opening missing.bmp for input\n",
+         "AFTER.BMP"},
+        {"!Image 32 20\n!Save nofolder/pic\n!Save after\n", 1,
+         "Error: Error opening file \"nofolder/PIC.BMP\" for output\n", "AFTER.BMP"},
+        {"/static\n!SaveSet a,b\n!SaveSet good\n", 1,
+         "Error: The set name \"a,b\" cannot be used: names may not contain \",\"\n", ""},
+        {"!SetAutoSave nofolder/anim\n!SetFrames 1\n!AnimLoop\n!Image 32 20\n!Save after\n", 1,
+         "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output\n", "AFTER.BMP"},
+        {"# nothing to do\n!NoSuchKeyword\n/nosuchfunction\nNoSuchKey 5\n", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        const Result r = RunScript(c.script);
+        EXPECT_EQ(r.status, c.status) << c.script;
+        if (*c.message) EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
+        else EXPECT_EQ(r.err, "") << c.script;
+        if (*c.written) EXPECT_TRUE(fs::exists(Path(c.written))) << c.script;
+    }
+    // The refused name stored nothing; the good one after it was stored.
+    EXPECT_EQ(Ini().find("a,b"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    RunScript("/static\n!SaveSet a,b\n!SaveSet good\n");
+    EXPECT_NE(Ini().find("names=good\n"), std::string::npos) << Ini();
+}
+
+TEST_F(BatchTest, CommandLine) {
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: pixloom-batch SCRIPT"), std::string::npos);
+    EXPECT_NE(help.out.find("130"), std::string::npos);
+
+    const Result missing = Run({"nope.pxs"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "Error: Can't open the script file \"nope.pxs\" for input\n");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"a.pxs", "b.pxs"}, {"--frobnicate", "a.pxs"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << args.size();
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+    // "--" ends the options: a script whose name starts with "-".
+    Write("-odd.pxs", "# fine\n");
+    EXPECT_EQ(Run({"--", "-odd.pxs"}).status, 0);
+}
+
+TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
+    Write("script.pxs", "!Image 2048 2048\n/static\n!SetAutoSave big\n!SetFrames 60\n!SetBump Seed 1 1\n!AnimLoop\n"
+                        "!Save after\n");
+    const pid_t pid = Start({"script.pxs"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(Path("BIG0001.BMP")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, SIGINT);
+    const Result r = Wait(pid);
+    EXPECT_EQ(r.status, 130);
+    // Every frame written is listed, the loop did not run to its end and nothing
+    // after it ran.
+    int frames = 0;
+    while (fs::exists(Path("BIG" + std::string(4 - std::to_string(frames + 1).size(), '0') +
+                           std::to_string(frames + 1) + ".BMP")))
+        ++frames;
+    EXPECT_GE(frames, 1);
+    EXPECT_LT(frames, 60);
+    const std::string list = Slurp(Path("big.txt"));
+    EXPECT_EQ(static_cast<int>(std::count(list.begin(), list.end(), '\n')), frames) << list;
+    EXPECT_FALSE(fs::exists(Path("AFTER.BMP")));
+    EXPECT_EQ(fs::file_size(Path("BIG0001.BMP")), 1078u + 2048u * 2048u);
+}
+
+TEST_F(BatchTest, ProgressShowsOnATerminal) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    Write("script.pxs", "!Image 32 20\n/static\n!SetAutoSave p\n!SetFrames 3\n!SetBump Seed 1 1\n!AnimLoop\n");
+    const pid_t pid = Start({"script.pxs"}, slave);
+    close(slave);
+    std::string seen;
+    char buf[512];
+    for (;;) {
+        pollfd pf{master, POLLIN, 0};
+        if (poll(&pf, 1, 30000) <= 0) break;
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<size_t>(n));
+    }
+    close(master);
+    EXPECT_EQ(Wait(pid).status, 0);
+    EXPECT_NE(seen.find("frame 3 of 3"), std::string::npos) << seen;
+}
+
+}  // namespace
