@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+#include "install/core/launch.h"
+#include "install/core/paths.h"
+#include "install/core/setup.h"
+#include "setup_fixtures.h"
+
+using namespace install;
+using namespace setup_test;
+
+namespace {
+
+class NullServer : public ProgmanServer {
+public:
+    int connects = 0;
+    std::vector<std::string> texts;
+    bool Connect() override { return ++connects, true; }
+    void Execute(const ProgmanCommand& c) override { texts.push_back(c.text); }
+};
+
+class SequenceTest : public ::testing::Test {
+protected:
+    SequenceTest() {
+        WriteFile(dir / "disk1/A.TXT", "a");
+        script.appName = "Demo";
+        script.destDirs = {dir / "app"};
+        DiskEntry disk;
+        disk.files.push_back(ParseFileLine("A.TXT,A.TXT,Notes,less A.TXT,0,-1"));
+        script.disks.push_back(disk);
+        host.pathAttempts = {{dir / "disk1", dir / "app"}};
+    }
+    install::Setup Run() {
+        install::Setup s(script, host, dir / "win");
+        s.progman = &server;
+        SetupSequence(s);
+        return s;
+    }
+
+    ScopedCwd cwd;
+    TempDir dir;
+    InstallScript script;
+    RecordingHost host;
+    NullServer server;
+};
+
+void MakeScript(const std::string& path, const std::string& body) {
+    WriteFile(path, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+}
+
+// The reader runs on its own; wait a little for what it leaves behind.
+std::string WaitForFile(const std::string& path) {
+    for (int i = 0; i < 200; ++i) {
+        std::string text = ReadFile(path);
+        if (!text.empty() && text.back() == '\n') return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return ReadFile(path);
+}
+
+}  // namespace
+
+TEST_F(SequenceTest, SuccessfulRunMessagesInOrder) {
+    script.startText = "Welcome";
+    script.progmanGroup = "Demo Group";
+    const install::Setup s = Run();
+    EXPECT_EQ(s.setupResult, result::kOk);
+    EXPECT_EQ(ReadFile(dir / "app/A.TXT"), "a");
+    EXPECT_EQ(host.Ids(), (std::vector<MessageId>{MessageId::StartText, MessageId::Installed}));
+    EXPECT_EQ(host.messages[0].caption, "Demo - Install");
+    EXPECT_EQ(host.messages[0].text, "Welcome");
+    EXPECT_EQ(host.messages[1].text, "\"Demo\" has been successfully installed on your system");
+    EXPECT_EQ(host.messages[1].icon, MessageIcon::Information);
+    EXPECT_TRUE(host.messages[1].systemModal);
+    EXPECT_EQ(server.texts, (std::vector<std::string>{
+                                "[CreateGroup(\"Demo Group\")]",
+                                "[AddItem(less A.TXT,Notes,,,20,0," + (dir / "app/") + ")]"}));
+}
+
+TEST_F(SequenceTest, EndTextNoGroupAndNoReaderMeanNoneOfThose) {
+    script.endText = "All done";
+    script.readme = "A.TXT";  // no READER: no offer
+    Run();
+    EXPECT_EQ(host.Ids(), std::vector<MessageId>{MessageId::EndText});
+    EXPECT_EQ(host.messages[0].text, "All done");
+    EXPECT_EQ(server.connects, 0);
+}
+
+TEST_F(SequenceTest, QuitInThePathsDialogGivesOnlyTheWarning) {
+    script.progmanGroup = "Demo Group";
+    host.pathAttempts.clear();
+    const install::Setup s = Run();
+    EXPECT_EQ(s.setupResult, result::kDialogStop);
+    ASSERT_EQ(host.Ids(), std::vector<MessageId>{MessageId::NotInstalled});
+    EXPECT_EQ(host.messages[0].caption, "Install Error");
+    EXPECT_EQ(host.messages[0].text, "WARNING!\n\n\"Demo\" was not installed correctly.");
+    EXPECT_EQ(server.connects, 0);
+}
+
+TEST_F(SequenceTest, CopyFailureSkipsTheGroupAndTheClosingMessage) {
+    script.progmanGroup = "Demo Group";
+    script.disks[0].files.push_back(ParseFileLine("GONE.TXT,GONE.TXT,-,-,0,-1"));
+    const install::Setup s = Run();
+    EXPECT_EQ(s.setupResult, result::kMissingOrWrite);
+    EXPECT_EQ(host.Ids(), (std::vector<MessageId>{MessageId::CannotLocate, MessageId::NotInstalled}));
+    EXPECT_EQ(server.connects, 0);
+    EXPECT_EQ(ReadFile(dir / "app/A.TXT"), "a");
+}
+
+TEST_F(SequenceTest, ReadmeOfferStartsTheReaderInTheDestination) {
+    script.reader = "SHOW -v";
+    script.readme = "A.TXT";
+    WriteFile(dir / "disk1/SHOW", "#!/bin/sh\npwd > SHOW.ran\necho \"$@\" >> SHOW.ran\n");
+    ::chmod((dir / "disk1/SHOW").c_str(), 0755);
+    script.disks[0].files.push_back(ParseFileLine("SHOW,SHOW,-,-,0,-1"));
+    Run();
+    EXPECT_EQ(host.Ids(), (std::vector<MessageId>{MessageId::Installed, MessageId::OfferReadme}));
+    EXPECT_EQ(host.messages[1].text, "Would you like to read \"A.TXT\"?");
+    EXPECT_EQ(WaitForFile(dir / "app/SHOW.ran"), fs::canonical(dir / "app").string() + "\n-v A.TXT\n");
+}
+
+TEST_F(SequenceTest, DecliningTheOfferStartsNothing) {
+    script.reader = "SHOW";
+    script.readme = "A.TXT";
+    host.answers[MessageId::OfferReadme] = false;
+    MakeScript(dir / "app/SHOW", "echo ran > SHOW.ran\n");
+    Run();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(Exists(dir / "app/SHOW.ran"));
+}
+
+TEST(ReaderTest, MissingReaderFallsBackToTheDesktopOpener) {
+    TempDir dir;
+    MakeScript(dir / "bin/xdg-open", "echo \"$@\" > \"" + (dir / "opened") + "\"\n");
+    ScopedEnv path("PATH", dir / "bin");
+    fs::create_directories(dir / "app");
+    EXPECT_EQ(FindReaderProgram(dir / "app/", "NOPE.EXE"), "");
+    ASSERT_TRUE(StartReader(dir / "app/", "NOPE.EXE", "READ ME.TXT"));
+    EXPECT_EQ(WaitForFile(dir / "opened"), (dir / "app/READ ME.TXT") + "\n");
+}
+
+TEST(ReaderTest, ReaderIsLookedForInTheDestinationThenInPath) {
+    TempDir dir;
+    MakeScript(dir / "bin/viewer", "");
+    MakeScript(dir / "app/viewer", "");
+    WriteFile(dir / "app/plain", "not executable");
+    ScopedEnv path("PATH", "relative:" + (dir / "bin"));
+    EXPECT_EQ(FindReaderProgram(dir / "app/", "viewer"), dir / "app/viewer");
+    fs::remove(dir / "app/viewer");
+    EXPECT_EQ(FindReaderProgram(dir / "app/", "viewer"), dir / "bin/viewer");
+    EXPECT_EQ(FindReaderProgram(dir / "app/", "plain"), "");
+    EXPECT_EQ(FindReaderProgram(dir / "app/", "sub/viewer"), "");
+}
+
+TEST(InstanceLockTest, SecondInstanceIsRefusedUntilTheFirstEnds) {
+    TempDir dir;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path());
+    {
+        InstanceLock first;
+        ASSERT_EQ(first.Acquire(dir / "win"), InstanceLock::State::Acquired);
+        InstanceLock second;
+        EXPECT_EQ(second.Acquire(dir / "win"), InstanceLock::State::AlreadyRunning);
+    }
+    InstanceLock again;
+    EXPECT_EQ(again.Acquire(dir / "win"), InstanceLock::State::Acquired);
+    EXPECT_EQ(InstanceLock::PathFor(dir / "win"), dir / "install.lock");
+}
