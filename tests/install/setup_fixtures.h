@@ -95,8 +95,10 @@ inline std::string FindProgram(const std::string& name) {
 }
 
 // Compresses plain bytes to the SZDD format with Debian's mscompress; empty when the
-// tool is missing (callers skip).
+// tool is missing (callers skip). mscompress itself writes wrong data for inputs of 1 to
+// 15 bytes (its own msexpand gets them back wrong too), so fixtures are empty or longer.
 inline std::optional<std::string> Compressed(const std::string& plain) {
+    EXPECT_TRUE(plain.empty() || plain.size() >= 16) << "mscompress garbles inputs under 16 bytes";
     const std::string tool = FindProgram("mscompress");
     if (tool.empty()) return std::nullopt;
     TempDir work;

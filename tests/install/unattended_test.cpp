@@ -1,0 +1,220 @@
+// The install program run unattended from start to end, in a temporary home.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "setup_fixtures.h"
+
+using namespace setup_test;
+
+#ifndef PIXLOOM_INSTALL
+#define PIXLOOM_INSTALL ""
+#endif
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> errLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string lastErrLine() const {
+        const auto lines = errLines();
+        return lines.empty() ? "" : lines.back();
+    }
+};
+
+class UnattendedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(PIXLOOM_INSTALL).empty()) GTEST_SKIP() << "the install program was not built";
+        for (const char* d : {"home", "data", "config", "runtime"}) fs::create_directories(dir / d);
+    }
+
+    Outcome Run(const std::vector<std::string>& args, const std::string& cwd) {
+        std::vector<std::string> words = {PIXLOOM_INSTALL};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<std::string> env = {"HOME=" + (dir / "home"), "XDG_DATA_HOME=" + (dir / "data"),
+                                        "XDG_CONFIG_HOME=" + (dir / "config"),
+                                        "XDG_RUNTIME_DIR=" + (dir / "runtime"),
+                                        std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+        std::vector<char*> argv, envp;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string outPath = dir / "stdout", errPath = dir / "stderr";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            if (::chdir(cwd.c_str()) != 0) _exit(125);
+            ::execve(argv[0], argv.data(), envp.data());
+            _exit(126);
+        }
+        Outcome r;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadFile(outPath);
+        r.err = ReadFile(errPath);
+        return r;
+    }
+
+    // Disk set: everything on one folder but DISK2.TXT, which is on the second disk.
+    void BuildDisks(bool secondDiskMerged) {
+        const std::string big = Pattern(20000);
+        const auto bigZ = Compressed(big);
+        const auto memberZ = Compressed("member two, compressed\n");
+        ASSERT_TRUE(bigZ && memberZ);
+        bigContents = big;
+        WriteFile(dir / "disk1/TOOL.EXE", "#!/bin/sh\necho tool\n");
+        ::chmod((dir / "disk1/TOOL.EXE").c_str(), 0755);
+        WriteFile(dir / "disk1/README.TXT", "read me\n");
+        WriteFile(dir / "disk1/BIG.DA_", *bigZ);
+        WriteFile(dir / "disk1/PACK.CMB", Comb({{"MEMBER1.TXT", "member one\n"}, {"MEMBER2.TXT", *memberZ}}));
+        WriteFile(dir / "disk1/SHARED.DLL", "shared");
+        WriteFile(dir / "disk1/EXTRA.TXT", "extra");
+        WriteFile(dir / "disk1/SKIP.TXT", "skip");
+        WriteFile(dir / (secondDiskMerged ? "disk1/DISK2.TXT" : "disk2/DISK2.TXT"), "disk two");
+        const std::string script =
+            "[Application]\nAPPNAME=Sample App\nPROGMAN=Sample Tools\n"
+            "[Text]\nREADME=README.TXT\nREADER=less\n"
+            "[Require]\nRES=1\n"
+            "[DestDirs]\nCOUNT=3\nDIR00=\nDIR01=DATA\nDIR02=WINDOWS\n"
+            "[Options]\nCOUNT=2\nOPTION00=Extras\nOPT00=0\nOPTION01=Skipped\nOPT01=1\n"
+            "[Disks]\nCOUNT=2\nDISK00=Program\nDISK01=Data\n"
+            "[Files00]\nCOUNT=7\n"
+            "FILE00=TOOL.EXE,TOOL.EXE,Tool,TOOL.EXE,0,-1\n"
+            "FILE01=README.TXT,README.TXT,Read me,less README.TXT,0,-1\n"
+            "FILE02=BIG.DA_,BIG.DAT,-,-,1,-1\n"
+            "FILE03=PACK.CMB,PACK.CMB,-,-,1,-1\n"
+            "FILE04=SHARED.DLL,SHARED.DLL,-,-,2,-1\n"
+            "FILE05=EXTRA.TXT,EXTRA.TXT,-,-,0,0\n"
+            "FILE06=SKIP.TXT,SKIP.TXT,-,-,0,1\n"
+            "[Files01]\nCOUNT=1\nFILE00=DISK2.TXT,DISK2.TXT,-,-,0,-1\n";
+        WriteFile(dir / "disk1/install.ins", Scramble(script, 0x1234));
+    }
+
+    TempDir dir;
+    std::string bigContents;
+};
+
+}  // namespace
+
+TEST_F(UnattendedTest, InstallsTheDiskSetAndMakesTheMenu) {
+    if (FindProgram("mscompress").empty()) GTEST_SKIP() << "Debian's mscompress is not installed";
+    BuildDisks(true);
+    fs::create_directories(dir / "home/app");  // exists: answered "install anyway"
+    const Outcome r = Run({"--unattended", "--to", dir / "home/app", "--option", "0=on",
+                           "--option=1=off", "--windows-dir", dir / "windows"},
+                          dir / "disk1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lastErrLine(), "SetupResult 0");
+    const std::string app = dir / "home/app/";
+    EXPECT_EQ(r.out, "[CreateGroup(\"Sample Tools\")]\n"
+                     "[AddItem(" + app + "TOOL.EXE,Tool,,,20,0," + app + ")]\n"
+                     "[AddItem(less README.TXT,Read me,,,100,0," + app + ")]\n");
+    EXPECT_NE(r.err.find("Sample App - Paths: \"" + (dir / "home/app") + "\" already exists."), std::string::npos);
+    EXPECT_NE(r.err.find("Notice: The RES requirement was not tested"), std::string::npos);
+    EXPECT_NE(r.err.find("Sample App - Install: \"Sample App\" has been successfully installed on your system"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("Sample App - Install: Would you like to read \"README.TXT\"?"), std::string::npos);
+
+    EXPECT_EQ(ReadFile(app + "TOOL.EXE"), "#!/bin/sh\necho tool\n");
+    EXPECT_EQ(::access((app + "TOOL.EXE").c_str(), X_OK), 0);
+    EXPECT_EQ(ReadFile(app + "README.TXT"), "read me\n");
+    EXPECT_EQ(ReadFile(app + "DATA/BIG.DAT"), bigContents);
+    EXPECT_EQ(ReadFile(app + "DATA/MEMBER1.TXT"), "member one\n");
+    EXPECT_EQ(ReadFile(app + "DATA/MEMBER2.TXT"), "member two, compressed\n");
+    EXPECT_FALSE(Exists(app + "DATA/PACK.CMB"));
+    EXPECT_EQ(ReadFile(dir / "windows/SHARED.DLL"), "shared");
+    EXPECT_EQ(ReadFile(app + "EXTRA.TXT"), "extra");
+    EXPECT_FALSE(Exists(app + "SKIP.TXT"));
+    EXPECT_EQ(ReadFile(app + "DISK2.TXT"), "disk two");
+    EXPECT_FALSE(Exists(dir / "windows/qztemp.ini"));
+    EXPECT_FALSE(Exists(dir / "windows/tmp0000.lz"));
+
+    int launchers = 0;
+    for (const auto& e : fs::directory_iterator(dir / "data/applications")) launchers += e.path().extension() == ".desktop";
+    EXPECT_EQ(launchers, 2);
+    EXPECT_FALSE(fs::is_empty(dir / "config/menus/applications-merged"));
+    EXPECT_FALSE(fs::is_empty(dir / "data/desktop-directories"));
+}
+
+TEST_F(UnattendedTest, FileOnALaterDiskCannotBeAskedFor) {
+    if (FindProgram("mscompress").empty()) GTEST_SKIP() << "Debian's mscompress is not installed";
+    BuildDisks(false);
+    const Outcome r = Run({"--unattended", "--from", dir / "disk1", "--to", dir / "home/app"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    const auto lines = r.errLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(r.lastErrLine(), "SetupResult 2");
+    EXPECT_NE(r.err.find("File Error: Can't locate \"DISK2.TXT\"\n\nThis file should be in the \"" +
+                         (dir / "disk1/") + "\" directory, but couldn't be located."),
+              std::string::npos);
+    EXPECT_NE(r.err.find("Enter Disk #2 (Data)"), std::string::npos);
+    EXPECT_NE(r.err.find("Install Error: WARNING!\n\n\"Sample App\" was not installed correctly."),
+              std::string::npos);
+    EXPECT_TRUE(r.out.empty());  // no group after a failure
+    // What was copied before stays, the Windows directory in its default place.
+    EXPECT_EQ(ReadFile(dir / "home/app/TOOL.EXE"), "#!/bin/sh\necho tool\n");
+    EXPECT_EQ(ReadFile(dir / "data/install/windows/SHARED.DLL"), "shared");
+    EXPECT_FALSE(Exists(dir / "home/app/EXTRA.TXT"));  // option 0 kept its script state: off
+    EXPECT_TRUE(Exists(dir / "home/app/SKIP.TXT"));
+}
+
+TEST_F(UnattendedTest, StartUpFailures) {
+    fs::create_directories(dir / "empty");
+    Outcome r = Run({"--unattended"}, dir / "empty");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Installer: Can't locate 'install.ins' - Aborting installation.\n");
+
+    WriteFile(dir / "disk/install.ins", Scramble("[Application]\nAPPNAME=X\n", 3));
+    const int fd = ::open((dir / "runtime/install.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    r = Run({"--unattended", "--to", dir / "app"}, dir / "disk");
+    ::close(fd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Installer: Installer already running\n");
+    EXPECT_FALSE(Exists(dir / "app"));
+
+    // No destination at all: the Paths check fails and nobody can type another.
+    r = Run({"--unattended"}, dir / "disk");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "X - Paths: Invalid directory length\n"
+                     "Install Error: WARNING!\n\n\"X\" was not installed correctly.\n"
+                     "SetupResult 2000\n");
+}
+
+TEST_F(UnattendedTest, WrongCommandLines) {
+    WriteFile(dir / "disk/install.ins", Scramble("[Options]\nCOUNT=2\n", 3));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--to", dir / "app"},
+        {"--unattended", "--bogus"},
+        {"--unattended", "--to"},
+        {"--unattended", "--option", "x=on"},
+        {"--unattended", "--option", "0=maybe"},
+        {"--unattended", "--option", "2=on"},  // the script has options 0 and 1
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const Outcome r = Run(args, dir / "disk");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find("SetupResult"), std::string::npos);
+    }
+    EXPECT_FALSE(Exists(dir / "app"));
+}
