@@ -1,8 +1,107 @@
-// Not built yet: the list row shows, the function does nothing.
+// Bubbles: discs of one size dropped at random, each shaded as a cone that is brightest
+// at its centre. Where discs overlap, the nearest centre wins, so neighbours meet along
+// straight borders.
+#include <algorithm>
+#include <vector>
+
+#include "engine/generation.h"
+#include "engine/plot_pixel.h"
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
+#include "generators/discs.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeBubbles() { return nullptr; }
+enum Field { kSeed, kCount, kDiameter, kOverlap };
+
+constexpr FieldSpec kFields[] = {
+    {"Seed", "Seed", FieldKind::Integer, 213, 18, 3},
+    {"Count", "Count", FieldKind::Integer, 20, 18, 7},
+    {"Diameter", nullptr, FieldKind::Real, 0.25, 18, 11},
+    {"Overlap", nullptr, FieldKind::Real, 0.1, 18, 15},
+};
+// The record keeps Overlap before Diameter.
+constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kOverlap),
+                                   RecField(kDiameter), PIXLOOM_RECORD_TAIL};
+constexpr ModuleSpec kSpec = {
+    "bubbles", kFields, nullptr, {}, {"%d,%d,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};
+
+class Bubbles final : public TableModule {
+public:
+    Bubbles() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
+                  int h) override {
+        ReadPanel(p);
+        // Every pixel goes through PlotPixel, which needs both a surface and a buffer.
+        if (surface == nullptr || buffer == nullptr || w <= 0 || h <= 0) return;
+        // A Count below 1 still gets the first disc, which placement always makes.
+        const int count = std::max<int>(Int(p, kCount), 1);
+        Discs discs;
+        if (!ReserveDiscs(p, discs, count)) return;
+        PlaceBubbles(p, {surface, x0, y0, w, h}, Int(p, kSeed), count, Real(kDiameter),
+                     Real(kOverlap), discs);
+
+        const GlobalSettings& g = p.settings;
+        GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int16_t* out) {
+            const double v = static_cast<double>(r) / h;
+            std::vector<RowDisc> near;
+            DiscsNearRow(discs, v, w, near);
+            for (int c = 0; c < w; ++c) {
+                const double u = static_cast<double>(c) / w;
+                double best = 10.0;
+                int k = -1;
+                for (const RowDisc& n : near) {
+                    if (c < n.first || c > n.last) continue;
+                    const double d = DiscDistance(discs, n.index, u, v);
+                    if (discs.r[static_cast<size_t>(n.index)] > d && d < best) {
+                        best = d;
+                        k = n.index;
+                    }
+                }
+                out[c] = k < 0 ? int16_t{0} : ScaleToIndex(g, 1.0 - best / discs.r[static_cast<size_t>(k)]);
+            }
+        });
+    }
+};
+
+}  // namespace
+
+void PlaceBubbles(Program& p, const DiscCanvas& canvas, int16_t seed, int count, double diameter,
+                  double overlap, Discs& discs) {
+    SharedRandom& random = p.random;
+    random.Seed(seed);
+    for (int i = 0; i < 10; ++i) random.Next();
+    const double x0 = random.Next() / 32767.0 / 2 + 0.5;
+    const double y0 = random.Next() / 32767.0 / 2 + 0.5;
+    discs.Add(x0, y0, diameter);  // the first disc shows no outline
+
+    while (discs.Count() < count) {
+        const double x = random.Next() / 32767.0;
+        const double y = random.Next() / 32767.0;
+        double gap = diameter;
+        bool rejected = false;
+        for (int j = 0; j < discs.Count(); ++j) {
+            const double d = DiscDistance(discs, j, x, y);
+            const double reach = discs.r[static_cast<size_t>(j)] * overlap;
+            if (reach > d) {
+                rejected = true;
+                break;
+            }
+            gap = std::min(gap, d - reach);
+        }
+        if (!rejected && gap < overlap) rejected = true;
+        if (!rejected) {
+            discs.Add(x, y, diameter);
+            DrawDiscOutline(p.settings, canvas, x, y, gap);
+        }
+        if (AbortCheck(p)) break;
+    }
+}
+
+std::unique_ptr<FunctionModule> MakeBubbles() { return std::make_unique<Bubbles>(); }
 
 }  // namespace pixloom

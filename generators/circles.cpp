@@ -1,8 +1,119 @@
-// Not built yet: the list row shows, the function does nothing.
+// Circles: discs of many sizes dropped at random, each new one growing until it touches
+// its nearest neighbour (or reaches Max Diam), so they never overlap; each is shaded as
+// a cone that is brightest at its centre.
+#include <algorithm>
+#include <vector>
+
+#include "engine/generation.h"
+#include "engine/plot_pixel.h"
+#include "engine/program.h"
+#include "engine/table_module.h"
+#include "generators/discs.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeCircles() { return nullptr; }
+enum Field { kSeed, kCount, kMaxDiam, kMinDiam };
+
+constexpr FieldSpec kFields[] = {
+    {"Seed", "Seed", FieldKind::Integer, 213, 18, 3},
+    {"Count", "Count", FieldKind::Integer, 20, 18, 7},
+    {"Max Diam", nullptr, FieldKind::Real, 0.25, 18, 11},
+    {"Min Diam", nullptr, FieldKind::Real, 0.1, 18, 15},
+};
+// The record keeps Min Diam before Max Diam.
+constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kMinDiam),
+                                   RecField(kMaxDiam), PIXLOOM_RECORD_TAIL};
+constexpr ModuleSpec kSpec = {
+    "circles", kFields, nullptr, {}, {"%d,%d,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};
+
+class Circles final : public TableModule {
+public:
+    Circles() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
+                  int h) override {
+        ReadPanel(p);
+        // Every pixel goes through PlotPixel, which needs both a surface and a buffer.
+        if (surface == nullptr || buffer == nullptr || w <= 0 || h <= 0) return;
+        // A Count below 1 still gets the first disc, which placement always makes.
+        const int count = std::max<int>(Int(p, kCount), 1);
+        Discs discs;
+        if (!ReserveDiscs(p, discs, count)) return;
+        PlaceCircles(p, {surface, x0, y0, w, h}, Int(p, kSeed), count, Real(kMaxDiam),
+                     Real(kMinDiam), discs);
+
+        // Each pixel first tries the disc that covered the pixel before it (across row
+        // ends too), then the first covering disc in index order.
+        const GlobalSettings& g = p.settings;
+        int remembered = -1;
+        std::vector<RowDisc> near;
+        for (int r = 0; r < h; ++r) {
+            const double v = static_cast<double>(r) / h;
+            DiscsNearRow(discs, v, w, near);
+            for (int c = 0; c < w; ++c) {
+                const double u = static_cast<double>(c) / w;
+                int16_t value = 0;
+                double d = 0;
+                if (remembered >= 0) {
+                    d = DiscDistance(discs, remembered, u, v);
+                    if (!(discs.r[static_cast<size_t>(remembered)] > d)) remembered = -1;
+                }
+                if (remembered < 0) {
+                    for (const RowDisc& n : near) {
+                        if (c < n.first || c > n.last) continue;
+                        d = DiscDistance(discs, n.index, u, v);
+                        if (discs.r[static_cast<size_t>(n.index)] > d) {
+                            remembered = n.index;
+                            break;
+                        }
+                    }
+                }
+                if (remembered >= 0)
+                    value = ScaleToIndex(g, 1.0 - d / discs.r[static_cast<size_t>(remembered)]);
+                PlotPixel(g, surface, buffer, x0, y0, c, r, h, w, value);
+            }
+            if (AbortCheck(p)) return;
+        }
+    }
+};
+
+}  // namespace
+
+void PlaceCircles(Program& p, const DiscCanvas& canvas, int16_t seed, int count, double maxDiam,
+                  double minDiam, Discs& discs) {
+    SharedRandom& random = p.random;
+    random.Seed(seed);
+    for (int i = 0; i < 10; ++i) random.Next();
+    const double x0 = random.Next() / 32767.0 / 2 + 0.5;
+    const double y0 = random.Next() / 32767.0 / 2 + 0.5;
+    const double r0 = random.Next() / 32767.0 * (minDiam + maxDiam) / 2;
+    discs.Add(x0, y0, r0);  // the first disc shows no outline
+
+    while (discs.Count() < count) {
+        const double x = random.Next() / 32767.0;
+        const double y = random.Next() / 32767.0;
+        double gap = maxDiam;
+        bool rejected = false;
+        for (int j = 0; j < discs.Count(); ++j) {
+            const double d = DiscDistance(discs, j, x, y);
+            const double rj = discs.r[static_cast<size_t>(j)];
+            if (rj > d) {
+                rejected = true;
+                break;
+            }
+            gap = std::min(gap, d - rj);
+        }
+        if (!rejected && gap < minDiam) rejected = true;
+        if (!rejected) {
+            discs.Add(x, y, gap);  // it touches its nearest neighbour or has radius Max Diam
+            DrawDiscOutline(p.settings, canvas, x, y, gap);
+        }
+        if (AbortCheck(p)) break;
+    }
+}
+
+std::unique_ptr<FunctionModule> MakeCircles() { return std::make_unique<Circles>(); }
 
 }  // namespace pixloom

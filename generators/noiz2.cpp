@@ -1,8 +1,73 @@
-// Not built yet: the list row shows, the function does nothing.
+// Noiz2: two differently scaled and shaped noise fields, one raised and one lowered
+// around the middle of the palette. It keeps a Noise Seed and Octaves of its own and
+// hands them to the shared noise only when it generates.
+#include <cmath>
+
+#include "engine/generation.h"
+#include "engine/plot_pixel.h"
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {
+namespace {
 
-std::unique_ptr<FunctionModule> MakeNoiz2() { return nullptr; }
+enum Field { kNoiseSeed, kOctaves, kScaleX, kScaleY, kPower1, kPower2, kScaleX1, kScaleY1 };
+
+constexpr FieldSpec kFields[] = {
+    {"Noise Seed", "Noise_Seed", FieldKind::Integer, 107, 18, 3},
+    {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 7},
+    {"NScale X", "NScale_X", FieldKind::Real, 5.5, 18, 11},
+    {"NScale Y", "NScale_Y", FieldKind::Real, 3.5, 18, 15},
+    {"Power 1", "Power_1", FieldKind::Real, 1.0, 18, 19},
+    {"Power 2", "Power_2", FieldKind::Real, 1.0, 18, 23},
+    {"NScale X1", nullptr, FieldKind::Real, 8.5, 40, 11},
+    {"NScale Y1", nullptr, FieldKind::Real, 6.0, 40, 15},
+};
+// NScale X1 and NScale Y1 are not stored; the record ends with a reserved real.
+constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves), RecField(kScaleX),
+                                   RecField(kScaleY),    RecField(kPower1),  RecField(kPower2),
+                                   PIXLOOM_RECORD_TAIL,  {RecordSource::Reserved}};
+constexpr ModuleSpec kSpec = {
+    "noise2", kFields, nullptr, {}, {"%d,%d,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord}};
+
+class Noiz2 final : public TableModule {
+public:
+    Noiz2() : TableModule(kSpec) {}
+
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
+                  int h) override {
+        ReadPanel(p);
+        p.settings.NoiseSeed = Int(p, kNoiseSeed);
+        p.settings.Octaves = Int(p, kOctaves);
+        p.InitNoise();
+        // Every pixel goes through PlotPixel, which needs both a surface and a buffer.
+        if (surface == nullptr || buffer == nullptr || w <= 0 || h <= 0) return;
+        const double scaleX = Real(kScaleX), scaleY = Real(kScaleY);
+        const double scaleX1 = Real(kScaleX1), scaleY1 = Real(kScaleY1);
+        const double power1 = Real(kPower1), power2 = Real(kPower2);
+        const GlobalSettings& g = p.settings;
+        GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int16_t* out) {
+            const double v = static_cast<double>(r) / h;
+            const double vy = v * scaleY;
+            const double vy1 = (v + scaleY) * scaleY1;
+            for (int c = 0; c < w; ++c) {
+                const double u = static_cast<double>(c) / w;
+                const double ux = u * scaleX;
+                const double ux1 = (u + scaleX) * scaleX1;
+                double a = 1 - p.Noise(ux, vy);
+                double b = 1 - p.Noise(vy1, ux1);  // the row term comes first
+                a = power1 > 0 ? std::pow(a, power1) : 0.0;
+                b = power2 > 0 ? std::pow(b, power2) : 0.0;
+                out[c] = ScaleToIndex(g, 0.5 + a / 2 - b / 2);
+            }
+        });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FunctionModule> MakeNoiz2() { return std::make_unique<Noiz2>(); }
 
 }  // namespace pixloom

@@ -1,0 +1,120 @@
+// Discs placed at random in the unit square, shared by Bubbles and Circles: the disc
+// arrays, the outline an accepted disc shows while placement runs, and a per-row list
+// of the discs that can reach a row, which lets rendering skip the others.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "engine/host.h"
+#include "engine/program.h"
+#include "engine/surface.h"
+#include "waves/wave_shape.h"
+
+namespace pixloom {
+
+// Centres and radii in units of the image (1.0 is its width along x, its height along y).
+struct Discs {
+    std::vector<double> x, y, r;
+    int Count() const { return static_cast<int>(r.size()); }
+    void Add(double cx, double cy, double radius) {
+        x.push_back(cx);
+        y.push_back(cy);
+        r.push_back(radius);
+    }
+};
+
+// Where placement draws its outlines: the surface and the buffer's place and size on it.
+struct DiscCanvas {
+    Surface* surface;
+    int x0, y0, width, height;
+};
+
+// Makes room for `count` discs; false (and a message) when the memory cannot be had.
+inline bool ReserveDiscs(Program& p, Discs& discs, int count) {
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 1;
+    bool ok = n * 3 * sizeof(double) <= p.images.allocationLimit;
+    if (ok) {
+        try {
+            discs.x.reserve(n);
+            discs.y.reserve(n);
+            discs.r.reserve(n);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        Discs().x.swap(discs.x);
+        Discs().y.swap(discs.y);
+        Discs().r.swap(discs.r);
+        p.host.ShowMessage("Memory allocation error", "Error", MessageButtons::Ok, MessageIcon::None);
+    }
+    return ok;
+}
+
+// The outline of an accepted disc, straight onto the surface in the colour whose red is
+// ColorCount: 100 points, both axes scaled by the width so the outline stays round.
+// It is never written into the image.
+inline void DrawDiscOutline(const GlobalSettings& g, const DiscCanvas& canvas, double x, double y,
+                            double gap) {
+    if (canvas.surface == nullptr) return;
+    const double w = canvas.width;
+    const uint8_t red = static_cast<uint8_t>(g.ColorCount);
+    for (int k = 0; k < 100; ++k) {
+        const double a = k / 100.0 * kTwoPi;
+        const double tx = w * (x + std::cos(a) * gap);
+        const double ty = w * (y + std::sin(a) * gap);
+        // Truncation toward zero lands in 0..W-1 exactly when -1 < t < W (NaN fails).
+        if (!(tx > -1.0 && tx < w) || !(ty > -1.0 && ty < canvas.height)) continue;
+        const int cx = static_cast<int>(tx), cy = static_cast<int>(ty);
+        canvas.surface->SetPixelRgb(canvas.x0 + cx, canvas.y0 + canvas.height - 1 - cy, red, 0, 0);
+    }
+}
+
+// A disc that may cover some pixel of a row, with the columns it may reach.
+struct RowDisc {
+    int index;
+    int first, last;
+};
+
+// The discs that may cover a pixel (c / width, v) for some column c, in index order.
+// A disc covers a pixel when its radius exceeds the computed distance; the bounds here
+// are wider than that test by a margin far above rounding, so a disc left out never
+// covers a pixel of the row and a search over this list finds what a search over
+// every disc finds.
+inline void DiscsNearRow(const Discs& discs, double v, int width, std::vector<RowDisc>& out) {
+    out.clear();
+    const double w = width;
+    for (int j = 0; j < discs.Count(); ++j) {
+        const double r = discs.r[static_cast<size_t>(j)];
+        if (!(r > 0.0)) continue;  // covers nothing (distances are never negative)
+        const double dy = v - discs.y[static_cast<size_t>(j)];
+        const double t = r * r * (1.0 + 1e-6) - dy * dy;
+        if (t < 0.0) continue;
+        const double half = std::sqrt(t) + r * 1e-6;
+        const double x = discs.x[static_cast<size_t>(j)];
+        double lo = std::floor(w * (x - half)) - 1.0;
+        double hi = std::ceil(w * (x + half)) + 1.0;
+        if (!(lo >= 0.0)) lo = 0.0;      // also NaN
+        if (!(hi <= w - 1.0)) hi = w - 1.0;
+        if (lo > hi) continue;
+        out.push_back({j, static_cast<int>(lo), static_cast<int>(hi)});
+    }
+}
+
+inline double DiscDistance(const Discs& discs, int j, double u, double v) {
+    const double dx = u - discs.x[static_cast<size_t>(j)];
+    const double dy = v - discs.y[static_cast<size_t>(j)];
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Placement as Bubbles and Circles run it (defined in their files): seeds the shared
+// generator, places up to `count` discs (at least the first) and draws the outlines.
+// AbortCheck runs after every candidate; an abort ends placement with the discs so far.
+void PlaceBubbles(Program& p, const DiscCanvas& canvas, int16_t seed, int count, double diameter,
+                  double overlap, Discs& discs);
+void PlaceCircles(Program& p, const DiscCanvas& canvas, int16_t seed, int count, double maxDiam,
+                  double minDiam, Discs& discs);
+
+}  // namespace pixloom

@@ -1,0 +1,632 @@
+// Bubbles, Circles, Cuts, Meander, Noiz and Noiz2: panels, keys, stored sets and the
+// pictures they make on small images.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/generation.h"
+#include "engine/plot_pixel.h"
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
+#include "generators/discs.h"
+#include "support/test_program.h"
+
+namespace pixloom::test {
+namespace {
+
+enum Function { kBubbles = 16, kCircles = 17, kCuts = 18, kMeander = 19, kNoiz = 20, kNoiz2 = 21 };
+
+// A small image of its own with a recording surface, handed straight to Generate.
+struct Canvas {
+    Canvas(int width, int height, uint8_t fill = 0)
+        : w(width), h(height), px(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
+    uint8_t At(int c, int r) const { return px[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)]; }
+    int Count(uint8_t value) const {
+        int n = 0;
+        for (uint8_t v : px) n += v == value;
+        return n;
+    }
+    int RgbPixels() const {
+        int n = 0;
+        for (const auto& q : surface.pixels) n += q.index < 0;
+        return n;
+    }
+    int w, h;
+    std::vector<uint8_t> px;
+    RecordingSurface surface;
+};
+
+class RandomTest : public ::testing::Test {
+protected:
+    Program& p() { return t.p(); }
+    // Closes the function that is open and opens fn.
+    TableModule& Open(int fn) {
+        CloseFunction(p(), p().settings.CurrentFunction);
+        OpenFunction(p(), fn);
+        auto* m = dynamic_cast<TableModule*>(p().Current());
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    void Set(std::string_view key, std::string_view value) { p().Current()->SetByKey(p(), key, value); }
+    void Type(int slot, std::string text) { p().panel.SetText(slot, std::move(text)); }
+    void Run(Canvas& c, int x0 = 0, int y0 = 0) {
+        p().Current()->Generate(p(), &c.surface, c.px.data(), x0, y0, c.w, c.h);
+    }
+    // A few idle abort checks, then Escape.
+    void EscapeAfter(int idle) {
+        for (int i = 0; i < idle; ++i) t.host.input.push_back({});
+        t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape, 0});
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> out;
+        for (int i = 0; i < p().panel.FieldCount(); ++i) out.push_back(p().panel.Text(i));
+        return out;
+    }
+    TestProgram t;
+};
+
+// ---------------------------------------------------------------- panels, keys, sets
+
+struct ModuleCase {
+    int fn;
+    std::vector<const char*> keys;     // script key of each field slot, "" for none
+    std::vector<const char*> refused;  // keys that must change nothing
+    const char* record;                // the record of the defaults
+};
+
+const std::vector<ModuleCase> kModules = {
+    {kBubbles, {"seed", "COUNT", "", ""}, {"Diameter", "Overlap", "Mode"},
+     "213,20,0.10000,0.25000,0,0,232,2292,20,0"},
+    {kCircles, {"Seed", "count", "", ""}, {"Max_Diam", "Min_Diam", "Max Diam"},
+     "213,20,0.10000,0.25000,0,0,232,2292,20,0"},
+    {kCuts, {"SEED", "Count"}, {"Cell_Count", "Mode"}, "101,1000,0,0,232,2292,20,0"},
+    {kMeander, {"seed", "count", "cell_count"}, {"Cell Count", "Diameter"}, "101,1000,0,0,232,2292,20,0"},
+    {kNoiz, {"noise_seed", "OCTAVES", "nscale_x", "NScale_Y", "static_scale"}, {"Seed", "Static"},
+     "12,4,5.00000,5.00000,0.00000,0,0,232,2292,20,0"},
+    {kNoiz2, {"Noise_Seed", "octaves", "nscale_x", "nscale_y", "power_1", "POWER_2", "", ""},
+     {"NScale_X1", "NScale_Y1", "Power1"}, "107,4,5.50000,3.50000,1.00000,1.00000,0,0,232,2292,20,0,0.00000"},
+};
+
+TEST_F(RandomTest, ScriptKeysReachExactlyTheirFields) {
+    for (const ModuleCase& mc : kModules) {
+        SCOPED_TRACE(mc.fn);
+        Open(mc.fn);
+        ASSERT_EQ(p().panel.FieldCount(), static_cast<int>(mc.keys.size()) + (mc.fn == kMeander ? 1 : 0));
+        for (size_t slot = 0; slot < mc.keys.size(); ++slot) {
+            if (!*mc.keys[slot]) continue;
+            std::vector<std::string> expected = Texts();
+            const bool real = p().panel.Slot(static_cast<int>(slot)).kind == SlotKind::RealField;
+            expected[slot] = real ? "3.0" : "3";
+            Set(mc.keys[slot], "3");
+            EXPECT_EQ(Texts(), expected) << mc.keys[slot];
+        }
+        const std::vector<std::string> before = Texts();
+        for (const char* key : mc.refused) Set(key, "9");
+        EXPECT_EQ(Texts(), before);
+        CloseFunction(p(), mc.fn);
+    }
+    // Noiz's Noise Seed and Octaves are the shared settings themselves.
+    Open(kNoiz);
+    Set("Noise_Seed", "33");
+    Set("Octaves", "6");
+    EXPECT_EQ(p().settings.NoiseSeed, 33);
+    EXPECT_EQ(p().settings.Octaves, 6);
+    // Noiz2's are its own.
+    Open(kNoiz2);
+    Set("Noise_Seed", "44");
+    EXPECT_EQ(p().settings.NoiseSeed, 33);
+    EXPECT_EQ(p().panel.Text(0), "44");
+}
+
+TEST_F(RandomTest, MeanderModeBoxAndItsScriptNames) {
+    TableModule& m = Open(kMeander);
+    const PanelModeBox& box = p().panel.modeBox;
+    ASSERT_TRUE(box.present);
+    EXPECT_EQ(box.items, (std::vector<std::string>{"Clear First", "Keep Image"}));
+    EXPECT_EQ(box.selected, 1);
+    EXPECT_EQ(p().panel.Slot(3).label, "Mode");
+    Set("mode", "clear_first");
+    EXPECT_EQ(m.Mode(), 0);
+    EXPECT_EQ(box.selected, 0);
+    Set("Mode", "Keep Image");  // only the underscore form is a script name
+    EXPECT_EQ(m.Mode(), 0);
+    Set("MODE", "KEEP_IMAGE");
+    EXPECT_EQ(m.Mode(), 1);
+}
+
+TEST_F(RandomTest, RecordsOfTheDefaults) {
+    for (const ModuleCase& mc : kModules) {
+        TableModule& m = Open(mc.fn);
+        EXPECT_EQ(m.FormatRecord(p()), mc.record) << mc.fn;
+        CloseFunction(p(), mc.fn);
+    }
+}
+
+struct LoadCase {
+    int fn;
+    std::vector<const char*> saved, later;  // panel texts before saving, and typed afterwards
+    std::vector<bool> stored;
+};
+
+TEST_F(RandomTest, LoadingASetRestoresWhatTheRecordHoldsAndLeavesTheRest) {
+    const std::vector<LoadCase> cases = {
+        {kBubbles, {"31", "5", "0.5", "0.75"}, {"7", "8", "0.3", "0.2"}, {true, true, true, true}},
+        {kCircles, {"31", "5", "0.5", "0.75"}, {"7", "8", "0.3", "0.2"}, {true, true, true, true}},
+        {kCuts, {"-31", "5"}, {"7", "8"}, {true, true}},
+        {kMeander, {"31", "5", "9"}, {"7", "8", "6"}, {true, true, false}},
+        {kNoiz, {"31", "5", "1.5", "2.5", "0.25"}, {"7", "8", "9.0", "8.0", "0.5"}, {true, true, true, true, true}},
+        {kNoiz2,
+         {"31", "5", "1.5", "2.5", "0.25", "3.0", "4.0", "5.0"},
+         {"7", "8", "9.0", "8.0", "0.5", "0.75", "1.25", "2.25"},
+         {true, true, true, true, true, true, false, false}},
+    };
+    for (const LoadCase& lc : cases) {
+        SCOPED_TRACE(lc.fn);
+        TableModule& m = Open(lc.fn);
+        for (size_t i = 0; i < lc.saved.size(); ++i) Type(static_cast<int>(i), lc.saved[i]);
+        if (lc.fn == kMeander) p().panel.modeBox.selected = 0;
+        p().settings.WaveType = 3;
+        p().settings.PlotMode = 2;
+        p().settings.PaletteSeed = -17;
+        m.SaveSet(p(), "mine");
+
+        for (size_t i = 0; i < lc.later.size(); ++i) Type(static_cast<int>(i), lc.later[i]);
+        if (lc.fn == kMeander) p().panel.modeBox.selected = 1;
+        m.ReadPanel(p());
+        p().settings.WaveType = 0;
+        p().settings.PlotMode = 0;
+        p().settings.PaletteSeed = 5;
+        const int16_t noiseSeed = p().settings.NoiseSeed;
+
+        m.LoadSet(p(), "mine");
+        for (size_t i = 0; i < lc.saved.size(); ++i)
+            EXPECT_EQ(p().panel.Text(static_cast<int>(i)), lc.stored[i] ? lc.saved[i] : lc.later[i]) << i;
+        EXPECT_EQ(p().settings.WaveType, 3);
+        EXPECT_EQ(p().settings.PlotMode, 2);
+        EXPECT_EQ(p().settings.PaletteSeed, -17);
+        if (lc.fn == kMeander) { EXPECT_EQ(m.Mode(), 1); }
+        if (lc.fn == kNoiz) { EXPECT_EQ(p().settings.NoiseSeed, 31); }
+        // Noiz2's own seed is loaded; the shared one waits for its next generation.
+        if (lc.fn == kNoiz2) { EXPECT_EQ(p().settings.NoiseSeed, noiseSeed); }
+        CloseFunction(p(), lc.fn);
+    }
+}
+
+// ---------------------------------------------------------------- Bubbles and Circles
+
+// What rendering must give, searched over every disc without any shortcut.
+std::vector<uint8_t> NearestCoveringCentre(const GlobalSettings& g, const Discs& d, int w, int h) {
+    std::vector<uint8_t> out;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const double u = static_cast<double>(c) / w, v = static_cast<double>(r) / h;
+            double best = 10.0;
+            int k = -1;
+            for (int j = 0; j < d.Count(); ++j) {
+                const double dist = std::sqrt((u - d.x[j]) * (u - d.x[j]) + (v - d.y[j]) * (v - d.y[j]));
+                if (d.r[j] > dist && dist < best) best = dist, k = j;
+            }
+            out.push_back(k < 0 ? 0 : static_cast<uint8_t>(ScaleToIndex(g, 1 - best / d.r[k])));
+        }
+    return out;
+}
+
+std::vector<uint8_t> FirstCoveringDisc(const GlobalSettings& g, const Discs& d, int w, int h) {
+    std::vector<uint8_t> out;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const double u = static_cast<double>(c) / w, v = static_cast<double>(r) / h;
+            uint8_t value = 0;
+            for (int j = 0; j < d.Count(); ++j) {
+                const double dist = std::sqrt((u - d.x[j]) * (u - d.x[j]) + (v - d.y[j]) * (v - d.y[j]));
+                if (d.r[j] > dist) {
+                    value = static_cast<uint8_t>(ScaleToIndex(g, 1 - dist / d.r[j]));
+                    break;
+                }
+            }
+            out.push_back(value);
+        }
+    return out;
+}
+
+struct DiscCase {
+    int fn;
+    const char* seed;
+    const char* count;
+    const char* big;    // Diameter / Max Diam
+    const char* small;  // Overlap / Min Diam
+};
+
+// Many small discs on a wide image: the rendered picture is exactly the brute-force
+// answer (nearest covering centre for Bubbles, so overlapping discs meet along straight
+// borders; first covering disc for Circles), whatever the number of cores.
+TEST_F(RandomTest, DiscRenderingMatchesAFullSearch) {
+    const DiscCase cases[] = {
+        {kBubbles, "213", "20", "0.25", "0.1"},
+        {kBubbles, "77", "300", "0.03", "0.01"},
+        {kCircles, "213", "13", "0.25", "0.1"},  // 13 is as many as these fit
+        {kCircles, "5", "300", "0.04", "0.005"},
+    };
+    for (const DiscCase& dc : cases) {
+        SCOPED_TRACE(std::to_string(dc.fn) + " count " + dc.count);
+        TableModule& m = Open(dc.fn);
+        EscapeAfter(100000);  // a guard: these counts fit long before
+        Type(0, dc.seed);
+        Type(1, dc.count);
+        Type(2, dc.big);
+        Type(3, dc.small);
+        Canvas c(96, 64);
+        Run(c);
+
+        Discs d;
+        const DiscCanvas none{nullptr, 0, 0, c.w, c.h};
+        if (dc.fn == kBubbles) PlaceBubbles(p(), none, m.Int(p(), 0), m.Int(p(), 1), m.Real(2), m.Real(3), d);
+        else PlaceCircles(p(), none, m.Int(p(), 0), m.Int(p(), 1), m.Real(2), m.Real(3), d);
+        ASSERT_EQ(d.Count(), m.Int(p(), 1));
+        EXPECT_EQ(c.px, dc.fn == kBubbles ? NearestCoveringCentre(p().settings, d, c.w, c.h)
+                                          : FirstCoveringDisc(p().settings, d, c.w, c.h));
+        // One outline per disc after the first, in red = ColorCount, never in the image.
+        EXPECT_GT(c.RgbPixels(), 0);
+        EXPECT_LE(c.RgbPixels(), 100 * (d.Count() - 1));
+        for (const auto& q : c.surface.pixels)
+            if (q.index < 0) { EXPECT_TRUE(q.r == 232 && q.g == 0 && q.b == 0); }
+
+        SetParallelThreads(1);
+        Canvas single(96, 64);
+        Run(single);
+        SetParallelThreads(0);
+        EXPECT_EQ(single.px, c.px);
+        CloseFunction(p(), dc.fn);
+    }
+}
+
+TEST_F(RandomTest, BubblesPlacementKeepsItsDistances) {
+    Discs d;
+    PlaceBubbles(p(), {nullptr, 0, 0, 64, 64}, 213, 40, 0.25, 0.1, d);
+    ASSERT_EQ(d.Count(), 40);
+    for (int i = 0; i < d.Count(); ++i) {
+        EXPECT_EQ(d.r[i], 0.25);
+        double gap = 0.25;
+        for (int j = 0; j < i; ++j) {
+            const double dist = DiscDistance(d, j, d.x[i], d.y[i]);
+            EXPECT_GE(dist, 0.25 * 0.1);
+            gap = std::min(gap, dist - 0.025);
+        }
+        if (i > 0) { EXPECT_GE(gap, 0.1); }
+    }
+}
+
+TEST_F(RandomTest, CirclesNeverOverlapAndKeepTheirRadii) {
+    Discs d;
+    PlaceCircles(p(), {nullptr, 0, 0, 64, 64}, 213, 60, 0.25, 0.02, d);
+    ASSERT_EQ(d.Count(), 60);
+    for (int i = 1; i < d.Count(); ++i) {
+        EXPECT_GE(d.r[i], 0.02);
+        EXPECT_LE(d.r[i], 0.25);
+    }
+    for (int i = 0; i < d.Count(); ++i)
+        for (int j = 0; j < i; ++j) EXPECT_GE(DiscDistance(d, j, d.x[i], d.y[i]), d.r[i] + d.r[j] - 1e-12);
+}
+
+// Count 1 (and anything below) renders the first disc alone, without an outline, its
+// centre in the upper quarter of both axes.
+TEST_F(RandomTest, ASingleDiscSitsInTheUpperQuarter) {
+    for (int fn : {kBubbles, kCircles}) {
+        std::vector<uint8_t> first;
+        for (const char* count : {"1", "0", "-4"}) {
+            SCOPED_TRACE(std::to_string(fn) + " count " + count);
+            Open(fn);
+            Type(0, "5");  // a seed whose first circle is wide enough to see
+            Type(1, count);
+            Canvas c(40, 40);
+            Run(c);
+            EXPECT_EQ(c.RgbPixels(), 0);
+            if (first.empty()) first = c.px;
+            EXPECT_EQ(c.px, first);
+            // The brightest pixel is the one nearest the centre.
+            int peak = 0;
+            for (int i = 1; i < 40 * 40; ++i)
+                if (c.px[i] > c.px[peak]) peak = i;
+            EXPECT_GT(c.px[peak], 0);
+            EXPECT_GE(peak % 40, 19);
+            EXPECT_GE(peak / 40, 19);
+            CloseFunction(p(), fn);
+        }
+    }
+}
+
+// Uncovered pixels are plotted with 0, so the plot mode still works on them.
+TEST_F(RandomTest, UncoveredPixelsArePlottedWithZero) {
+    for (int fn : {kBubbles, kCircles}) {
+        SCOPED_TRACE(fn);
+        Open(fn);
+        Type(2, "0.1");
+        Type(3, "0.05");
+        Canvas plain(48, 32);
+        Run(plain);
+        p().settings.PlotMode = 2;  // Mix 50%
+        Canvas mixed(48, 32, 100);
+        Run(mixed);
+        p().settings.PlotMode = 0;
+        int uncovered = 0;
+        for (size_t i = 0; i < plain.px.size(); ++i) {
+            EXPECT_EQ(mixed.px[i], (100 + plain.px[i] + 1) / 2);
+            uncovered += plain.px[i] == 0;
+        }
+        EXPECT_GT(uncovered, 0);
+        CloseFunction(p(), fn);
+    }
+}
+
+// A Count that can never be fitted (Diameter below Overlap rejects every candidate)
+// keeps placing until the user stops it; then the discs so far are rendered.
+TEST_F(RandomTest, UnfittableCountRunsUntilStopped) {
+    Open(kBubbles);
+    Type(2, "0.05");
+    Type(3, "0.1");
+    EscapeAfter(500);
+    Canvas c(32, 32);
+    Run(c);
+    EXPECT_EQ(t.host.input.size(), 0u);
+    EXPECT_EQ(t.host.inputChecks.size(), 501u + 32u);  // 501 candidates, then one per row
+    EXPECT_EQ(c.RgbPixels(), 0);
+    EXPECT_GT(32 * 32 - c.Count(0), 0);  // the first disc
+}
+
+TEST_F(RandomTest, NoBufferDrawsNothing) {
+    for (int fn : {kBubbles, kCircles, kCuts, kMeander, kNoiz, kNoiz2}) {
+        Open(fn);
+        Canvas c(16, 16);
+        p().Current()->Generate(p(), &c.surface, nullptr, 0, 0, 16, 16);
+        EXPECT_TRUE(c.surface.pixels.empty() && c.surface.rects.empty()) << fn;
+        CloseFunction(p(), fn);
+    }
+}
+
+// ---------------------------------------------------------------- Cuts
+
+TEST_F(RandomTest, CutsWithoutCutsIsFlatGrey) {
+    Open(kCuts);
+    Set("Count", "0");
+    Canvas c(20, 12, 7);
+    Run(c);
+    EXPECT_EQ(c.Count(128), 20 * 12);
+    EXPECT_TRUE(c.surface.pixels.empty());
+}
+
+TEST_F(RandomTest, CutsBelowFourByFourLeavesTheImage) {
+    Open(kCuts);
+    for (auto [w, h] : {std::pair{3, 10}, {10, 3}, {1, 1}}) {
+        Canvas c(w, h, 9);
+        Run(c);
+        EXPECT_EQ(c.Count(9), w * h);
+        EXPECT_TRUE(c.surface.pixels.empty());
+    }
+}
+
+// Every change shows on the surface at once (offset and flipped as the image is shown),
+// steps by 1..8 either way with an 8-bit wrap, and is then held to the palette's top.
+// A small image with many cuts pushes pixels past 0, so the wrap is seen.
+TEST_F(RandomTest, CutsStepsWrapAndStopAtThePaletteTop) {
+    for (int colors : {232, 256}) {
+        SCOPED_TRACE(colors);
+        p().settings.ColorCount = static_cast<int16_t>(colors);
+        Open(kCuts);
+        Set("Count", "6000");
+        Set("Seed", "9");
+        Canvas c(16, 12);
+        Run(c, 5, 3);
+        std::map<std::pair<int, int>, int> shown;
+        bool wrapped = false, threeMinusEight = false;
+        for (const auto& q : c.surface.pixels) {
+            const int column = q.x - 5, row = 3 + 12 - 1 - q.y;
+            ASSERT_TRUE(column >= 0 && column < 16 && row >= 0 && row < 12);
+            auto [it, fresh] = shown.try_emplace({column, row}, 128);
+            const int old = it->second, now = q.index;
+            bool reachable = false;
+            for (int step = -8; step <= 8; ++step)
+                if (step != 0) reachable |= std::min((old + step + 256) % 256, colors - 1) == now;
+            EXPECT_TRUE(reachable) << old << " -> " << now;
+            wrapped |= old < 8 && now == colors - 1 && colors == 232;
+            threeMinusEight |= old == 3 && now == 251;
+            it->second = now;
+        }
+        for (const auto& [place, value] : shown) EXPECT_EQ(c.At(place.first, place.second), value);
+        EXPECT_TRUE(colors == 232 ? wrapped : threeMinusEight);
+        // The image is written directly: the plot mode changes nothing.
+        p().settings.PlotMode = 4;
+        Canvas xored(16, 12);
+        Run(xored);
+        p().settings.PlotMode = 0;
+        EXPECT_EQ(xored.px, c.px);
+        CloseFunction(p(), kCuts);
+    }
+}
+
+// ---------------------------------------------------------------- Meander
+
+// A seed whose first walker starts where `start` wants and makes the first step `step`
+// wants, on a w x h image.
+int FindSeed(int w, int h, bool (*fits)(int x, int y, int dx, int dy, int w, int h)) {
+    for (int seed = 0; seed < 65536; ++seed) {
+        SharedRandom r;
+        r.Seed(seed);
+        const int x = r.Next() % w, y = r.Next() % h;
+        const int dx = r.Next() % 3 - 1, dy = r.Next() % 3 - 1;
+        if (fits(x, y, dx, dy, w, h)) return seed;
+    }
+    return -1;
+}
+
+TEST_F(RandomTest, MeanderSingleStepsWrapAroundTheEdges) {
+    struct Case {
+        bool (*fits)(int, int, int, int, int, int);
+        int column, row;  // where the pixel lands; -1: the start plus the step
+    };
+    const Case cases[] = {
+        {[](int x, int, int dx, int dy, int, int) { return x == 0 && dx == -1 && dy == 0; }, 19, -1},
+        {[](int x, int, int dx, int dy, int w, int) { return x == w - 1 && dx == 1 && dy == 0; }, 0, -1},
+        {[](int, int y, int dx, int dy, int, int) { return y == 0 && dy == -1 && dx == 0; }, -1, 9},
+        {[](int, int y, int dx, int dy, int, int h) { return y == h - 1 && dy == 1 && dx == 0; }, -1, 0},
+        {[](int x, int y, int dx, int dy, int w, int h) { return x > 0 && y > 0 && x < w - 1 && y < h - 1 && dx == 1 && dy == -1; }, -1, -1},
+    };
+    Open(kMeander);
+    Set("Cell_Count", "1");
+    Set("Count", "1");
+    for (const Case& k : cases) {
+        const int seed = FindSeed(20, 10, k.fits);
+        ASSERT_GE(seed, 0);
+        SharedRandom r;
+        r.Seed(seed);
+        const int x = r.Next() % 20, y = r.Next() % 10;
+        const int dx = r.Next() % 3 - 1, dy = r.Next() % 3 - 1;
+        Set("Seed", std::to_string(seed));
+        Canvas c(20, 10);
+        Run(c);
+        EXPECT_EQ(c.Count(1), 1) << seed;
+        EXPECT_EQ(c.Count(0), 199) << seed;
+        EXPECT_EQ(c.At(k.column >= 0 ? k.column : x + dx, k.row >= 0 ? k.row : y + dy), 1) << seed;
+    }
+}
+
+// On a single pixel every visit lands on the same place: Normal mode holds the count at
+// the palette's top, and only with 256 colours does it wrap from 255 to 0.
+TEST_F(RandomTest, MeanderVisitsClampOrWrap) {
+    struct Case { int colors, steps, expected; };
+    const Case cases[] = {{232, 231, 231}, {232, 400, 231}, {256, 255, 255}, {256, 256, 0}, {256, 300, 44}};
+    Open(kMeander);
+    Set("Cell_Count", "1");
+    for (const Case& k : cases) {
+        p().settings.ColorCount = static_cast<int16_t>(k.colors);
+        Set("Count", std::to_string(k.steps));
+        Canvas c(1, 1);
+        Run(c);
+        EXPECT_EQ(c.px[0], k.expected) << k.colors << " " << k.steps;
+    }
+}
+
+// Every visit raises a pixel by one, one abort check per step; Escape stops after the
+// step in progress.
+TEST_F(RandomTest, MeanderCountsItsVisitsAndStops) {
+    Open(kMeander);
+    Set("Cell_Count", "5");
+    Set("Count", "40");
+    Canvas all(32, 32);
+    Run(all);
+    int sum = 0;
+    for (uint8_t v : all.px) sum += v;
+    EXPECT_EQ(sum, 200);
+    EXPECT_EQ(all.surface.pixels.size(), 200u);
+    EXPECT_EQ(t.host.inputChecks.size(), 40u);
+
+    EscapeAfter(2);
+    Canvas stopped(32, 32);
+    Run(stopped);
+    sum = 0;
+    for (uint8_t v : stopped.px) sum += v;
+    EXPECT_EQ(sum, 15);
+}
+
+TEST_F(RandomTest, MeanderClearFirstAndKeepImage) {
+    struct Case { const char* mode; const char* cells; bool cleared; };
+    const Case cases[] = {{"Clear_First", "3", true}, {"Clear_First", "0", true},
+                          {"Keep_Image", "3", false}, {"Keep_Image", "-2", false}};
+    Open(kMeander);
+    Set("Count", "0");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.mode) + " " + k.cells);
+        Set("Mode", k.mode);
+        Set("Cell_Count", k.cells);
+        Canvas c(8, 6, 50);
+        Run(c, 4, 2);
+        EXPECT_EQ(c.Count(k.cleared ? 0 : 50), 48);
+        ASSERT_EQ(c.surface.rects.size(), k.cleared ? 1u : 0u);
+        if (k.cleared) {
+            const auto& rect = c.surface.rects[0];
+            EXPECT_EQ(std::vector<int>({rect.left, rect.top, rect.right, rect.bottom, rect.index}),
+                      std::vector<int>({4, 2, 12, 8, 0}));
+        }
+    }
+    // With no screen the image is still cleared.
+    Set("Mode", "Clear_First");
+    Canvas c(8, 6, 50);
+    p().Current()->Generate(p(), nullptr, c.px.data(), 0, 0, 8, 6);
+    EXPECT_EQ(c.Count(0), 48);
+}
+
+// ---------------------------------------------------------------- Noiz and Noiz2
+
+uint32_t StateAfter(int seed, int draws) {
+    SharedRandom r;
+    r.Seed(seed);
+    for (int i = 0; i < draws; ++i) r.Next();
+    return r.State();
+}
+
+// Without static Noiz draws nothing beyond the noise's own shuffle, so other seeds do
+// not matter; with it, one number per pixel moves each pixel toward the top.
+TEST_F(RandomTest, NoizStaticIsTheOnlyRandomness) {
+    Open(kNoiz);
+    Set("Noise_Seed", "12");
+    Canvas plain(24, 16);
+    Run(plain);
+    EXPECT_EQ(p().random.State(), StateAfter(12, 4096));
+    p().random.Seed(999);
+    Canvas again(24, 16);
+    Run(again);
+    EXPECT_EQ(again.px, plain.px);
+
+    Set("Static_Scale", "1");
+    Canvas sprinkled(24, 16);
+    Run(sprinkled);
+    EXPECT_EQ(p().random.State(), StateAfter(12, 4096 + 24 * 16));
+    bool moved = false;
+    for (size_t i = 0; i < plain.px.size(); ++i) {
+        EXPECT_GE(sprinkled.px[i], plain.px[i]);
+        EXPECT_LE(sprinkled.px[i], 231);
+        moved |= sprinkled.px[i] > plain.px[i];
+    }
+    EXPECT_TRUE(moved);
+
+    SetParallelThreads(1);
+    Canvas single(24, 16);
+    Run(single);
+    SetParallelThreads(0);
+    EXPECT_EQ(single.px, sprinkled.px);
+}
+
+TEST_F(RandomTest, Noiz2WithoutPowersIsFlatMidGrey) {
+    Open(kNoiz2);
+    for (auto [p1, p2] : {std::pair{"0", "0"}, {"-1.5", "0"}, {"0", "-3"}}) {
+        Set("Power_1", p1);
+        Set("Power_2", p2);
+        GenerateRequest(p());
+        const PixelBuffer& image = p().images.image;
+        int flat = 0;
+        for (uint8_t v : image.pixels) flat += v == 115;
+        EXPECT_EQ(flat, 320 * 200) << p1 << " " << p2;
+    }
+}
+
+TEST_F(RandomTest, Noiz2HandsItsSeedToTheSharedNoise) {
+    Open(kNoiz2);
+    Set("Noise_Seed", "107");
+    Set("Octaves", "3");
+    EXPECT_EQ(p().settings.NoiseSeed, 12);
+    Canvas c(8, 8);
+    Run(c);
+    EXPECT_EQ(p().settings.NoiseSeed, 107);
+    EXPECT_EQ(p().settings.Octaves, 3);
+    EXPECT_EQ(p().random.State(), StateAfter(107, 4096));
+    // The Noiz panel now shows them.
+    Open(kNoiz);
+    EXPECT_EQ(p().panel.Text(0), "107");
+    EXPECT_EQ(p().panel.Text(1), "3");
+}
+
+}  // namespace
+}  // namespace pixloom::test
