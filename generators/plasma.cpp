@@ -19,11 +19,11 @@ constexpr FieldSpec kFields[] = {
     {"Scale", "Scale", FieldKind::Real, 1.0, 18, 7},
 };
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kScale), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {"plasma", kFields, nullptr, {}, {"%d,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleSpec kModule = {"plasma", kFields, nullptr, {}, {"%d,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Plasma final : public TableModule {
 public:
-    Plasma() : TableModule(kSpec) {}
+    Plasma() : TableModule(kModule) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -14,11 +14,11 @@ constexpr FieldSpec kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 50, 18, 3},
 };
 constexpr RecordField kRecord[] = {RecField(kSeed), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {"static", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleSpec kModule = {"static", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Static final : public TableModule {
 public:
-    Static() : TableModule(kSpec) {}
+    Static() : TableModule(kModule) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -26,11 +26,11 @@ constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeNames, kVertical, 52,
                                   "Mode", 51, 27};
 // Only the seed is stored: Grain, Fade and Mode keep their values when a set is loaded.
 constexpr RecordField kRecord[] = {RecField(kSeed), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {"streaks", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleSpec kModule = {"streaks", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Streaks final : public TableModule {
 public:
-    Streaks() : TableModule(kSpec) {}
+    Streaks() : TableModule(kModule) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -20,12 +20,12 @@ constexpr FieldSpec kFields[] = {
     {"Fade", "Fade", FieldKind::Integer, 0, 15, 11},
 };
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kGrain), RecField(kFade), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {"water_fall", kFields, nullptr, {},
+constexpr ModuleSpec kModule = {"water_fall", kFields, nullptr, {},
                               {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Waterfall final : public TableModule {
 public:
-    Waterfall() : TableModule(kSpec) {}
+    Waterfall() : TableModule(kModule) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {
