@@ -182,6 +182,10 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // Directories on the command line mean what they mean to the shell that gave them,
+    // even after the setup has changed into the source directory.
+    if (options.from) options.from = AbsolutePath(*options.from);
+    if (options.to) options.to = AbsolutePath(*options.to);
     const std::string windowsDir =
         options.windowsDir ? AbsolutePath(*options.windowsDir) : DefaultWindowsDirectory();
 

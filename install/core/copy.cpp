@@ -220,6 +220,16 @@ int FilledWidth(int rectWidth, int percent) {
     return width > 1 ? width : 0;
 }
 
+PixelRect ProgressFrameRect(ProgressFrame frame, int bx, int by) {
+    static const int kTop[] = {10, 28, 54, 72};  // in dialog units
+    PixelRect r;
+    r.left = bx * 44 / 4;
+    r.right = r.left + bx * 156 / 4;
+    r.top = by * kTop[static_cast<int>(frame)] / 8;
+    r.bottom = r.top + bx * 12 / 4;  // bx here too: twelve horizontal dialog units tall
+    return r;
+}
+
 int64_t DrawProgress(Setup& setup, int64_t previous, int64_t current, int64_t total,
                      ProgressBar bar, bool percentMode) {
     BarDrawing d;

@@ -83,7 +83,7 @@ std::string CurrentDirectory() {
 }
 
 std::string AbsolutePath(const std::string& path) {
-    if (!path.empty() && path.front() == kSeparator) return path;
+    if (path.empty() || path.front() == kSeparator) return path;
     const std::string cwd = CurrentDirectory();
     if (cwd.empty()) return path;
     return JoinPath(cwd, "", path);

@@ -104,6 +104,13 @@ struct BarDrawing {
 // to be filled.
 int FilledWidth(int rectWidth, int percent);
 
+// The four frames of the Installing dialog in pixels, for the dialog base units bx, by.
+enum class ProgressFrame { Source, Destination, PerFile, Overall };
+struct PixelRect {
+    int left, top, right, bottom;
+};
+PixelRect ProgressFrameRect(ProgressFrame frame, int bx, int by);
+
 struct ScreenFacts {
     int width = 0;
     int height = 0;

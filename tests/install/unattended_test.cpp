@@ -154,7 +154,8 @@ TEST_F(UnattendedTest, InstallsTheDiskSetAndMakesTheMenu) {
 TEST_F(UnattendedTest, FileOnALaterDiskCannotBeAskedFor) {
     if (FindProgram("mscompress").empty()) GTEST_SKIP() << "Debian's mscompress is not installed";
     BuildDisks(false);
-    const Outcome r = Run({"--unattended", "--from", dir / "disk1", "--to", dir / "home/app"}, dir.path());
+    // Relative directories are taken from where the command was given.
+    const Outcome r = Run({"--unattended", "--from", "disk1", "--to", "home/app"}, dir.path());
     EXPECT_EQ(r.status, 1);
     const auto lines = r.errLines();
     ASSERT_GE(lines.size(), 4u);
