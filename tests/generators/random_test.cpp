@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -597,6 +598,33 @@ TEST_F(RandomTest, NoizStaticIsTheOnlyRandomness) {
     Run(single);
     SetParallelThreads(0);
     EXPECT_EQ(single.px, sprinkled.px);
+}
+
+// At (0, 0) every octave of the noise shares one corner hash: with NoiseSeed 12 and
+// four octaves the noise there is 1.875 * |0.5 * C[106]|, about 0.45312, so Noiz shows
+// trunc(231 * 0.45312) = 104 and Noiz2 without its second field trunc(231 * (0.5 +
+// 0.54688 / 2)) = 178; both lie far from a rounding edge. The row pool changes nothing.
+TEST_F(RandomTest, NoiseCornerValuesAndTheRowPool) {
+    struct Case { int fn; std::vector<std::pair<const char*, const char*>> keys; int corner; };
+    const Case cases[] = {
+        {kNoiz, {{"Noise_Seed", "12"}, {"Octaves", "4"}}, 104},
+        {kNoiz2, {{"Noise_Seed", "12"}, {"Octaves", "4"}, {"Power_2", "0"}}, 178},
+        {kNoiz2, {}, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fn);
+        Open(k.fn);
+        for (auto [key, value] : k.keys) Set(key, value);
+        Canvas pooled(200, 150);
+        Run(pooled);
+        if (k.corner >= 0) { EXPECT_EQ(pooled.At(0, 0), k.corner); }
+        EXPECT_GT(std::set<uint8_t>(pooled.px.begin(), pooled.px.end()).size(), 40u);
+        SetParallelThreads(1);
+        Canvas single(200, 150);
+        Run(single);
+        SetParallelThreads(0);
+        EXPECT_EQ(single.px, pooled.px);
+    }
 }
 
 TEST_F(RandomTest, Noiz2WithoutPowersIsFlatMidGrey) {
