@@ -1,6 +1,9 @@
 // Cuts: a flat mid-grey into which many wavy bands, across or along the image, each add
 // or take away a small amount. It writes the image itself, so PlotMode does not apply.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/generation.h"
 #include "engine/program.h"
@@ -40,26 +43,50 @@ public:
         const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
         for (size_t i = 0; i < size; ++i) buffer[i] = 128;
 
+        // Every change is shown at once, whatever RealtimePlot is; a surface that shows
+        // nothing need not be told.
+        Surface* screen = dynamic_cast<NullSurface*>(surface) ? nullptr : surface;
         SharedRandom& random = p.random;
         random.Seed(Int(p, kSeed));
         const int top = p.settings.ColorCount - 1;
+        std::vector<int> starts(screen ? 0 : static_cast<size_t>(w));  // a column band's first rows
         const int count = Int(p, kCount);
-        for (int n = 0; n < count; ++n) {
+        for (int cut = 0; cut < count; ++cut) {
             const int sign = random.Next() % 1000 < 500 ? -1 : 1;
             const int amount = random.Next() % 8 + 1;
             const double flip = random.Next() % 1000 < 500 ? 1.0 : -1.0;
             const int freq = random.Next() % 3 + 1;
             const double amp = (random.Next() / 32767.0 + 0.5) * 10.0;
-            const int step = sign * amount;
-
-            // Changes one pixel by the cut's step, 8-bit wrap first, then the palette's top.
-            auto change = [&](int column, int row) {
-                uint8_t& cell = buffer[static_cast<size_t>(row) * static_cast<size_t>(w) +
-                                       static_cast<size_t>(column)];
-                int v = static_cast<uint8_t>(cell + step);
+            // What the cut makes of each old value: an 8-bit wrap first, then the
+            // palette's top.
+            std::array<uint8_t, 256> changed;
+            for (int old = 0; old < 256; ++old) {
+                int v = static_cast<uint8_t>(old + sign * amount);
                 if (v > top) v = top;
-                cell = static_cast<uint8_t>(v);
-                if (surface) surface->SetPixelIndex(x0 + column, y0 + h - 1 - row, cell);
+                changed[static_cast<size_t>(old)] = static_cast<uint8_t>(v);
+            }
+
+            // Changes n pixels from (column, row) on, along the row or up the column.
+            auto change = [&](int column, int row, int n, bool alongRow) {
+                const size_t stride = alongRow ? 1 : static_cast<size_t>(w);
+                uint8_t* cell = buffer + static_cast<size_t>(row) * static_cast<size_t>(w) +
+                                static_cast<size_t>(column);
+                if (screen == nullptr) {
+                    for (int i = 0; i < n; ++i, cell += stride) *cell = changed[*cell];
+                    return;
+                }
+                for (int i = 0; i < n; ++i, cell += stride) {
+                    *cell = changed[*cell];
+                    screen->SetPixelIndex(x0 + column + (alongRow ? i : 0),
+                                          y0 + h - 1 - (row + (alongRow ? 0 : i)), *cell);
+                }
+            };
+            // A band of `width` places from `start` on, wrapping at n: at most two runs.
+            auto band = [&](int start, int width, int n, auto&& runAt) {
+                const int first = Wrap(start, n);
+                const int head = width < n - first ? width : n - first;
+                if (head > 0) runAt(first, head);
+                if (width > head) runAt(0, width - head);
             };
 
             if (random.Next() % 1000 < 500) {  // a band across the rows
@@ -70,17 +97,38 @@ public:
                 for (int y = 0; y < h; ++y) {
                     const int off = static_cast<int>(
                         std::sin(static_cast<double>(y) / h * kTwoPi * freq) * flip * amp);
-                    for (int x = base + off; x < base + off + width; ++x) change(Wrap(x, w), y);
+                    band(base + off, width, w, [&](int x, int n) { change(x, y, n, true); });
                 }
             } else {  // a band along the columns
                 const int a0 = (random.Next() % h) * 2;
                 random.Next();  // drawn and not used
                 const int width = random.Next() % (h / 4);
                 const int base = a0 % (h - 1);
-                for (int x = 0; x < w; ++x) {
-                    const int off = static_cast<int>(
-                        std::sin(static_cast<double>(x) / w * kTwoPi * freq) * flip * amp);
-                    for (int y = base + off; y < base + off + width; ++y) change(x, Wrap(y, h));
+                if (screen) {
+                    for (int x = 0; x < w; ++x) {
+                        const int off = static_cast<int>(
+                            std::sin(static_cast<double>(x) / w * kTwoPi * freq) * flip * amp);
+                        band(base + off, width, h, [&](int y, int n) { change(x, y, n, false); });
+                    }
+                } else {
+                    // Nobody watches the order, and a cut changes each pixel at most once:
+                    // the same changes row by row, over the few rows the band can reach.
+                    int low = base, high = base;
+                    for (int x = 0; x < w; ++x) {
+                        const int off = static_cast<int>(
+                            std::sin(static_cast<double>(x) / w * kTwoPi * freq) * flip * amp);
+                        starts[static_cast<size_t>(x)] = base + off;
+                        low = std::min(low, base + off);
+                        high = std::max(high, base + off);
+                    }
+                    const unsigned span = static_cast<unsigned>(width);
+                    for (int y = low; y < high + width; ++y) {
+                        uint8_t* row = buffer + static_cast<size_t>(Wrap(y, h)) * static_cast<size_t>(w);
+                        for (int x = 0; x < w; ++x) {
+                            if (static_cast<unsigned>(y - starts[static_cast<size_t>(x)]) < span)
+                                row[x] = changed[row[x]];
+                        }
+                    }
                 }
             }
             if (AbortCheck(p)) break;

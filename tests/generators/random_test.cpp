@@ -438,10 +438,12 @@ TEST_F(RandomTest, CutsStepsWrapAndStopAtThePaletteTop) {
         }
         for (const auto& [place, value] : shown) EXPECT_EQ(c.At(place.first, place.second), value);
         EXPECT_TRUE(colors == 232 ? wrapped : threeMinusEight);
-        // The image is written directly: the plot mode changes nothing.
+        // The image is written directly: the plot mode changes nothing. A surface that
+        // shows nothing gets the same picture.
         p().settings.PlotMode = 4;
         Canvas xored(16, 12);
-        Run(xored);
+        NullSurface quiet;
+        p().Current()->Generate(p(), &quiet, xored.px.data(), 0, 0, 16, 12);
         p().settings.PlotMode = 0;
         EXPECT_EQ(xored.px, c.px);
         CloseFunction(p(), kCuts);
