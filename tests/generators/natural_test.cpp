@@ -2,7 +2,9 @@
 // properties of their pictures that follow from the formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
