@@ -265,7 +265,7 @@ TEST_F(NaturalTest, FireWithOneOctaveHasNoWarp) {
     Type(2, "1");
     const std::vector<uint8_t> plain = Render(64, 40).pixels;
     // The flame is the one-octave noise at (rx, ry).
-    for (const auto [c, r] : {std::pair{0, 0}, std::pair{17, 9}, std::pair{63, 39}}) {
+    for (const auto& [c, r] : {std::pair{0, 0}, std::pair{17, 9}, std::pair{63, 39}}) {
         const double u = c / 64.0, v = r / 40.0;
         const double n = FractalNoise(p().noise, 1, u * 3.0, v * 3.0 + 50);
         EXPECT_EQ(At(c, r), ScaleToIndex(p().settings, (1 - (n * 0.5 + v * 0.5)) * (1 - v))) << c << "," << r;
@@ -303,7 +303,7 @@ TEST_F(NaturalTest, MarbleHandsNegativeWaveValuesToThePlotMode) {
     Type(1, "0");  // Noise Scale: a plain wave across the image, one period wide
     // Under Normal, "Cosine" leaves the half of the period where the sine is negative at 0.
     // Offset 0.5 moves the wave by half a period.
-    for (const auto [offset, leftPositive] : {std::pair{"0", true}, std::pair{"0.5", false}}) {
+    for (const auto& [offset, leftPositive] : {std::pair{"0", true}, std::pair{"0.5", false}}) {
         Type(6, offset);
         Render(64, 40);
         for (int r = 0; r < 40; r += 13)
@@ -368,7 +368,7 @@ TEST_F(NaturalTest, ParkayBlocksFormAChessboard) {
     Type(7, "8");
     Type(8, "8");
     // Odd and even block counts in either direction.
-    for (const auto [width, height] : {std::pair{40, 24}, std::pair{48, 32}, std::pair{56, 40}}) {
+    for (const auto& [width, height] : {std::pair{40, 24}, std::pair{48, 32}, std::pair{56, 40}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         // A wave type outside the table gives 0: each block shows only its base index.
         p().settings.WaveType = 11;
@@ -389,7 +389,7 @@ TEST_F(NaturalTest, ParkayBlocksFormAChessboard) {
 
 TEST_F(NaturalTest, ParkayWithoutWholeBlocksDrawsNothing) {
     Open(kParkay);
-    for (const auto [bx, by] : {std::pair{"0", "32"}, std::pair{"32", "0"}, std::pair{"-8", "8"},
+    for (const auto& [bx, by] : {std::pair{"0", "32"}, std::pair{"32", "0"}, std::pair{"-8", "8"},
                                 std::pair{"8", "-8"}, std::pair{"101", "8"}, std::pair{"8", "71"}}) {
         Type(7, bx);
         Type(8, by);
