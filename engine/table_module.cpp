@@ -181,7 +181,7 @@ void TableModule::SetByKey(Program& p, std::string_view key, std::string_view va
                                  static_cast<uint32_t>(ParseInteger(value)))));
         else
             SetReal(field, ParseReal(value));
-    } else if (const ModeBoxSpec* m = spec_.modeBox; m && EqualsNoCase(m->key, key)) {
+    } else if (const ModeBoxSpec* m = spec_.modeBox; m && m->key && EqualsNoCase(m->key, key)) {
         for (size_t i = 0; i < m->names.size(); ++i)
             if (EqualsNoCase(m->names[i], value)) mode_ = static_cast<int>(i);
     }

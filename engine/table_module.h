@@ -32,7 +32,7 @@ struct FieldSpec {
 
 // A module's drop-down list of modes. Positions are in layout units (X across, Y down).
 struct ModeBoxSpec {
-    const char* key;                      // script key of the mode, e.g. "Mode"
+    const char* key;                      // script key of the mode, e.g. "Mode"; nullptr: none
     std::span<const char* const> items;   // texts shown, in index order
     std::span<const char* const> names;   // script names, in index order
     int initial;
