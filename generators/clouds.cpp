@@ -39,12 +39,6 @@ class Clouds final : public TableModule {
 public:
     Clouds() : TableModule(kSpec) {}
 
-    void SetByKey(Program& p, std::string_view key, std::string_view value) override {
-        // Only the fields answer; the mode list has no key.
-        if (FieldByKey(key) >= 0) TableModule::SetByKey(p, key, value);
-        else WritePanel(p);
-    }
-
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {
         ReadPanel(p);
