@@ -313,6 +313,50 @@ TEST_F(RandomTest, CirclesNeverOverlapAndKeepTheirRadii) {
         for (int j = 0; j < i; ++j) EXPECT_GE(DiscDistance(d, j, d.x[i], d.y[i]), d.r[i] + d.r[j] - 1e-12);
 }
 
+// The outlines are scaled by the width on both axes, so on a wide image they stay round
+// (while the rendered discs become ellipses), and they sit where the image is shown.
+TEST_F(RandomTest, OutlinesStayRoundOnAWideImage) {
+    for (bool bubbles : {true, false}) {
+        SCOPED_TRACE(bubbles ? "Bubbles" : "Circles");
+        RecordingSurface s;
+        Discs d;
+        const DiscCanvas canvas{&s, 3, 4, 64, 32};
+        if (bubbles) PlaceBubbles(p(), canvas, 213, 2, 0.25, 0.1, d);
+        else PlaceCircles(p(), canvas, 213, 2, 0.25, 0.1, d);
+        ASSERT_EQ(d.Count(), 2);
+        double low = 1e9, high = 0;
+        for (const auto& q : s.pixels) {
+            ASSERT_EQ(q.index, -1);
+            const int cx = q.x - 3, cy = 32 - 1 - (q.y - 4);
+            ASSERT_TRUE(cx >= 0 && cx < 64 && cy >= 0 && cy < 32);
+            if (cx == 0 || cy == 0) continue;  // truncation toward zero folds -1..0 in here
+            const double dist = std::hypot(cx + 0.5 - 64 * d.x[1], cy + 0.5 - 64 * d.y[1]);  // pixel centres
+            low = std::min(low, dist);
+            high = std::max(high, dist);
+        }
+        ASSERT_FALSE(s.pixels.empty());
+        EXPECT_LE(high - low, 1.5);
+        if (!bubbles) { EXPECT_NEAR((low + high) / 2, 64 * d.r[1], 0.75); }
+    }
+}
+
+// Without memory for its working arrays a function says so and leaves the image alone.
+TEST_F(RandomTest, NoMemoryForTheArraysLeavesTheImage) {
+    p().images.allocationLimit = 100;
+    for (int fn : {kBubbles, kCircles, kMeander}) {
+        SCOPED_TRACE(fn);
+        Open(fn);
+        t.host.messages.clear();
+        Canvas c(16, 16, 9);
+        Run(c);
+        EXPECT_EQ(c.Count(9), 256);
+        EXPECT_TRUE(c.surface.pixels.empty() && c.surface.rects.empty());
+        ASSERT_EQ(t.host.messages.size(), 1u);
+        EXPECT_EQ(t.host.messages[0].text, "Memory allocation error");
+        EXPECT_EQ(t.host.messages[0].caption, "Error");
+    }
+}
+
 // Count 1 (and anything below) renders the first disc alone, without an outline, its
 // centre in the upper quarter of both axes.
 TEST_F(RandomTest, ASingleDiscSitsInTheUpperQuarter) {
