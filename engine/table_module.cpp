@@ -202,7 +202,7 @@ std::string TableModule::FormatRecord(const Program& p) const {
                         : Real(rf.field);
             break;
         case RecordSource::Mode: value = mode_; break;
-        case RecordSource::Reserved: value = 0; break;
+        case RecordSource::Reserved: value = reserved_; break;
         default: value = *TailSetting(const_cast<GlobalSettings&>(p.settings), rf.source); break;
         }
         if (i) out += ',';
@@ -233,7 +233,7 @@ bool TableModule::ApplyRecord(Program& p, std::string_view record) {
                 SetReal(rf.field, c.real ? real : integer);
             break;
         case RecordSource::Mode: mode_ = integer; break;
-        case RecordSource::Reserved: break;
+        case RecordSource::Reserved: reserved_ = c.real ? real : integer; break;
         default:
             *TailSetting(p.settings, rf.source) = integer;
             tail = tail || IsTail(rf.source);

@@ -55,7 +55,7 @@ enum class RecordSource {
     Mode,           // the ModeBox index
     WaveType, PaletteType, ColorCount, PaletteSeed, NoiseWaveSeed, PlotMode,  // the tail
     NoiseSeed, Octaves,
-    Reserved,       // written as 0, ignored when read
+    Reserved,       // a value kept only in the record: read when loaded, written back when saved
 };
 
 struct RecordField {
@@ -130,6 +130,7 @@ private:
     const ModuleSpec& spec_;
     std::vector<double> values_;  // integers are held exactly as doubles
     int mode_ = 0;
+    double reserved_ = 0;  // RecordSource::Reserved
 };
 
 // Refusals shared by every store of a set: names with a comma, "count", "names", and

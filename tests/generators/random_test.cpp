@@ -2,6 +2,8 @@
 // pictures they make on small images.
 #include <gtest/gtest.h>
 
+#include "sets/profile.h"
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -195,6 +197,17 @@ TEST_F(RandomTest, LoadingASetRestoresWhatTheRecordHoldsAndLeavesTheRest) {
         if (lc.fn == kNoiz2) { EXPECT_EQ(p().settings.NoiseSeed, noiseSeed); }
         CloseFunction(p(), lc.fn);
     }
+}
+
+// Noiz2's last record field belongs to no parameter: a value read from a set is
+// written back unchanged by the next save.
+TEST_F(RandomTest, Noiz2KeepsItsReservedRealAcrossLoadAndSave) {
+    TableModule& m = Open(kNoiz2);
+    ProfileWrite(p().settingsPath, "noise2", {{"edited", "107,4,5.5,3.5,1.0,1.0,0,0,232,2292,20,0,3.25"}});
+    m.LoadSet(p(), "edited");
+    m.SaveSet(p(), "again");
+    EXPECT_EQ(ProfileReadString(p().settingsPath, "noise2", "again"),
+              "107,4,5.50000,3.50000,1.00000,1.00000,0,0,232,2292,20,0,3.25000");
 }
 
 // ---------------------------------------------------------------- Bubbles and Circles
