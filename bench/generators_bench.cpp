@@ -1,0 +1,176 @@
+// Time per pixel of every function at 1024 x 1024 with its defaults, on one core and
+// with the row pool. `generators_bench --pictures DIR` writes each default picture as
+// a grey PGM (top row first) instead, for looking at.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/function_list.h"
+#include "engine/generation.h"
+#include "engine/program.h"
+#include "engine/row_pool.h"
+#include "engine/surface.h"
+#include "generators/registry.h"
+
+namespace pixloom {
+namespace {
+
+class QuietHost final : public Host {
+public:
+    MessageAnswer ShowMessage(std::string_view, std::string_view, MessageButtons, MessageIcon) override {
+        return MessageAnswer::Ok;
+    }
+    Surface* OpenDisplay() override { return &surface; }
+    Surface* PreviewSurface() override { return &surface; }
+    std::optional<std::string> AskOpenFile(const FileQuestion&) override { return std::nullopt; }
+    std::optional<std::string> AskSaveFile(const FileQuestion&) override { return std::nullopt; }
+    std::optional<std::string> AskSetToSave(const std::vector<std::string>&) override { return std::nullopt; }
+    std::optional<std::string> AskSetToLoad(const std::vector<std::string>&) override { return std::nullopt; }
+    std::optional<int> AskNumber(std::string_view, std::string_view, int) override { return std::nullopt; }
+    NullSurface surface;
+};
+
+struct Case {
+    const char* name;
+    int function;                                            // CurrentFunction
+    std::vector<std::pair<const char*, const char*>> keys;  // changed from the defaults
+    bool pool = true;                                        // worth timing with the pool
+};
+
+// The filters work on a picture that is already there; the others draw their own.
+bool IsFilter(int function) { return function >= kBlur; }
+
+const Case kCases[] = {
+    {"CrossWaves", kCrossWaves, {}},
+    {"Flow", kFlow, {}},
+    {"Harmony", kHarmony, {}},
+    {"Harmony/NoiseScale1", kHarmony, {{"Noise_Scale", "1"}}},
+    {"HarmonyN", kHarmonyN, {}},
+    {"Radial", kRadial, {}},
+    {"Flower", kFlower, {}},
+    {"Clouds", kClouds, {}},
+    {"Fire", kFire, {}},
+    {"Marble", kMarble, {}},
+    {"Parkay", kParkay, {}},
+    {"Swirl", kSwirl, {}},
+    {"Wood", kWood, {}},
+    {"Bubbles", kBubbles, {}},
+    // The default Count of 20 cannot be fitted with the default diameters.
+    {"Circles", kCircles, {{"Count", "13"}}, false},
+    {"Cuts", kCuts, {}, false},
+    {"Meander", kMeander, {}, false},
+    {"Noiz", kNoiz, {}},
+    {"Noiz/Static", kNoiz, {{"Static_Scale", "0.5"}}},
+    {"Noiz2", kNoiz2, {}},
+    {"Plasma", kPlasma, {}, false},
+    {"Static", kStatic, {}, false},
+    {"Streaks", kStreaks, {}, false},
+    {"Waterfall", kWaterfall, {}, false},
+    {"Blur", kBlur, {}},
+    {"Emboss", kEmboss, {}},
+    {"Matrix3", kMatrix3, {}},
+    {"Scramble", kScramble, {}, false},
+    {"TrimEdges", kTrimEdges, {}, false},
+};
+
+// A picture with gradients, edges and fine detail, nothing flat, for the filters.
+std::vector<uint8_t> FilterInput(int width, int height) {
+    std::vector<uint8_t> input(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            input[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)] =
+                static_cast<uint8_t>(((c * 7 + r * 3) ^ (c * r >> 4)) % 232);
+    return input;
+}
+
+// A program as at start-up, with the function opened and the image allocated.
+struct Session {
+    Session(const Case& k, int width, int height) : program(host) {
+        program.settingsPath = "/dev/null";
+        StartUp(program, 1);
+        InstallModules(program);
+        AllocateImage(program, width, height);
+        OpenFunction(program, k.function);
+        for (const auto& [key, value] : k.keys) program.Current()->SetByKey(program, key, value);
+        if (IsFilter(k.function)) input = FilterInput(width, height);
+    }
+    void Prepare() {
+        if (!input.empty()) std::memcpy(program.images.image.pixels.data(), input.data(), input.size());
+    }
+    QuietHost host;
+    Program program;
+    std::vector<uint8_t> input;
+};
+
+void BM_Generate(benchmark::State& state, const Case& k, int threads) {
+    const int saved = ParallelThreads();
+    SetParallelThreads(threads);
+    {
+        Session s(k, 1024, 1024);
+        for (auto _ : state) {
+            state.PauseTiming();
+            s.Prepare();
+            state.ResumeTiming();
+            GenerateRequest(s.program);
+            benchmark::DoNotOptimize(s.program.images.image.pixels.data());
+            benchmark::ClobberMemory();
+        }
+        state.counters["per_pixel"] = benchmark::Counter(
+            1024.0 * 1024.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        state.counters["threads"] = ParallelThreads();
+    }
+    SetParallelThreads(saved);
+}
+
+void Register() {
+    for (const Case& k : kCases) {
+        benchmark::RegisterBenchmark((std::string(k.name) + "/1core").c_str(), BM_Generate, k, 1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        if (k.pool)
+            benchmark::RegisterBenchmark((std::string(k.name) + "/pool").c_str(), BM_Generate, k, 0)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+}
+
+int WritePictures(const std::string& dir) {
+    for (const Case& k : kCases) {
+        Session s(k, 320, 200);
+        s.Prepare();
+        GenerateRequest(s.program);
+        const PixelBuffer& image = s.program.images.image;
+        std::string name = k.name;
+        for (char& c : name)
+            if (c == '/') c = '_';
+        const std::string path = dir + "/" + name + ".pgm";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::fprintf(f, "P5\n%d %d\n255\n", image.width, image.height);
+        for (int r = image.height - 1; r >= 0; --r)
+            std::fwrite(image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width), 1,
+                        static_cast<size_t>(image.width), f);
+        std::fclose(f);
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace pixloom
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--pictures") == 0) return pixloom::WritePictures(argv[2]);
+    pixloom::Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
