@@ -56,21 +56,44 @@ void InitNoise(NoiseTables& tables, SharedRandom& random, int16_t seed) {
         std::swap(tables.permutation[static_cast<size_t>(n)], tables.permutation[static_cast<size_t>(a)]);
     }
     tables.coefficients = kCoefficients;
-    for (size_t h = 0; h < 256; ++h)
-        tables.corners[h] = {0.5 * kCoefficients[h], kCoefficients[h + 1], kCoefficients[h + 2], 0.0};
+    for (size_t j = 0; j < 4096; ++j) {
+        const size_t h = tables.permutation[j] & 255u;
+        tables.slots[j] = {0.5 * kCoefficients[h], kCoefficients[h + 1], kCoefficients[h + 2], 0.0};
+        tables.slotOffsets[j] =
+            static_cast<uint32_t>(tables.permutation[j]) * static_cast<uint32_t>(sizeof(NoiseTables::Corner));
+    }
 }
 
 namespace noise_detail {
+
+double MediumSum(const NoiseTables& t, int octaves, double x, double y) {
+    double result = 0.0;
+    for (int k = 0; k < octaves; ++k) {
+        const int64_t ix = static_cast<int64_t>(x);
+        const int64_t iy = static_cast<int64_t>(y);
+        const double fx0 = x - static_cast<double>(ix);
+        const double fx1 = x - static_cast<double>(ix + 1);
+        const double fy0 = y - static_cast<double>(iy);
+        const double fy1 = y - static_cast<double>(iy + 1);
+        const double sum = Octave(t, static_cast<uint32_t>(ix & 4095), static_cast<uint32_t>(iy & 4095),
+                                  fx0, fx1, fy0, fy1);
+        result = result + std::fabs(sum) * kOctaveWeights[k];
+        x = 2.0 * x;
+        y = 2.0 * y;
+    }
+    return result;
+}
+
 
 // The general form of the octave loop: the integer part is kept as a double, and its
 // low 12 bits are taken from the exact remainder by 4096 (two's complement for
 // negative parts). Within the 64-bit range this gives the bits of the integer form
 // (t + 1 rounds exactly as the integer ix + 1 converted to double); beyond it, it
 // still describes the integer part in full.
-double FractalNoiseWide(const NoiseTables& t, int octaves, double x, double y) {
+double WideSum(const NoiseTables& t, int octaves, double x, double y) {
     const auto low12 = [](double whole) {
         const double r = std::fmod(whole, 4096.0);
-        return r == r ? static_cast<int>(r) & 4095 : 0;
+        return r == r ? static_cast<uint32_t>(static_cast<int>(r)) & 4095u : 0u;
     };
     double result = 0.0;
     for (int k = 0; k < octaves; ++k) {
@@ -82,7 +105,6 @@ double FractalNoiseWide(const NoiseTables& t, int octaves, double x, double y) {
         x = 2.0 * x;
         y = 2.0 * y;
     }
-    if (result > 1.0) result = 1.0;
     return result;
 }
 

@@ -10,6 +10,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/shared_random.h"
 
@@ -21,15 +24,18 @@ struct NoiseTables {
     // C[0..299], each in -1..1; they do not depend on the seed.
     std::array<double, 300> coefficients{};
 
-    // The corner function of hash h (0..255), laid out for the inner loop:
-    // 0.5 * C[h] (exact: a power-of-two scaling), C[h + 1] and C[h + 2].
-    struct Corner {
+    // What the inner loop reads, derived from the two tables above. A corner whose
+    // second-level hash lands on slot j uses the function of h = permutation[j] & 255:
+    // 0.5 * C[h] (exact, a power-of-two scaling), C[h + 1] and C[h + 2].
+    struct alignas(32) Corner {
         double constant;
         double gx;
         double gy;
-        double unused;  // pads a corner to 32 bytes, one cache line holds two
+        double unused;
     };
-    std::array<Corner, 256> corners{};
+    std::array<Corner, 4096> slots{};
+    // permutation[j] * sizeof(Corner): (P ^ Y) * 32 is P * 32 ^ Y * 32.
+    std::array<uint32_t, 4096> slotOffsets{};
 };
 
 // Reseeds the generator with seed, shuffles the permutation (4096 draws) and fills
@@ -48,18 +54,24 @@ inline constexpr double kOctaveWeights[kWeightedOctaves] = {
     1.0,       0.5,        0.25,        0.125,       0.0625,      0.03125,
     0.015625,  0.0078125,  0.00390625,  0.001953125, 0.000976562, 0.000488281};
 
+// The corner function at byte offset `offset` into the slots.
+inline const NoiseTables::Corner& SlotAt(const NoiseTables& t, uint32_t offset) {
+    return *reinterpret_cast<const NoiseTables::Corner*>(
+        reinterpret_cast<const char*>(t.slots.data()) + offset);
+}
+
 // One octave at lattice cell (lx0, ly0) (low 12 bits of the integer parts) with the
 // offsets from its four corners.
-inline double Octave(const NoiseTables& t, int lx0, int ly0, double fx0, double fx1,
+inline double Octave(const NoiseTables& t, uint32_t lx0, uint32_t ly0, double fx0, double fx1,
                      double fy0, double fy1) {
-    const int lx1 = (lx0 + 1) & 4095;
-    const int ly1 = (ly0 + 1) & 4095;
-    const int p0 = t.permutation[static_cast<size_t>(lx0)];
-    const int p1 = t.permutation[static_cast<size_t>(lx1)];
-    const NoiseTables::Corner& c00 = t.corners[t.permutation[static_cast<size_t>(p0 ^ ly0)] & 255];
-    const NoiseTables::Corner& c10 = t.corners[t.permutation[static_cast<size_t>(p1 ^ ly0)] & 255];
-    const NoiseTables::Corner& c01 = t.corners[t.permutation[static_cast<size_t>(p0 ^ ly1)] & 255];
-    const NoiseTables::Corner& c11 = t.corners[t.permutation[static_cast<size_t>(p1 ^ ly1)] & 255];
+    const uint32_t y0 = ly0 << 5;
+    const uint32_t y1 = ((ly0 + 1) & 4095u) << 5;
+    const uint32_t p0 = t.slotOffsets[lx0];
+    const uint32_t p1 = t.slotOffsets[(lx0 + 1) & 4095u];
+    const NoiseTables::Corner& c00 = SlotAt(t, p0 ^ y0);
+    const NoiseTables::Corner& c10 = SlotAt(t, p1 ^ y0);
+    const NoiseTables::Corner& c01 = SlotAt(t, p0 ^ y1);
+    const NoiseTables::Corner& c11 = SlotAt(t, p1 ^ y1);
 
     const double sx = fx0 * fx0 * (3.0 - 2.0 * fx0);
     const double sy = fy0 * fy0 * (3.0 - 2.0 * fy0);
@@ -74,8 +86,93 @@ inline double Octave(const NoiseTables& t, int lx0, int ly0, double fx0, double 
     return q00 * w00 + q10 * w10 + q01 * w01 + q11 * w11;
 }
 
-// Coordinates too large for the fast integer conversion at every octave.
-double FractalNoiseWide(const NoiseTables& t, int octaves, double x, double y);
+#if defined(__SSE2__) && defined(__x86_64__)
+// Octave() for (x, y) in one register, both within +-2^31. The four corners go two
+// by two through the lanes, [00, 10] and [01, 11]; each lane performs Octave()'s
+// operations in its order (products and sums of two operands do not depend on the
+// operand order), and the four weighted corners are added one after another as
+// there.
+[[gnu::always_inline]] inline double OctaveSse2(const NoiseTables& t, __m128d xy) {
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128i ixy = _mm_cvttpd_epi32(xy);
+    const __m128d txy = _mm_cvtepi32_pd(ixy);
+    const __m128d f0 = _mm_sub_pd(xy, txy);                   // fx0, fy0
+    const __m128d f1 = _mm_sub_pd(xy, _mm_add_pd(txy, one));  // fx1, fy1 (t + 1 is exact)
+
+    const uint64_t both = static_cast<uint64_t>(_mm_cvtsi128_si64(ixy));
+    const uint32_t ix = static_cast<uint32_t>(both);
+    const uint32_t iy = static_cast<uint32_t>(both >> 32);
+    const uint32_t y0 = (iy & 4095u) << 5;
+    const uint32_t y1 = ((iy + 1) & 4095u) << 5;
+    const uint32_t p0 = t.slotOffsets[ix & 4095u];
+    const uint32_t p1 = t.slotOffsets[(ix + 1) & 4095u];
+    const double* c00 = &SlotAt(t, p0 ^ y0).constant;
+    const double* c10 = &SlotAt(t, p1 ^ y0).constant;
+    const double* c01 = &SlotAt(t, p0 ^ y1).constant;
+    const double* c11 = &SlotAt(t, p1 ^ y1).constant;
+    const __m128d a00 = _mm_load_pd(c00);  // constant, gx
+    const __m128d a10 = _mm_load_pd(c10);
+    const __m128d a01 = _mm_load_pd(c01);
+    const __m128d a11 = _mm_load_pd(c11);
+    const __m128d k0 = _mm_unpacklo_pd(a00, a10);
+    const __m128d gx0 = _mm_unpackhi_pd(a00, a10);
+    const __m128d gy0 = _mm_loadh_pd(_mm_load_sd(c00 + 2), c10 + 2);
+    const __m128d k1 = _mm_unpacklo_pd(a01, a11);
+    const __m128d gx1 = _mm_unpackhi_pd(a01, a11);
+    const __m128d gy1 = _mm_loadh_pd(_mm_load_sd(c01 + 2), c11 + 2);
+
+    const __m128d s = _mm_mul_pd(_mm_mul_pd(f0, f0),
+                                 _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), f0)));
+    const __m128d r = _mm_sub_pd(one, s);                    // 1 - sx, 1 - sy
+    const __m128d dx = _mm_unpacklo_pd(f0, f1);              // fx0, fx1
+    const __m128d dy0 = _mm_unpackhi_pd(f0, f0);             // fy0, fy0
+    const __m128d dy1 = _mm_unpackhi_pd(f1, f1);             // fy1, fy1
+    const __m128d wx = _mm_unpacklo_pd(r, s);                // 1 - sx, sx
+    const __m128d w0 = _mm_mul_pd(wx, _mm_unpackhi_pd(r, r));  // w00, w10
+    const __m128d w1 = _mm_mul_pd(wx, _mm_unpackhi_pd(s, s));  // w01, w11
+    const __m128d q0 = _mm_add_pd(_mm_add_pd(k0, _mm_mul_pd(gx0, dx)), _mm_mul_pd(gy0, dy0));
+    const __m128d q1 = _mm_add_pd(_mm_add_pd(k1, _mm_mul_pd(gx1, dx)), _mm_mul_pd(gy1, dy1));
+    const __m128d v0 = _mm_mul_pd(q0, w0);
+    const __m128d v1 = _mm_mul_pd(q1, w1);
+    __m128d sum = _mm_add_sd(v0, _mm_unpackhi_pd(v0, v0));
+    sum = _mm_add_sd(sum, v1);
+    sum = _mm_add_sd(sum, _mm_unpackhi_pd(v1, v1));
+    return _mm_cvtsd_f64(sum);
+}
+#endif
+
+// The octave loop for coordinates within +-2^19: through eleven doublings they stay
+// within +-2^30, so the integer parts fit 32 bits.
+inline double SmallSum(const NoiseTables& t, int octaves, double x, double y) {
+    double result = 0.0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    __m128d xy = _mm_set_pd(y, x);
+    for (int k = 0; k < octaves; ++k) {
+        result = result + std::fabs(OctaveSse2(t, xy)) * kOctaveWeights[k];
+        xy = _mm_add_pd(xy, xy);  // 2x, exactly
+    }
+#else
+    for (int k = 0; k < octaves; ++k) {
+        const int ix = static_cast<int>(x);
+        const int iy = static_cast<int>(y);
+        const double tx = static_cast<double>(ix);
+        const double ty = static_cast<double>(iy);
+        const double sum = Octave(t, static_cast<uint32_t>(ix) & 4095u,
+                                  static_cast<uint32_t>(iy) & 4095u, x - tx, x - (tx + 1.0),
+                                  y - ty, y - (ty + 1.0));
+        result = result + std::fabs(sum) * kOctaveWeights[k];
+        x = 2.0 * x;
+        y = 2.0 * y;
+    }
+#endif
+    return result;
+}
+
+// Coordinates up to 2^51: the integer parts go through 64-bit integers.
+double MediumSum(const NoiseTables& t, int octaves, double x, double y);
+
+// Any coordinates, including those beyond the 64-bit integers.
+double WideSum(const NoiseTables& t, int octaves, double x, double y);
 
 }  // namespace noise_detail
 
@@ -85,24 +182,15 @@ double FractalNoiseWide(const NoiseTables& t, int octaves, double x, double y);
 inline double FractalNoise(const NoiseTables& tables, int octaves, double x, double y) {
     if (octaves <= 0) return 0.0;
     const int n = octaves < noise_detail::kWeightedOctaves ? octaves : noise_detail::kWeightedOctaves;
-    // Below 2^51 a coordinate stays below 2^62 through eleven doublings, well inside
-    // a 64-bit integer.
-    if (!(std::fabs(x) < 0x1p51 && std::fabs(y) < 0x1p51))
-        return noise_detail::FractalNoiseWide(tables, n, x, y);
-    double result = 0.0;
-    for (int k = 0; k < n; ++k) {
-        const int64_t ix = static_cast<int64_t>(x);
-        const int64_t iy = static_cast<int64_t>(y);
-        const double fx0 = x - static_cast<double>(ix);
-        const double fx1 = x - static_cast<double>(ix + 1);
-        const double fy0 = y - static_cast<double>(iy);
-        const double fy1 = y - static_cast<double>(iy + 1);
-        const double sum = noise_detail::Octave(tables, static_cast<int>(ix & 4095),
-                                                static_cast<int>(iy & 4095), fx0, fx1, fy0, fy1);
-        result = result + std::fabs(sum) * noise_detail::kOctaveWeights[k];
-        x = 2.0 * x;
-        y = 2.0 * y;
-    }
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    double result;
+    if (ax < 0x1p19 && ay < 0x1p19)
+        result = noise_detail::SmallSum(tables, n, x, y);
+    else if (ax < 0x1p51 && ay < 0x1p51)  // below 2^62 through eleven doublings
+        result = noise_detail::MediumSum(tables, n, x, y);
+    else
+        result = noise_detail::WideSum(tables, n, x, y);
     if (result > 1.0) result = 1.0;
     return result;
 }

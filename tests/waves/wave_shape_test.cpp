@@ -97,13 +97,16 @@ struct ProfileCase {
 
 TEST(NoizeTable, KnownProfiles) {
     // 12345 lies wholly above 16383: sums of two entries must not wrap at 16 bits.
+    // A first entry of -1 is not checked.
     const ProfileCase cases[] = {{20, 6926, 6926, 10189, 3263}, {12345, -1, 15301, 17977, 2676}};
     for (const ProfileCase& c : cases) {
         SharedRandom r, past;
         r.Seed(999);
         NoizeTable t;
         BuildNoizeTable(t, r, c.seed);
-        if (c.first >= 0) EXPECT_EQ(t.entries[0], c.first);
+        if (c.first >= 0) {
+            EXPECT_EQ(t.entries[0], c.first);
+        }
         EXPECT_EQ(t.entries[1024], t.entries[0]);
         EXPECT_EQ(t.min, c.min) << c.seed;
         EXPECT_EQ(t.max, c.max) << c.seed;
