@@ -26,10 +26,19 @@ void BuildNoizeTable(NoizeTable& table, SharedRandom& random, int16_t seed);
 
 namespace wave_detail {
 
+// std::fmod(a, m) for a >= 0 (or NaN) and m = 1 or 2, to the bit: below 2^62 the
+// quotient's integer part goes through a 64-bit integer, and a - n * m is exact
+// because the remainder is representable. Saves the library call in the per-pixel
+// shapes.
+inline double Remainder(double a, double m) {
+    if (a < 0x1p62) return a - static_cast<double>(static_cast<int64_t>(a / m)) * m;
+    return std::fmod(a, m);
+}
+
 // The Noize step profile at phase p, scaled to 0..1. A flat profile (range 0) gives 0;
 // so does a phase that is not finite, which has no place in the table.
 inline double Noize(const NoizeTable& noize, double p) {
-    const double f = std::fmod(std::fabs(p) / kTwoPi, 1.0);
+    const double f = Remainder(std::fabs(p) / kTwoPi, 1.0);
     if (!(f >= 0.0 && f < 1.0) || noize.range == 0) return 0.0;
     const int i = static_cast<int>(f * 1024.0);
     return static_cast<double>(noize.entries[static_cast<size_t>(i)] - noize.min) /
@@ -51,12 +60,12 @@ inline double WaveShape(int waveType, const NoizeTable& noize, double p) {
     case 6: { const double s = std::sin(p); return 1.0 - std::fabs(s * s * s); }
     case 7: { const double s = std::sin(p); return 1.0 - s * s * s * s; }
     case 8: {  // Triangle: period pi in abs(p), 0 at 0, 1 at a quarter period
-        const double r = std::fmod(std::fabs(p) / kTwoPi * 4.0, 2.0);
+        const double r = wave_detail::Remainder(std::fabs(p) / kTwoPi * 4.0, 2.0);
         return r <= 1.0 ? r : 2.0 - r;
     }
     case 9: return wave_detail::Noize(noize, p);
     case 10: {  // Bump: period pi in abs(p), peak 1 at two thirds of the period
-        const double f = std::fmod(std::fabs(p) / kPi, 1.0);
+        const double f = wave_detail::Remainder(std::fabs(p) / kPi, 1.0);
         return (f * f - f * f * f) * 6.75;
     }
     default: return 0.0;

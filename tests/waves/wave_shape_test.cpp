@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "waves/wave_shape.h"
 
@@ -88,6 +90,30 @@ TEST(WaveShape, NoizeWithoutRangeOrFinitePhaseIsZero) {
                            -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()})
         EXPECT_EQ(WaveShape(9, noize, p), 0.0);
+}
+
+// The shapes take their remainders without the library call; they must agree with
+// std::fmod to the bit over every magnitude.
+TEST(WaveShape, RemainderMatchesFmod) {
+    std::vector<double> values = {0.0, 1.0, 2.0, 3.0, 4.0, 0.5, 1.5, 1.9999999999999998,
+                                  0x1p52, 0x1p53 + 2, 0x1p62 - 1024, 0x1p62, 0x1p63 + 4096,
+                                  1e300, 4.9e-324, 2.2250738585072014e-308, 12345.678};
+    uint64_t state = 88172645463325252ull;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        // Mantissa and exponent at random, from 2^-60 up to 2^70.
+        const double mantissa = 1.0 + static_cast<double>(state >> 12) * 0x1p-52;
+        values.push_back(std::ldexp(mantissa, static_cast<int>(state % 131) - 60));
+    }
+    for (const double a : values) {
+        for (const double m : {1.0, 2.0}) {
+            const double expected = std::fmod(a, m);
+            const double got = wave_detail::Remainder(a, m);
+            ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << std::hexfloat << a << " mod " << m;
+        }
+    }
 }
 
 struct ProfileCase {

@@ -1,0 +1,82 @@
+// Wave shapes and octave noise as the generators call them: once per pixel, walking
+// an image row by row. Each iteration computes one row of 1024 pixels; the counter
+// ns_per_call is the time of one call.
+#include <benchmark/benchmark.h>
+
+#include "waves/noise.h"
+#include "waves/wave_shape.h"
+
+namespace pixloom {
+namespace {
+
+constexpr int kWidth = 1024;
+
+benchmark::Counter PerCall() {
+    return benchmark::Counter(kWidth, benchmark::Counter::kIsIterationInvariantRate |
+                                          benchmark::Counter::kInvert);
+}
+
+// FractalNoise(u * 2, v * 2) over a 1024 x 1024 grid, u = column / 1024, v = row / 1024.
+void BM_FractalNoise(benchmark::State& state) {
+    NoiseTables tables;
+    SharedRandom random;
+    InitNoise(tables, random, 12);
+    const int octaves = static_cast<int>(state.range(0));
+    int row = 0;
+    for (auto _ : state) {
+        const double v = static_cast<double>(row) / kWidth;
+        double sum = 0.0;
+        for (int column = 0; column < kWidth; ++column) {
+            const double u = static_cast<double>(column) / kWidth;
+            sum += FractalNoise(tables, octaves, u * 2, v * 2);
+        }
+        benchmark::DoNotOptimize(sum);
+        row = (row + 1) & (kWidth - 1);
+    }
+    state.counters["ns_per_call"] = PerCall();
+}
+BENCHMARK(BM_FractalNoise)->ArgName("octaves")->Arg(1)->Arg(4)->Arg(8);
+
+// One wave shape per pixel, its type read afresh at every call as a generator reads
+// the setting.
+void BM_WaveShape(benchmark::State& state) {
+    NoizeTable noize;
+    SharedRandom random;
+    BuildNoizeTable(noize, random, 20);
+    volatile int type = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int column = 0; column < kWidth; ++column) {
+            const double phase = static_cast<double>(column) * 0.0123 - 3.0;
+            sum += WaveShape(type, noize, phase);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_call"] = PerCall();
+}
+BENCHMARK(BM_WaveShape)->ArgName("type")->DenseRange(0, 10);
+
+void BM_BuildNoizeTable(benchmark::State& state) {
+    NoizeTable noize;
+    SharedRandom random;
+    for (auto _ : state) {
+        BuildNoizeTable(noize, random, 20);
+        benchmark::DoNotOptimize(noize.range);
+    }
+}
+BENCHMARK(BM_BuildNoizeTable);
+
+void BM_InitNoise(benchmark::State& state) {
+    NoiseTables tables;
+    SharedRandom random;
+    for (auto _ : state) {
+        InitNoise(tables, random, 12);
+        benchmark::DoNotOptimize(tables.slots[4095].constant);
+    }
+}
+BENCHMARK(BM_InitNoise);
+
+}  // namespace
+}  // namespace pixloom
+
+BENCHMARK_MAIN();
