@@ -44,10 +44,11 @@ public:
         ReadPanel(p);
         p.InitNoise();
         // A threshold of 1 or less would divide by zero below; the parameter itself
-        // takes the smallest usable value, so the panel and the next set show it.
+        // takes the smallest usable value. Its field shows it at once (the next set is
+        // stored from the panel); the other fields keep their text as typed.
         if (Real(kThickness) <= 1) {
             SetReal(kThickness, 1.01);
-            WritePanel(p);
+            if (PanelIsOurs(p)) p.panel.SetRealField(kThickness, Real(kThickness));
         }
         const double thickness = Real(kThickness);
         const double scaleX = Real(kNScaleX);

@@ -234,11 +234,14 @@ TEST_F(NaturalTest, SymmetricalCloudsMirrorAboutTheCentreLine) {
 TEST_F(NaturalTest, CloudsThicknessOfOneOrLessBecomesOnePointZeroOne) {
     TableModule& clouds = Open(kClouds);
     Type(0, "1.01");
+    Type(3, "1.23456");  // NScale X, with more places than the panel would write
     const std::vector<uint8_t> reference = Render(64, 40).pixels;
     for (const char* typed : {"1", "0.5", "-3"}) {
         Type(0, typed);
         EXPECT_EQ(Render(64, 40).pixels, reference) << typed;
         EXPECT_EQ(p().panel.Text(0), "1.01") << typed;
+        // Only Thickness is written back; the other fields keep what was typed.
+        EXPECT_EQ(p().panel.Text(3), "1.23456") << typed;
     }
     clouds.SaveSet(p(), "thin");
     EXPECT_EQ(ProfileReadString(p().settingsPath, "clouds", "thin").substr(0, 8), "1.01000,");
@@ -249,15 +252,32 @@ TEST_F(NaturalTest, CloudsThicknessOfOneOrLessBecomesOnePointZeroOne) {
 
 TEST_F(NaturalTest, FireWithoutOctavesIsThePureGradient) {
     Open(kFire);
-    Type(2, "0");
     Type(0, "4");  // Flicker, Offset: no effect without noise
     Type(5, "2");
-    Render(64, 40);
-    // (1 - v / 2) * (1 - v) * 231 truncated: v = 0, 0.5, 0.975.
-    const struct { int row, index; } rows[] = {{0, 231}, {20, 86}, {39, 2}};
-    for (const auto& e : rows)
-        for (int c = 0; c < 64; ++c) ASSERT_EQ(At(c, e.row), e.index) << c << "," << e.row;
-    EXPECT_EQ(p().settings.Octaves, 0);
+    // -32768 one lower would wrap to 32767 in 16 bits; the flame noise still has none.
+    for (const auto& [typed, octaves] : {std::pair{"0", 0}, std::pair{"-1", -1}, std::pair{"-32768", -32768}}) {
+        Type(2, typed);
+        Render(64, 40);
+        // (1 - v / 2) * (1 - v) * 231 truncated: v = 0, 0.5, 0.975.
+        const struct { int row, index; } rows[] = {{0, 231}, {20, 86}, {39, 2}};
+        for (const auto& e : rows)
+            for (int c = 0; c < 64; ++c) ASSERT_EQ(At(c, e.row), e.index) << typed << " " << c << "," << e.row;
+        EXPECT_EQ(p().settings.Octaves, octaves);
+    }
+}
+
+TEST_F(NaturalTest, FireBeyondThirteenOctavesDrawsAsWithThirteen) {
+    // From 13 on, the warp's octaves (one fewer) are past the last weighted one too.
+    Open(kFire);
+    Type(2, "13");
+    const std::vector<uint8_t> thirteen = Render(64, 40).pixels;
+    for (const char* typed : {"14", "16", "17", "32767"}) {
+        Type(2, typed);
+        EXPECT_EQ(Render(64, 40).pixels, thirteen) << typed;
+    }
+    // With 12 the warp has only 11.
+    Type(2, "12");
+    EXPECT_NE(Render(64, 40).pixels, thirteen);
 }
 
 TEST_F(NaturalTest, FireWithOneOctaveHasNoWarp) {
