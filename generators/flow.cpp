@@ -2,6 +2,7 @@
 // both, so the picture fades to the lowest index wherever the noise is small.
 #include <cmath>
 
+#include "engine/number_text.h"
 #include "engine/program.h"
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
@@ -12,8 +13,8 @@ namespace {
 
 enum Field { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
 
-// Noise Scale and Noise Seed answer the underscore keys of the other generators;
-// Offset has no key.
+// Noise Scale and Noise Seed answer their labels, blank included, and the underscore
+// keys of the other generators as well; Offset has no key.
 constexpr FieldSpec kFields[] = {
     {"Frequency", "Frequency", FieldKind::Real, 3.0, 18, 3},
     {"Noise Scale", "Noise_Scale", FieldKind::Real, 1.0, 18, 7},
@@ -41,6 +42,12 @@ constexpr ModuleSpec kSpec = {
 class Flow final : public TableModule {
 public:
     Flow() : TableModule(kSpec) {}
+
+    void SetByKey(Program& p, std::string_view key, std::string_view value) override {
+        if (EqualsNoCase(key, "Noise Scale")) key = "Noise_Scale";
+        else if (EqualsNoCase(key, "Noise Seed")) key = "Noise_Seed";
+        TableModule::SetByKey(p, key, value);
+    }
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

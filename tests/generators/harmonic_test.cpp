@@ -109,6 +109,11 @@ TEST(HarmonicKeys, SharedNoiseSettingsAndModeNames) {
     flow.Set("OCTAVES", "2");
     EXPECT_EQ(flow.p().settings.NoiseSeed, -5);
     EXPECT_EQ(flow.p().settings.Octaves, 2);
+    // Flow also answers its labels written with the blank.
+    flow.Set("noise seed", "31");
+    flow.Set("NOISE SCALE", "2.5");
+    EXPECT_EQ(flow.p().settings.NoiseSeed, 31);
+    EXPECT_EQ(flow.p().panel.Text(1), "2.5");
 
     for (Function f : {kHarmony, kRadial}) {
         Harmonic h(f);
@@ -422,6 +427,59 @@ TEST(HarmonicPictures, NoiseFreeReferences) {
         for (const auto& [key, value] : k.keys) h.Set(key, value);
         h.p().settings.WaveType = k.waveType;
         EXPECT_EQ(Fnv1a(h.Render()), k.hash) << k.function << " " << k.waveType;
+    }
+}
+
+// 64 x 40 pictures with the noise at work, their hashes taken from a separate
+// reimplementation of the noise, the centre draws and the formulas.
+TEST(HarmonicPictures, NoisyReferences) {
+    struct Case {
+        Function function;
+        std::vector<std::pair<const char*, const char*>> keys;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {kCross,
+         {{"Frequency_1", "1.5"}, {"Frequency_2", "2.0"}, {"Frequency_3", "0.5"},
+          {"Frequency_4", "1.25"}, {"Frequency_5", "3.0"}, {"Frequency_6", "0.75"},
+          {"Amp_2", "0.3"}, {"Amp_3", "0.25"}, {"Amp_4", "0.2"}, {"Amp_5", "0.15"},
+          {"Amp_6", "0.1"}, {"Offset", "0.15"}},
+         0xf8cf9d9d4f28c230u},
+        {kFlow,
+         {{"Noise_Seed", "77"}, {"Octaves", "5"}, {"Frequency", "2.5"}, {"Noise_Scale", "1.5"},
+          {"NScale_X", "3.0"}, {"NScale_Y", "1.5"}},
+         0x9b9a99282c54c53eu},
+        {kHarmony,
+         {{"Noise_Seed", "33"}, {"Octaves", "3"}, {"Frequency_1", "1.5"}, {"Frequency_2", "2.0"},
+          {"Noise_Scale", "2.0"}, {"NScale_X", "2.5"}, {"NScale_Y", "3.5"}, {"Offset", "0.1"},
+          {"Mode", "Modulus"}},
+         0xf7e2914a6ba67d60u},
+        {kHarmonyN,
+         {{"Noise_Seed", "5"}, {"Octaves", "6"}, {"Scale_1", "2.5"}, {"Scale_2", "1.5"},
+          {"NScale_X", "3.0"}, {"NScale_Y", "2.5"}, {"Offset", "0.3"}},
+         0x1e25e63c407ea7f3u},
+        // Four centres: the third draw of each wave is skipped.
+        {kRadial,
+         {{"Wave_Seed", "999"}, {"#_Waves", "4"}, {"Noise_Seed", "44"}, {"Octaves", "3"},
+          {"Noise_Scale", "1.5"}, {"NScale_X", "2.0"}, {"NScale_Y", "3.0"},
+          {"Freq._Scale", "3.5"}, {"Offset", "0.05"}},
+         0x7ce11fe19aadb137u},
+        {kRadial,
+         {{"Wave_Seed", "-7"}, {"#_Waves", "3"}, {"Noise_Seed", "44"}, {"Octaves", "3"},
+          {"Noise_Scale", "0.75"}, {"NScale_X", "2.0"}, {"NScale_Y", "3.0"},
+          {"Freq._Scale", "5.0"}, {"Mode", "Modulus"}},
+         0xebb6a6f00b1dd36au},
+        // NScale X is ignored; both noise coordinates use NScale Y.
+        {kFlower,
+         {{"Noise_Seed", "21"}, {"Octaves", "4"}, {"Frequency_1", "3.0"}, {"Frequency_2", "6.0"},
+          {"Amplitude", "0.4"}, {"Noise_Scale", "0.5"}, {"NScale_X", "9"}, {"NScale_Y", "2.5"},
+          {"Wave_Scale", "0.3"}, {"Wave_Offset", "1.5"}},
+         0xf167e1981cab35d3u},
+    };
+    for (const Case& k : cases) {
+        Harmonic h(k.function);
+        for (const auto& [key, value] : k.keys) h.Set(key, value);
+        EXPECT_EQ(Fnv1a(h.Render()), k.hash) << k.function;
     }
 }
 
