@@ -285,6 +285,9 @@ const Run::Keyword Run::kKeywords[] = {
 };
 
 bool Run::Line(std::string_view line) {
+    // A NUL byte ends the line's text; kept, it would cut a file name short where the
+    // name is opened, and ".BMP" or ".txt" would be lost.
+    line = line.substr(0, line.find('\0'));
     if (line.empty() || line.front() == '#') return true;
     if (line.front() == '/') {
         const int row = FindFunctionRow(line.substr(1, kFunctionNameLimit));

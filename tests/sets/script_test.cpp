@@ -112,6 +112,16 @@ TEST_F(ScriptTest, TheRestOfALongLineIsSkipped) {
     EXPECT_EQ(Panel(0), "4.0");
 }
 
+TEST_F(ScriptTest, ANulByteEndsTheLine) {
+    const std::string base = t.Path("nul");
+    Run("!SetAutoSave " + base + std::string(1, '\0') + "junk\n!AutoSave\nSeed 5" + std::string(1, '\0') +
+        "9\n" + std::string(1, '\0') + "!Exit\nScale 3\n");
+    EXPECT_TRUE(fs::exists(t.Path("NUL001.BMP")));
+    EXPECT_EQ(t.ReadFile(base + ".txt"), t.Path("NUL001.BMP") + "\r\n");
+    EXPECT_EQ(Panel(1), "5");
+    EXPECT_EQ(Panel(0), "3.0");  // a line starting with NUL is empty
+}
+
 TEST_F(ScriptTest, WaveTypeAndPlotModeNames) {
     Line("!wave_type noize");
     EXPECT_EQ(p().settings.WaveType, 9);
