@@ -40,8 +40,10 @@ void Free(PixelBuffer& buffer) {
 bool AllocateImage(Program& p, int width, int height) {
     if (p.images.undo.valid && p.images.undo.source == BufferId::Image) DiscardUndo(p);
     FreeImage(p);
-    width = std::max(width, 32);
-    height = std::max(height, 20);
+    // The sizes are 16-bit settings: 40000 arrives as -25536 and is raised like any
+    // other small width, so ImageWidth and ImageHeight always name the buffer's size.
+    width = std::max<int>(static_cast<int16_t>(width), 32);
+    height = std::max<int>(static_cast<int16_t>(height), 20);
     if (!AllocateBuffer(p, p.images.image, width, height)) {
         p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok,
                            MessageIcon::None);
@@ -55,8 +57,8 @@ bool AllocateImage(Program& p, int width, int height) {
 bool AllocatePreview(Program& p, int width, int height) {
     if (p.images.undo.valid && p.images.undo.source == BufferId::Preview) DiscardUndo(p);
     FreePreview(p);
-    width = std::min(width, 16 * p.panel.unitX);
-    height = std::min(height, 16 * p.panel.unitY);
+    width = std::min<int>(static_cast<int16_t>(width), 16 * p.panel.unitX);
+    height = std::min<int>(static_cast<int16_t>(height), 16 * p.panel.unitY);
     if (width < 1 || height < 1 ||
         !AllocateBuffer(p, p.images.preview, width, height)) {
         p.host.ShowMessage("Error allocating preview buffer", "Status", MessageButtons::Ok,

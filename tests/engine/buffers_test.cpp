@@ -40,6 +40,23 @@ TEST_F(BuffersTest, AllocationRaisesSmallSizesAndLimitsThePreview) {
     EXPECT_EQ(p().settings.PreviewHeight, 60);
 }
 
+TEST_F(BuffersTest, ImageSizesAreSixteenBitSettings) {
+    // Sizes pass through the 16-bit settings: 40000 is -25536, then raised to 32.
+    struct Case { int width, height, allocatedWidth, allocatedHeight; };
+    const Case cases[] = {{40000, 30, 32, 30}, {-5, -5, 32, 20}, {1, 1, 32, 20},
+                          {32767, 1, 32767, 20}, {65536 + 40, 25, 40, 25}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(AllocateImage(p(), c.width, c.height)) << c.width;
+        EXPECT_EQ(p().images.image.width, c.allocatedWidth) << c.width;
+        EXPECT_EQ(p().images.image.height, c.allocatedHeight) << c.width;
+        EXPECT_EQ(p().settings.ImageWidth, c.allocatedWidth) << c.width;
+        EXPECT_EQ(p().settings.ImageHeight, c.allocatedHeight) << c.width;
+    }
+    ASSERT_TRUE(AllocatePreview(p(), 65536 + 40, 36));
+    EXPECT_EQ(p().settings.PreviewWidth, 40);
+    EXPECT_EQ(p().images.preview.width, 40);
+}
+
 TEST_F(BuffersTest, FailedAllocationLeavesNoImageAndSaysSo) {
     p().images.allocationLimit = 1000;
     p().settings.ImageWidth = 100;
