@@ -243,8 +243,11 @@ void LoadImageFile(Program& p, const std::string& path) {
         case Verdict::Readable:
             break;
         }
-        // The image takes the file's size (its low 16 bits, as the settings hold it).
-        AllocateImage(p, static_cast<int16_t>(b.width & 0xFFFF), static_cast<int16_t>(b.height & 0xFFFF));
+        // The image takes the file's size (its low 16 bits, as the settings hold it);
+        // the settings keep that size even when the allocation fails.
+        p.settings.ImageWidth = static_cast<int16_t>(b.width & 0xFFFF);
+        p.settings.ImageHeight = static_cast<int16_t>(b.height & 0xFFFF);
+        AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
         if (b.bitsPerPixel > 8) {
             ShowError(p, "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) +
                              " bit images");

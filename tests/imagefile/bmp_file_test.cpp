@@ -313,6 +313,24 @@ TEST_F(BmpTest, SmallFileGivesABlankMinimumImageWithItsColours) {
     EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
 }
 
+TEST_F(BmpTest, FailedAllocationStillTakesTheColoursAndTheFileSize) {
+    BmpShape b;
+    b.width = 64;
+    b.height = 40;
+    Write(t.Path("big.bmp"), MakeBmp(b));
+    Prepare();
+    p().images.allocationLimit = 1000;
+    LoadImageFile(p(), t.Path("big.bmp"));
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0].text, "Error allocating image buffer");
+    EXPECT_EQ(t.host.messages[0].caption, "Status");
+    EXPECT_FALSE(image().present);
+    EXPECT_EQ(p().settings.ImageWidth, 64);
+    EXPECT_EQ(p().settings.ImageHeight, 40);
+    EXPECT_EQ(p().palette.table[10].red, 70);
+    EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+}
+
 TEST_F(BmpTest, SmallerColorCountTakesOnlyItsEntries) {
     p().settings.ColorCount = 58;
     AllocatePaletteTable(p());
