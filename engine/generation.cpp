@@ -122,7 +122,7 @@ void StartUp(Program& p, uint16_t clockSeconds) {
 void StartUpRequest(Program& p) {
     const int n = ProfileReadInt(SettingsFile(p), "Pixloom", "Last", 2);
     OpenFunction(p, static_cast<int16_t>(n));
-    p.host.FunctionRowSelected(n - 1);
+    p.host.FunctionRowSelected(p.settings.CurrentFunction - 1);
 }
 
 void ShutDown(Program& p) {

@@ -46,6 +46,30 @@ TEST_F(GenerationTest, HeaderRowOpensNothingAndGeneratesNothing) {
     EXPECT_TRUE(t.host.display.pixels.empty());
 }
 
+TEST_F(GenerationTest, LastNamingNoFunctionOpensNothingAndBreaksNothing) {
+    // 70000 is read as its low 16 bits, 4464, like every 16-bit setting.
+    for (const char* last : {"0", "99", "-5", "8", "70000"}) {
+        ProfileWrite(p().settingsPath, "Pixloom", {{"Last", last}});
+        StartUpRequest(p());
+        const int n = p().settings.CurrentFunction;
+        EXPECT_EQ(n, static_cast<int16_t>(std::stoi(last))) << last;
+        EXPECT_EQ(t.host.selectedRow, n - 1) << last;
+        EXPECT_EQ(p().panel.FieldCount(), 0) << last;
+        PreviewRequest(p());
+        GenerateRequest(p());
+        EXPECT_TRUE(t.host.display.pixels.empty() && t.host.preview.pixels.empty()) << last;
+        SwitchFunction(p(), 2);
+        EXPECT_EQ(p().panel.FieldCount(), 5) << last;
+        CloseFunction(p(), 2);
+        OpenFunction(p(), n);
+        ShutDown(p());
+        EXPECT_EQ(ProfileReadInt(p().settingsPath, "Pixloom", "Last", 0), n) << last;
+        AllocateImage(p(), 320, 200);
+        AllocatePreview(p(), 128, 128);
+    }
+    EXPECT_EQ(module(2).generations, 0);
+}
+
 TEST_F(GenerationTest, SwitchingStoresLastExceptForSetlessModules) {
     OpenFunction(p(), 2);
     SwitchFunction(p(), 3);
