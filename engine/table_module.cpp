@@ -291,6 +291,14 @@ void TableModule::SaveSet(Program& p, std::string_view name) {
 void TableModule::LoadSet(Program& p, std::string_view name) {
     if (!spec_.section) return;
     BusyCursor busy(p.host);
+    // A blank name has no record, like any name never stored: nothing changes. A name
+    // no set can have would read one of the section's own keys ("count" holds a number
+    // that would load as a record): it is refused.
+    if (name.find_first_not_of(' ') == std::string_view::npos) return;
+    if (std::string why = CheckSetName(name); !why.empty()) {
+        p.host.ShowMessage(why, "Error", MessageButtons::Ok, MessageIcon::Stop);
+        return;
+    }
     std::string record = ProfileReadString(SettingsFile(p), spec_.section, name);
     if (record.size() > kRecordLimit) record.resize(kRecordLimit);
     if (record.empty()) return;

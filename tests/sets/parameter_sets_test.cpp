@@ -134,6 +134,20 @@ TEST_F(SetsTest, RefusedNamesAndOversizeStoresLeaveTheFileAlone) {
         EXPECT_EQ(t.ReadFile(ini()), before) << name;
     }
 
+    // Loading refuses the same names: "count" would load its number as a record.
+    ProfileWrite(ini(), "static", {{"a,b", "99,9,9,9,9,9,9"}});
+    p().panel.SetText(0, "5");
+    for (const char* name : {"count", "NAMES", "a,b"}) {
+        t.host.messages.clear();
+        p().Current()->LoadSet(p(), name);
+        EXPECT_EQ(t.host.messages.size(), 1u) << name;
+        EXPECT_EQ(p().panel.Text(0), "5") << name;
+        EXPECT_EQ(p().settings.ColorCount, 232) << name;
+    }
+    t.host.messages.clear();
+    p().Current()->LoadSet(p(), " ");  // no record, no message
+    EXPECT_TRUE(t.host.messages.empty());
+
     // A Plasma record cannot hold a scale of 251 digits.
     Open(kPlasma);
     p().panel.SetText(1, "1e250");
