@@ -45,7 +45,9 @@ public:
         const NoiseTables& noise = p.noise;
         const GlobalSettings& g = p.settings;
         // The two warping fields use one octave fewer than the flame itself. The count
-        // is handed to each call, so the shared Octaves setting is never touched.
+        // is handed to each call, so the shared Octaves setting is never touched. (At
+        // -32768 one fewer would wrap round in 16 bits; the flame then has no octaves
+        // and the warp cannot show, so the plain difference draws the same.)
         const int octaves = p.settings.Octaves;
         const int warpOctaves = octaves - 1;
 
