@@ -48,6 +48,90 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// ---- Panels ---------------------------------------------------------------------
+
+// Each slot as "label@column,row=text"; the text shows the default and the kind
+// (integers without a decimal point).
+std::vector<std::string> Layout(Harmonic& h) {
+    std::vector<std::string> slots;
+    const Panel& panel = h.p().panel;
+    for (int i = 0; i < panel.FieldCount(); ++i) {
+        const PanelSlot& s = panel.Slot(i);
+        if (s.kind == SlotKind::Caption) continue;
+        slots.push_back(s.label + "@" + std::to_string(s.column) + "," + std::to_string(s.row) +
+                        "=" + s.text);
+    }
+    return slots;
+}
+
+TEST(HarmonicPanels, FieldsInPlaceWithTheirDefaults) {
+    const std::pair<Function, std::vector<std::string>> cases[] = {
+        {kCross,
+         {"Frequency 1@18,3=1.0", "Frequency 2@18,7=1.0", "Amp 2@36,7=0.1", "Frequency 3@18,11=1.0",
+          "Amp 3@36,11=0.2", "Frequency 4@18,15=1.0", "Amp 4@36,15=0.2", "Frequency 5@18,19=1.0",
+          "Amp 5@36,19=0.3", "Frequency 6@18,23=1.0", "Amp 6@36,23=0.2", "Offset@18,27=0.0"}},
+        {kFlow,
+         {"Frequency@18,3=3.0", "Noise Scale@18,7=1.0", "Noise Seed@18,11=12", "Octaves@18,15=4",
+          "NScale X@18,19=2.0", "NScale Y@18,23=2.0", "Offset@18,27=0.0"}},
+        {kHarmony,
+         {"Frequency 1@18,3=1.0", "Frequency 2@18,7=1.0", "Noise Scale@18,11=0.0",
+          "Noise Seed@18,15=12", "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0",
+          "Offset@40,3=0.0"}},
+        {kHarmonyN,
+         {"Scale 1@18,3=1.0", "Scale 2@18,7=1.0", "Noise Seed@18,11=12", "Octaves@18,15=4",
+          "NScale X@18,19=2.0", "NScale Y@18,23=2.0", "Offset@18,27=0.0"}},
+        {kRadial,
+         {"# Waves@18,3=3", "Wave Seed@18,7=1232", "Noise Scale@18,11=0.0", "Noise Seed@18,15=12",
+          "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0", "Falloff@40,3=1.0",
+          "Freq. Scale@40,7=4.0", "Offset@40,11=0.0"}},
+        {kFlower,
+         {"Frequency 1@18,3=2.0", "Frequency 2@18,7=8.0", "Amplitude@18,11=0.3",
+          "Noise Scale@18,15=0.0", "Noise Seed@40,3=12", "Octaves@40,7=4", "NScale X@40,11=2.0",
+          "NScale Y@40,15=2.0", "Wave Scale@18,19=0.0", "Wave Offset@18,23=1.0"}},
+    };
+    for (const auto& [function, expected] : cases) {
+        Harmonic h(function);
+        EXPECT_EQ(Layout(h), expected) << function;
+        const Panel& panel = h.p().panel;
+        const int X = panel.unitX, Y = panel.unitY;
+        const bool modes = function == kHarmony || function == kRadial;
+        ASSERT_EQ(panel.modeBox.present, modes) << function;
+        if (modes) {
+            EXPECT_EQ(panel.modeBox.selected, 0);
+            EXPECT_EQ((std::vector<int>{panel.modeBox.left, panel.modeBox.top, panel.modeBox.width,
+                                        panel.modeBox.height}),
+                      (std::vector<int>{52 * X, 27 * Y, 20 * X, 8 * Y}));
+            const PanelSlot& caption = panel.Slot(panel.FieldCount() - 1);
+            EXPECT_EQ(caption.kind, SlotKind::Caption);
+            EXPECT_EQ(caption.label, "Mode");
+            EXPECT_EQ(caption.labelX, 51 * X);
+            EXPECT_EQ(caption.labelY, 27 * Y + (3 * Y - panel.scrollBarHeight) / 2 + 1);
+        }
+        std::vector<std::string> buttons;
+        for (const PanelButton& b : panel.buttons)
+            buttons.push_back(std::to_string(b.id) + " " + b.caption + " " +
+                              std::to_string(b.left) + "," + std::to_string(b.top) + " " +
+                              std::to_string(b.width) + "x" + std::to_string(b.height));
+        std::vector<std::string> expectedButtons;
+        if (function == kCross) {
+            const std::pair<const char*, int> cross[] = {
+                {"7001 Double Freq's", 3}, {"7002 Half Freq's", 7},
+                {"7003 Double Amp's", 12}, {"7004 Half Amp's", 16}};
+            for (const auto& [text, top] : cross)
+                expectedButtons.push_back(std::string(text) + " " + std::to_string(60 * X) + "," +
+                                          std::to_string(top * Y) + " " + std::to_string(16 * X) +
+                                          "x" + std::to_string(3 * Y));
+        }
+        EXPECT_EQ(buttons, expectedButtons) << function;
+
+        // Closing removes every control the module made.
+        CloseFunction(h.p(), function);
+        EXPECT_EQ(panel.FieldCount(), 0);
+        EXPECT_FALSE(panel.modeBox.present);
+        EXPECT_TRUE(panel.buttons.empty());
+    }
+}
+
 // ---- Script keys ----------------------------------------------------------------
 
 struct KeyCase {
