@@ -42,15 +42,19 @@ std::optional<std::pair<std::string_view, std::string_view>> KeyValue(std::strin
 
 Profile Profile::Parse(std::string_view text) {
     Profile p;
-    if (text.find("\r\n") != std::string_view::npos) p.eol_ = "\r\n";
     p.endsWithNewline_ = text.empty() || text.back() == '\n';
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        p.lines_.push_back({std::string(line)});
+        std::string eol = end < text.size() ? "\n" : "";
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+            if (!eol.empty()) eol = "\r\n";
+        }
+        if (pos == 0 && !eol.empty()) p.eol_ = eol;
+        p.lines_.push_back({std::string(line), eol});
         pos = end + 1;
     }
     return p;
@@ -143,7 +147,7 @@ std::string Profile::Text() const {
     std::string out;
     for (size_t i = 0; i < lines_.size(); ++i) {
         out += lines_[i].text;
-        if (i + 1 < lines_.size() || endsWithNewline_) out += eol_;
+        if (i + 1 < lines_.size() || endsWithNewline_) out += lines_[i].eol.empty() ? eol_ : lines_[i].eol;
     }
     return out;
 }

@@ -35,13 +35,14 @@ public:
 private:
     struct Line {
         std::string text;  // without its line end
+        std::string eol;   // its line end as read ("\n" or "\r\n"); empty for a new line
     };
     // Index of the "[section]" line, or -1.
     int FindSection(std::string_view section) const;
     int FindKey(int sectionLine, std::string_view key) const;
 
     std::vector<Line> lines_;
-    std::string eol_ = "\n";
+    std::string eol_ = "\n";  // the line end of new lines: the file's first one
     bool endsWithNewline_ = true;
 };
 

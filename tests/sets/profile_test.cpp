@@ -116,6 +116,11 @@ TEST(Profile, KeepsWindowsLineEnds) {
     ASSERT_TRUE(ProfileWrite(path, "a", {{"j", "2"}}));
     EXPECT_EQ(Slurp(path), "[a]\r\nk=1\r\nj=2\r\n");
     EXPECT_EQ(ProfileReadString(path, "a", "k"), "1");
+    // Each line keeps its own end; new lines take the first line's.
+    Spit(path, "[a]\nk=1\r\nm=2\n[b]\r\nx=1");
+    ASSERT_TRUE(ProfileWrite(path, "a", {{"m", "3"}, {"j", "4"}}));
+    ASSERT_TRUE(ProfileWrite(path, "b", {{"y", "5"}}));
+    EXPECT_EQ(Slurp(path), "[a]\nk=1\r\nm=3\nj=4\n[b]\r\nx=1\ny=5");
 }
 
 TEST(Profile, FirstWriteCreatesFolderFileAndSection) {
