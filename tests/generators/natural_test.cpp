@@ -379,6 +379,20 @@ TEST_F(NaturalTest, ParkayKeepsItsDrawingOrderOverManySmallBlocks) {
         expected.Seed(12);
         for (int i = 0; i < 2 * 200 * 96; ++i) expected.Next();
         EXPECT_EQ(p().random.State(), expected.State()) << threads;
+
+        // Stopped at the first row of block 18000 (column 187, block 48 from the bottom),
+        // in the second batch of rows: the centres stop at that block, as they would
+        // one block at a time.
+        Prepare(600, 480);
+        t.host.input.assign(90000, InputEvent{});
+        t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
+        GenerateRequest(p());
+        EXPECT_NE(At(187 * 3, 48 * 5), kUntouched) << threads;
+        EXPECT_EQ(At(187 * 3, 48 * 5 + 1), kUntouched) << threads;
+        EXPECT_EQ(At(187 * 3, 49 * 5), kUntouched) << threads;
+        expected.Seed(12);
+        for (int i = 0; i < 2 * 18001; ++i) expected.Next();
+        EXPECT_EQ(p().random.State(), expected.State()) << threads;
     }
     SetParallelThreads(0);
 }
