@@ -122,6 +122,18 @@ TEST_F(ScriptTest, ANulByteEndsTheLine) {
     EXPECT_EQ(Panel(0), "3.0");  // a line starting with NUL is empty
 }
 
+TEST_F(ScriptTest, KeywordsAreWholeWords) {
+    // Neither a longer word nor a shorter one is taken for a keyword, so "!Save" does
+    // not stand in for "!SaveSet" and "!Exit" does not end at "!Exitnow".
+    Run("!Images 40 40\n!Exitnow\n!Sav " + t.Path("a") + "\n!SaveSet " + t.Path("b") + "\n!Generate2\nSeed 3\n");
+    EXPECT_EQ(p().images.image.width, 320);
+    EXPECT_FALSE(fs::exists(t.Path("A.BMP")));
+    EXPECT_FALSE(fs::exists(t.Path("B.BMP")));
+    EXPECT_EQ(ProfileReadString(p().settingsPath, "testmod", "names"), t.Path("b"));
+    EXPECT_EQ(spy->generations, 0);
+    EXPECT_EQ(Panel(1), "3");
+}
+
 TEST_F(ScriptTest, WaveTypeAndPlotModeNames) {
     Line("!wave_type noize");
     EXPECT_EQ(p().settings.WaveType, 9);
