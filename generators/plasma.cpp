@@ -29,9 +29,11 @@ public:
                   int height) override {
         ReadPanel(p);
         p.random.Seed(Int(p, kSeed));
-        if (width < 1 || height < 1 || p.settings.ColorCount < 1) return;
+        // The picture is built from what it has drawn so far: without an image there
+        // is nothing to read it from.
+        if (buffer == nullptr || width < 1 || height < 1 || p.settings.ColorCount < 1) return;
         Run run{p, surface, buffer, x0, y0, width, height, Real(kScale)};
-        if (buffer) std::fill(buffer, buffer + static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        std::fill(buffer, buffer + static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         const int w = width - 1, h = height - 1;
         run.Plot(0, 0, run.RandomIndex());
         run.Plot(w, 0, run.RandomIndex());
@@ -49,9 +51,15 @@ private:
         double scale;
 
         int Read(int x, int y) const {
-            return buffer ? buffer[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                   static_cast<size_t>(x)]
-                          : 0;
+            return buffer[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        }
+        // Whether every pixel of the cell is already set. Such a cell reads no 0 at any
+        // depth, so running it would only set nothing and check for Esc.
+        bool AllSet(int x1, int y1, int x2, int y2) const {
+            for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+                for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+                    if (Read(x, y) == 0) return false;
+            return true;
         }
         void Plot(int x, int y, int value) const {
             PlotPixel(p.settings, surface, buffer, x0, y0, x, y, height, width,
@@ -74,6 +82,11 @@ private:
             if (p.settings.AbortRequested) return;
             const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
             if (dx < 2 && dy < 2) return;
+            // A cell one or two pixels thin has quarters that repeat it or each other, so
+            // on a long thin image the same strips come back millions of times, all set
+            // already. Those visits are passed over: the picture and the draws stay the
+            // same, only the needless checks for Esc go.
+            if ((dx < 2 || dy < 2) && AllSet(x1, y1, x2, y2)) return;
             const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
             const int c11 = Read(x1, y1), c21 = Read(x2, y1), c12 = Read(x1, y2), c22 = Read(x2, y2);
             const int top = Read(mx, y1), bottom = Read(mx, y2), left = Read(x1, my),

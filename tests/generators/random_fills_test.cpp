@@ -9,6 +9,7 @@
 
 #include "engine/function_list.h"
 #include "engine/generation.h"
+#include "engine/plot_pixel.h"
 #include "engine/table_module.h"
 #include "support/test_program.h"
 
@@ -170,6 +171,74 @@ TEST_F(RandomFillsTest, PlasmaStoppedKeepsTheClearedPixels) {
     EXPECT_GE(set, 5);
     EXPECT_EQ(std::count(px.begin(), px.end(), 99), 0);
     EXPECT_EQ(t.host.inputChecks.size(), 1u);
+}
+
+// The subdivision exactly as written down, cell by cell, with nothing passed over:
+// the reference for the module's picture and for the draws it makes.
+struct PlasmaReference {
+    const GlobalSettings& g;
+    SharedRandom random;
+    int w, h;
+    double scale;
+    Pixels px;
+    NullSurface surface;
+
+    PlasmaReference(const GlobalSettings& settings, int seed, int width, int height, double s)
+        : g(settings), w(width), h(height), scale(s), px(static_cast<size_t>(width * height), 0) {
+        random.Seed(seed);
+        Plot(0, 0, random.Next() % g.ColorCount);
+        Plot(w - 1, 0, random.Next() % g.ColorCount);
+        Plot(w - 1, h - 1, random.Next() % g.ColorCount);
+        Plot(0, h - 1, random.Next() % g.ColorCount);
+        Cell(0, 0, w - 1, h - 1);
+    }
+    int Get(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
+    void Plot(int x, int y, int v) { PlotPixel(g, &surface, px.data(), 0, 0, x, y, h, w, static_cast<int16_t>(v)); }
+    void Point(int x, int y, int read, int base, double size) {
+        if (read != 0) return;
+        const double d = (random.Next() / 32767.0 - 0.5) * size * scale;
+        Plot(x, y, std::clamp(base + static_cast<int>(d * g.IndexScale), 1, g.ColorCount - 1));
+    }
+    void Cell(int x1, int y1, int x2, int y2) {
+        const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+        if (dx < 2 && dy < 2) return;
+        const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+        const int c11 = Get(x1, y1), c21 = Get(x2, y1), c12 = Get(x1, y2), c22 = Get(x2, y2);
+        const int e1 = Get(mx, y1), e2 = Get(mx, y2), e3 = Get(x1, my), e4 = Get(x2, my), m = Get(mx, my);
+        Point(mx, my, m, (c11 + c21 + c12 + c22) / 4, static_cast<double>(dx) / w);
+        Point(x2, my, e4, (c21 + c22) / 2, static_cast<double>(dy) / h);
+        Point(x1, my, e3, (c11 + c12) / 2, static_cast<double>(dy) / h);
+        Point(mx, y1, e1, (c11 + c21) / 2, static_cast<double>(dx) / w);
+        Point(mx, y2, e2, (c12 + c22) / 2, static_cast<double>(dx) / w);
+        Cell(x1, y1, mx, my);
+        Cell(mx, y1, x2, my);
+        Cell(mx, my, x2, y2);
+        Cell(x1, my, mx, y2);
+    }
+};
+
+// Square, odd and long thin images, in every plot mode (Mix 25% and Mix 75% can leave a
+// set point at 0, and a mode out of range stores nothing, so cells are set again).
+TEST_F(RandomFillsTest, PlasmaFollowsTheSubdivisionCellByCell) {
+    struct Size { int w, h; };
+    for (const Size size : {Size{17, 17}, Size{37, 23}, Size{300, 3}, Size{2, 90}, Size{129, 2}})
+        for (int16_t mode = 0; mode <= 7; ++mode) {
+            p().settings.PlotMode = mode;
+            const Pixels px = Draw(kPlasma, size.w, size.h, {{"Seed", "913"}, {"Scale", "1.7"}}, 55);
+            const PlasmaReference ref(p().settings, 913, size.w, size.h, 1.7);
+            EXPECT_EQ(px, ref.px) << size.w << "x" << size.h << " mode " << mode;
+            EXPECT_EQ(p().random.State(), ref.random.State()) << size.w << "x" << size.h << " mode " << mode;
+        }
+}
+
+// The thin strips that come back again and again when set already are not run again:
+// a long thin image checks for Esc a few hundred thousand times, not millions.
+TEST_F(RandomFillsTest, PlasmaOnALongThinImageDoesNotRevisitItsStrips) {
+    Open(kPlasma);
+    t.host.inputChecks.clear();
+    const Pixels px = Draw(kPlasma, 4096, 20);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0), 0);
+    EXPECT_LT(t.host.inputChecks.size(), 200000u);
 }
 
 // Where each value of the line travels from one step to the next, by mode.
