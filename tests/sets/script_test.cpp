@@ -177,6 +177,29 @@ TEST_F(ScriptTest, BumpStepsFromTheFrameNumber) {
     Line("!Bump");
     EXPECT_EQ(spy->calls.back(), "Scale|0.123456");
     EXPECT_EQ(Panel(0), "0.1235");
+
+    // Values beyond any field: an integer keeps the low 16 bits of the whole number the
+    // text spells; infinity and NaN are no number and give 0.
+    const struct {
+        const char* setBump;
+        const char* text;  // of the first frame, r = 0
+        const char* seed;
+    } extremes[] = {
+        {"!SetBump Seed 9.87654321e18 5", "Seed|9876543209999998976.000000", "-24576"},
+        {"!SetBump Seed -1e999 0", "Seed|-inf", "0"},
+        {"!SetBump Seed 0 1e999", "nan", "0"},  // 0 x infinity
+    };
+    Line("!SetAutoSave " + t.Path("x"));
+    Line("!SetFrames 1");
+    for (const auto& c : extremes) {
+        Line(c.setBump);
+        Line("!AnimLoop");
+        EXPECT_TRUE(spy->calls.back().ends_with(c.text)) << c.setBump << ": " << spy->calls.back();
+        EXPECT_EQ(Panel(1), c.seed) << c.setBump;
+    }
+    Line("!SetBump Seed 1.7e308 0");
+    Line("!AnimLoop");
+    EXPECT_EQ(spy->calls.back().size(), 5 + 309 + 7);  // every digit, as "%lf" writes it
 }
 
 TEST_F(ScriptTest, AutoSaveKeepsTheFrameNumberAndListsOneFile) {
