@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/function_list.h"
 #include "engine/generation.h"
+#include "engine/plot_pixel.h"
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
 #include "sets/profile.h"
@@ -240,37 +242,78 @@ TEST_F(ProcessTest, RotateTurnsTheRingClockwiseAndEightTurnsRestoreIt) {
 
 // ---- The neighbourhood filters on many cores
 
-TEST_F(ProcessTest, NeighbourhoodFiltersGiveTheSamePictureOnOneCoreAndOnThePool) {
-    const int W = 200, H = 100;  // large enough for the pool to take rows in batches
-    struct Case { int function; std::pair<const char*, const char*> key; };
-    const Case cases[] = {{kBlur, {"Center_Weight", "3"}},
-                          {kEmboss, {"Weight", "1.5"}},
-                          {kMatrix3, {"C12", "2"}}};
-    for (int abortAfter : {0, 37}) {
-        for (const Case& c : cases) {
-            std::vector<Pixels> results;
-            std::vector<size_t> drawn;
-            for (int threads : {1, 4}) {
-                SetParallelThreads(threads);
-                SetPattern(W, H);
-                p().settings.PlotMode = 2;  // Mix 50%: the old pixel counts too
-                t.host.display.pixels.clear();
-                t.host.input.clear();
-                if (abortAfter) {
-                    t.host.input.resize(static_cast<size_t>(abortAfter - 1));
-                    t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
-                }
-                Run(c.function, {c.key});
-                results.push_back(Image());
-                drawn.push_back(t.host.display.pixels.size());
+// The filters as a plain loop: three row copies (two for Emboss) taken before the
+// rows are rewritten, one row at a time, stopping after `rows` rows.
+Pixels ThreeRowReference(const GlobalSettings& g, int function, double parameter, Pixels image, int W, int H,
+                         int rows) {
+    NullSurface surface;
+    auto copy = [&](int r) {
+        return r >= 0 && r < H ? Pixels(image.begin() + r * W, image.begin() + (r + 1) * W) : Pixels();
+    };
+    const bool emboss = function == kEmboss;
+    const int first = emboss ? 0 : 1, last = emboss ? H - 1 : H - 2;
+    Pixels below = copy(first - 1), row = copy(first), above = copy(first + 1);
+    for (int r = first; r <= last && rows > 0; ++r, --rows) {
+        for (int c = 1; c <= (emboss ? W - 1 : W - 2); ++c) {
+            int v = 0;
+            if (function == kBlur) {
+                const int k = static_cast<int>(parameter);
+                const int16_t sum = static_cast<int16_t>(below[c - 1] + below[c] + below[c + 1] + row[c - 1] +
+                                                         row[c + 1] + above[c - 1] + above[c] + above[c + 1] +
+                                                         k * row[c]);
+                v = sum / (k + 8);
+            } else if (function == kEmboss) {
+                const Pixels& before = r == 0 ? above : below;
+                int m = before[c] - row[c - 1];
+                m = static_cast<int>(parameter * m) + g.ColorCount / 2;
+                v = std::clamp(m, 0, g.ColorCount - 1);
+            } else {  // Matrix 3 with C12 = parameter, C22 = 9, the rest -1
+                const int k12 = static_cast<int>(parameter);
+                const int m = -above[c - 1] + k12 * above[c] - above[c + 1] - row[c - 1] + 9 * row[c] -
+                              row[c + 1] - below[c - 1] - below[c] - below[c + 1];
+                v = std::clamp(m, 0, g.ColorCount - 1);
             }
-            EXPECT_EQ(results[0], results[1]) << c.function << " abort " << abortAfter;
-            EXPECT_EQ(drawn[0], drawn[1]) << c.function << " abort " << abortAfter;
-            if (abortAfter) {
-                EXPECT_LT(drawn[0], static_cast<size_t>(W * (H / 2)));
-            }
+            PlotPixel(g, &surface, image.data(), 0, 0, c, r, H, W, static_cast<int16_t>(v));
         }
+        below = row;
+        row = above;
+        above = copy(r + 2);
     }
+    return image;
+}
+
+TEST_F(ProcessTest, NeighbourhoodFiltersMatchTheThreeRowLoopOnOneCoreAndOnThePool) {
+    const int W = 200, H = 100;  // large enough for the pool to take rows in batches
+    struct Case { int function; const char* key; const char* value; };
+    const Case cases[] = {{kBlur, "Center_Weight", "3"}, {kBlur, "Center_Weight", "-3"},
+                          {kEmboss, "Weight", "1.5"},     {kEmboss, "Weight", "-1.5"},
+                          {kMatrix3, "C12", "2"}};
+    for (int abortAfter : {0, 37})
+        for (int16_t mode = 0; mode <= 6; ++mode)  // Mix, XOR, Modulus and Filter read the old pixel
+            for (const Case& c : cases) {
+                SetPattern(W, H);
+                p().settings.PlotMode = mode;
+                const Pixels expected = ThreeRowReference(p().settings, c.function, std::atof(c.value), Image(),
+                                                          W, H, abortAfter ? abortAfter : H);
+                std::vector<size_t> drawn;
+                for (int threads : {1, 4}) {
+                    SetParallelThreads(threads);
+                    SetPattern(W, H);
+                    t.host.display.pixels.clear();
+                    t.host.input.clear();
+                    if (abortAfter) {
+                        t.host.input.resize(static_cast<size_t>(abortAfter - 1));
+                        t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
+                    }
+                    Run(c.function, {{c.key, c.value}});
+                    EXPECT_EQ(Image(), expected) << c.function << " " << c.value << " mode " << mode << " abort "
+                                                 << abortAfter << " threads " << threads;
+                    drawn.push_back(t.host.display.pixels.size());
+                    CloseFunction(p(), c.function);
+                }
+                EXPECT_EQ(drawn[0], drawn[1]) << c.function << " abort " << abortAfter;
+                if (abortAfter) EXPECT_LT(drawn[0], static_cast<size_t>(W * (H / 2)));
+            }
     SetParallelThreads(0);
 }
 
