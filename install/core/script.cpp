@@ -32,12 +32,6 @@ std::string Text(const pixloom::Profile& p, std::string_view section, std::strin
     return Cut(p.ReadString(section, key, fallback), cap);
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // An item text of one character (a dash, say) stands for an empty field.
 std::string ItemText(std::string_view field, size_t cap) {
     std::string text = Cut(std::string(field), cap);
@@ -186,7 +180,7 @@ FileEntry ParseFileLine(std::string_view line) {
     while (!line.empty() && fields.size() < 6) {
         const size_t comma = line.find(',');
         std::string_view piece = line.substr(0, comma);
-        if (!piece.empty()) fields.push_back(TrimBlanks(piece));
+        if (!piece.empty()) fields.push_back(piece);
         if (comma == std::string_view::npos) break;
         line.remove_prefix(comma + 1);
     }

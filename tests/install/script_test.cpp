@@ -103,8 +103,10 @@ TEST(ScriptTest, FileLines) {
         {"TOOL.EXE,TOOL.EXE,Tool,TOOL.EXE,-1", "TOOL.EXE", "TOOL.EXE", "Tool", "TOOL.EXE", 0, 0},
         {"X.TXT", "X.TXT", "", "", "", 0, 0},
         {"", "", "", "", "", 0, 0},
-        {"A.DAT , B.DAT , Notes , NOTEPAD.EXE A.DAT , 1 , -1", "A.DAT", "B.DAT", "Notes",
-         "NOTEPAD.EXE A.DAT", 1, -1},
+        // Only commas separate: blanks belong to the fields (numbers may start with them).
+        {"A.DAT , B.DAT, Notes,NOTEPAD.EXE A.DAT , 1 , -1", "A.DAT ", " B.DAT", " Notes",
+         "NOTEPAD.EXE A.DAT ", 1, -1},
+        {"A.DAT,B.DAT, , -,0,-1", "A.DAT", "B.DAT", "", " -", 0, -1},
         // Fields longer than their places are cut.
         {"ABCDEFGHIJKLMNOPQRS,0123456789ABCDEFG,x,y,-7,65537", "ABCDEFGHIJKLMNO",
          "0123456789ABCDE", "", "", -7, 1},
