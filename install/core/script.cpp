@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "engine/number_text.h"
 #include "install/core/paths.h"
@@ -23,13 +24,41 @@ std::string Numbered(const char* prefix, int n) {
     return buffer;
 }
 
-int16_t Int16(const pixloom::Profile& p, std::string_view section, std::string_view key) {
-    return static_cast<int16_t>(p.ReadInt(section, key, 0));
+// The script's keys, looked up section by section. Each section is gathered from the
+// profile once, so a long script with many file lines is read in one pass per section
+// instead of one pass per key. The first section of a name and the first key of a name
+// within it count, as in the profile itself.
+class ScriptKeys {
+public:
+    explicit ScriptKeys(const pixloom::Profile& p) : profile_(p) {}
+
+    const std::string* Find(std::string_view section, std::string_view key) {
+        const std::string name = pixloom::ToUpperAscii(section);
+        auto it = sections_.find(name);
+        if (it == sections_.end()) {
+            std::unordered_map<std::string, std::string> keys;
+            for (auto& [k, v] : profile_.Section(section))
+                keys.emplace(pixloom::ToUpperAscii(k), std::move(v));
+            it = sections_.emplace(name, std::move(keys)).first;
+        }
+        const auto found = it->second.find(pixloom::ToUpperAscii(key));
+        return found == it->second.end() ? nullptr : &found->second;
+    }
+
+private:
+    const pixloom::Profile& profile_;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections_;
+};
+
+int16_t Int16(ScriptKeys& p, std::string_view section, std::string_view key) {
+    const std::string* value = p.Find(section, key);
+    return static_cast<int16_t>(value ? pixloom::ParseInteger(*value) : 0);
 }
 
-std::string Text(const pixloom::Profile& p, std::string_view section, std::string_view key,
+std::string Text(ScriptKeys& p, std::string_view section, std::string_view key,
                  std::string_view fallback, size_t cap) {
-    return Cut(p.ReadString(section, key, fallback), cap);
+    const std::string* value = p.Find(section, key);
+    return Cut(value ? *value : std::string(fallback), cap);
 }
 
 // An item text of one character (a dash, say) stands for an empty field.
@@ -88,8 +117,9 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes) {
     return ::close(fd) == 0;
 }
 
-LoadResult ReadProfile(const pixloom::Profile& p, InstallScript& s) {
+LoadResult ReadProfile(const pixloom::Profile& profile, InstallScript& s) {
     namespace cap = capacity;
+    ScriptKeys p(profile);
     s = InstallScript{};
     s.appName = Text(p, "Application", "APPNAME", "App Name", cap::kAppName);
     s.appVersion = Text(p, "Application", "APPVER", "1.0", cap::kAppVer);

@@ -181,6 +181,46 @@ TEST(ScriptTest, AtMost639FilesOnADisk) {
     }
 }
 
+TEST(ScriptTest, HostileScriptsLoadWithoutHarm) {
+    std::string garbage;
+    uint32_t state = 12345;
+    for (int i = 0; i < 100000; ++i) {
+        state = state * 1103515245u + 12345u;
+        garbage += static_cast<char>(state >> 24);
+    }
+    // Many lines before sections that ask for thousands of keys: every lookup must not
+    // walk the whole script again.
+    std::string crowded = "[Padding]\n";
+    for (int i = 0; i < 100000; ++i) crowded += "KEY" + std::to_string(i) + "=value\n";
+    crowded += "[Disks]\nCOUNT=50\n";
+    for (int d = 0; d < 50; ++d)
+        crowded += "[Files" + std::string(d < 10 ? "0" : "") + std::to_string(d) + "]\nCOUNT=639\n";
+
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t disks, filesOnFirst;
+    };
+    const Case cases[] = {
+        {"binary garbage", garbage, 1, 0},
+        {"garbage inside a section", "[Disks]\nCOUNT=1\n[Files00]\nCOUNT=2\nFILE00=" + garbage, 1, 2},
+        {"a huge line", "[Application]\nAPPNAME=" + std::string(1 << 20, 'x') + "\n", 1, 0},
+        {"counts beyond 16 bits", "[DestDirs]\nCOUNT=99999\n[Disks]\nCOUNT=99999\n", 1, 0},
+        {"negative counts", "[Options]\nCOUNT=-3\n[Disks]\nCOUNT=1\n[Files00]\nCOUNT=-5\n", 1, 0},
+        {"many lines and many keys", crowded, 50, 639},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallScript s;
+        ASSERT_EQ(ReadInstallScript(c.text, s), LoadResult::Loaded);
+        EXPECT_EQ(s.disks.size(), c.disks);
+        EXPECT_EQ(s.disks[0].files.size(), c.filesOnFirst);
+        EXPECT_LE(s.destDirs.size(), 50u);
+        EXPECT_TRUE(s.optionFlags.empty());
+        EXPECT_LE(s.appName.size(), 39u);
+    }
+}
+
 TEST(PathTest, JoinPathAndPathPresent) {
     struct Case {
         const char *base, *dir, *name, *joined;
