@@ -282,7 +282,15 @@ void ExpandCopy(Setup& setup, const std::string& source, const std::string& dest
 }
 
 void CopyEntry(Setup& setup, const std::string& source, const std::string& destination) {
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on a pipe or device that stands where a file should be: only files are
+    // copied.
+    const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        CannotOpen(setup, source, false);
+        return;
+    }
     if (fd < 0) {
         CannotOpen(setup, source, false);
         return;

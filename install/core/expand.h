@@ -24,8 +24,8 @@ public:
     ExpandedSource& operator=(const ExpandedSource&) = delete;
     ~ExpandedSource();
 
-    // False when the file cannot be opened for reading, is a directory, or starts like a
-    // compressed file whose header cannot be read.
+    // False when the file cannot be opened for reading, is not a regular file, or starts
+    // like a compressed file whose header cannot be read.
     bool Open(const std::string& path);
 
     bool Compressed() const { return compressed_; }

@@ -34,7 +34,7 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // A regular file that opens for reading.
 bool OpensForReading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "install/core/paths.h"
 #include "install/core/setup.h"
@@ -300,6 +301,7 @@ TEST_F(CopyTest, BrokenSourcesEndWithAMessageAndKeepTheOldFile) {
 
 TEST_F(CopyTest, UnopenableSourceAndUncreatableDestination) {
     fs::create_directories(dir / "disk1/ADIR");
+    ASSERT_EQ(::mkfifo((dir / "disk1/PIPE").c_str(), 0600), 0);  // would block a reader
     WriteFile(dir / "disk1/A.TXT", "a");
     WriteFile(dir / "app/BLOCK", "a file where a directory should be");
     struct Case {
@@ -309,6 +311,7 @@ TEST_F(CopyTest, UnopenableSourceAndUncreatableDestination) {
     };
     const Case cases[] = {
         {"ADIR,ADIR,-,-,0,-1", dir / "disk1/ADIR", MessageId::CannotOpenInput, "\" for input."},
+        {"PIPE,PIPE,-,-,0,-1", dir / "disk1/PIPE", MessageId::CannotOpenInput, "\" for input."},
         {"A.TXT,BLOCK/A.TXT,-,-,0,-1", dir / "app/BLOCK/A.TXT", MessageId::CannotOpenOutput, "\" for output."},
     };
     for (const Case& c : cases) {

@@ -82,6 +82,10 @@ TEST(ScriptTest, LoadFailures) {
     // Present but not readable as a file.
     fs::create_directories(dir / "disk/install.ins");
     EXPECT_EQ(LoadInstallScript(dir / "disk/install.ins", dir / "win", s), LoadResult::NotFound);
+    // A pipe where the script should be would block the reading for good.
+    fs::create_directories(dir / "pipe");
+    ASSERT_EQ(::mkfifo((dir / "pipe/install.ins").c_str(), 0600), 0);
+    EXPECT_EQ(LoadInstallScript(dir / "pipe/install.ins", dir / "win", s), LoadResult::NotFound);
     // The Windows directory cannot be made: a file stands in the way.
     WriteFile(dir / "install.ins", Scramble("[Application]\n", 1));
     WriteFile(dir / "blocker", "");
