@@ -124,6 +124,29 @@ bool SafeMemberName(const std::string& name) {
            name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
+// A destination below base must stay below it: no ".." among the components of its
+// relative part, and no symbolic link among the directories it passes through, which
+// could lead anywhere. The last component may be a link: a copy replaces it and never
+// writes through it.
+bool StaysInside(const std::string& base, std::string_view relative) {
+    std::string path = base;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find(kSeparator, start);
+        if (end == std::string_view::npos) end = relative.size();
+        const std::string_view part = relative.substr(start, end - start);
+        if (part == "..") return false;
+        const bool last = end == relative.size();
+        if (!part.empty() && part != "." && !last) {
+            path = JoinPath(path, "", part);
+            struct stat st;
+            if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 bool IsContainerPath(const std::string& path) {
     return path.size() >= 4 && pixloom::EqualsNoCase(path.substr(path.size() - 4), ".CMB");
 }
@@ -202,6 +225,8 @@ void CopyContainer(Setup& setup, int fd, const std::string& source, const std::s
             CannotOpen(setup, memberDestination, true);
             return;
         }
+        // A member whose temporary file cannot be made ends the copy with its message:
+        // passing over it would leave it out of a setup that then says it succeeded.
         if (!CopyMemberToTemp(setup, fd, member.size, source, temp)) {
             ::unlink(temp.c_str());
             return;
@@ -325,7 +350,8 @@ void InstallFiles(Setup& setup) {
     auto isWindows = [](const std::string& dir) { return pixloom::EqualsNoCase(dir, "WINDOWS"); };
     auto isSystem = [](const std::string& dir) { return pixloom::EqualsNoCase(dir, "SYSTEM"); };
     for (size_t i = 1; i < s.destDirs.size(); ++i)
-        if (!isWindows(s.destDirs[i]) && !isSystem(s.destDirs[i]))
+        if (!isWindows(s.destDirs[i]) && !isSystem(s.destDirs[i]) &&
+            StaysInside(setup.destRoot, s.destDirs[i]))
             ::mkdir(JoinPath(setup.destRoot, "", s.destDirs[i]).c_str(), 0777);
     setup.mirroredLayout =
         s.destDirs.size() >= 2 && PathPresent(JoinPath(setup.sourceRoot, "", s.destDirs[1]));
@@ -346,12 +372,16 @@ void InstallFiles(Setup& setup) {
             std::string source = sourcePath();
             std::string destination;
             std::string sharedDir;  // the Windows or SYSTEM directory, made when needed
+            bool inside;            // the destination stays in its directory
             if (isWindows(dir) || isSystem(dir)) {
                 sharedDir = isWindows(dir) ? setup.windowsDir : SystemDirectory(setup.windowsDir);
                 destination = JoinPath(sharedDir, "", e.destName);
+                inside = StaysInside(sharedDir, e.destName);
                 if (PathPresent(destination)) selected = false;
             } else {
                 destination = JoinPath(setup.destRoot, dir, e.destName);
+                inside = StaysInside(setup.destRoot,
+                                     dir.empty() ? e.destName : JoinPath(dir, "", e.destName));
             }
             if (e.optionIndex != -1 && !OptionOn(s, e.optionIndex)) selected = false;
             ResetProgress(setup);
@@ -391,8 +421,13 @@ void InstallFiles(Setup& setup) {
                 }
                 ++progress.current;
                 if (setup.setupResult == result::kOk) {
-                    if (!sharedDir.empty()) MakeDirectories(sharedDir);
-                    CopyEntry(setup, source, destination);
+                    if (!inside) {
+                        // Refused like a destination that cannot be created.
+                        CannotOpen(setup, destination, true);
+                    } else {
+                        if (!sharedDir.empty()) MakeDirectories(sharedDir);
+                        CopyEntry(setup, source, destination);
+                    }
                 }
             }
             if (setup.setupResult != result::kOk) return;

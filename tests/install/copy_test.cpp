@@ -268,6 +268,55 @@ TEST_F(CopyTest, MemberNamesThatLeaveTheDirectoryAreRefused) {
     }
 }
 
+TEST_F(CopyTest, DestinationsThatLeaveTheirDirectoryAreRefused) {
+    WriteFile(dir / "disk1/A.TXT", "a");
+    WriteFile(dir / "outside/victim", "keep me");
+    fs::create_directory_symlink(dir / "outside", dir / "app/LINKED");
+    struct Case {
+        std::vector<std::string> dirs;
+        std::string line, refused;
+    };
+    const Case cases[] = {
+        {{"", "../escape"}, "A.TXT,A.TXT,-,-,1,-1", dir / "app/../escape/A.TXT"},
+        {{""}, "A.TXT,../up.txt,-,-,0,-1", dir / "app/../up.txt"},
+        {{"", "LINKED"}, "A.TXT,A.TXT,-,-,1,-1", dir / "app/LINKED/A.TXT"},
+        {{"", "LINKED/deeper"}, "A.TXT,A.TXT,-,-,1,-1", dir / "app/LINKED/deeper/A.TXT"},
+        {{""}, "A.TXT,LINKED/victim,-,-,0,-1", dir / "app/LINKED/victim"},
+        {{"", "WINDOWS"}, "A.TXT,../../up.txt,-,-,1,-1", dir / "win/../../up.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line + " into " + c.dirs.back());
+        host = RecordingHost{};
+        script.disks.clear();
+        script.destDirs = c.dirs;
+        AddDisk("One", {"A.TXT,FIRST.TXT,-,-,0,-1", c.line});
+        install::Setup s = Make();
+        InstallFiles(s);
+        EXPECT_EQ(s.setupResult, result::kOpenFailed);
+        EXPECT_EQ(host.Ids(), std::vector<MessageId>{MessageId::CannotOpenOutput});
+        EXPECT_EQ(host.messages[0].text, "Can't open \"" + c.refused + "\" for output.");
+        EXPECT_EQ(ReadFile(dir / "app/FIRST.TXT"), "a");
+    }
+    EXPECT_FALSE(Exists(dir / "escape"));
+    EXPECT_FALSE(Exists(dir / "up.txt"));
+    EXPECT_FALSE(Exists(dir / "outside/deeper"));
+    EXPECT_EQ(ReadFile(dir / "outside/victim"), "keep me");
+    EXPECT_EQ(fs::directory_iterator(dir / "outside")->path().filename(), "victim");
+
+    // A link in the last place is replaced by the copy, not written through.
+    host = RecordingHost{};
+    script.disks.clear();
+    script.destDirs = {""};
+    fs::create_symlink(dir / "outside/victim", dir / "app/B.TXT");
+    AddDisk("One", {"A.TXT,B.TXT,-,-,0,-1"});
+    install::Setup s = Make();
+    InstallFiles(s);
+    EXPECT_EQ(s.setupResult, result::kOk);
+    EXPECT_FALSE(fs::is_symlink(dir / "app/B.TXT"));
+    EXPECT_EQ(ReadFile(dir / "app/B.TXT"), "a");
+    EXPECT_EQ(ReadFile(dir / "outside/victim"), "keep me");
+}
+
 TEST_F(CopyTest, BrokenSourcesEndWithAMessageAndKeepTheOldFile) {
     const std::string big = Pattern(30000);
     REQUIRE_MSCOMPRESS(bigZ, big);
