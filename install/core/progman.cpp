@@ -85,7 +85,8 @@ ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot,
     c.programFile = IsProgramFile(entry);
     c.commandLine = c.programFile ? std::string(destRoot) + entry.itemCommand : entry.itemCommand;
     c.itemName = entry.itemName;
-    c.x = static_cast<int16_t>(iconSpacing * n + 20);
+    // 16-bit arithmetic, as the positions are: computed wide, then wrapped.
+    c.x = static_cast<int16_t>(static_cast<int64_t>(static_cast<int16_t>(iconSpacing)) * n + 20);
     c.y = 0;
     c.directory = std::string(destRoot);
     c.text = "[AddItem(" + c.commandLine + "," + c.itemName + ",,," + std::to_string(c.x) + "," +
@@ -95,8 +96,9 @@ ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot,
 
 int IconSpacing(const std::string& windowsDir) {
     if (windowsDir.empty()) return 80;
-    return pixloom::ProfileReadInt(JoinPath(windowsDir, "", "win.ini"), "Desktop", "IconSpacing",
-                                   80);
+    // A system setting is a 16-bit number.
+    return static_cast<int16_t>(pixloom::ProfileReadInt(JoinPath(windowsDir, "", "win.ini"),
+                                                        "Desktop", "IconSpacing", 80));
 }
 
 std::string MenuId(std::string_view name) {
@@ -209,10 +211,16 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
     if (groupId_.empty()) return;  // an item needs a group
 
     std::vector<std::string> argv = CommandArguments(command);
-    // A launcher starts from no particular directory: relative paths are pinned to the
-    // directory they meant when the setup ran.
-    if (!argv.empty() && argv.front().find(kSeparator) != std::string::npos)
-        argv.front() = AbsolutePath(argv.front());
+    // The launcher's program is made absolute. A program file's command starts with
+    // DestRoot, which means what it meant to the setup (relative to its current
+    // directory); the program of any other command lies relative to the item's
+    // directory, where the item is started.
+    if (!argv.empty() && argv.front().find(kSeparator) != std::string::npos) {
+        if (command.programFile || command.directory.empty())
+            argv.front() = AbsolutePath(argv.front());
+        else if (argv.front().front() != kSeparator)
+            argv.front() = JoinPath(AbsolutePath(command.directory), "", argv.front());
+    }
     std::string entry = "[Desktop Entry]\nType=Application\nName=" +
                         DesktopString(command.itemName) + "\nExec=" + DesktopExec(argv) + "\n";
     if (!command.directory.empty())

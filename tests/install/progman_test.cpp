@@ -96,6 +96,22 @@ TEST(ProgmanTest, CommandStringsOfTheToolsExample) {
     const ProgmanCommand help =
         AddItemCommand(Entry("HELP.TXT", "Help", "NOTEPAD.EXE C:\\TOOLS\\HELP.TXT"), "C:\\TOOLS\\", 1, 80);
     EXPECT_EQ(help.text, "[AddItem(NOTEPAD.EXE C:\\TOOLS\\HELP.TXT,Help,,,100,0,C:\\TOOLS\\)]");
+    // Positions are 16-bit: a large spacing or many items wrap as they did.
+    TempDir dir;
+    struct Spacing {
+        const char* setting;
+        int n, x;
+    };
+    const Spacing spacings[] = {{"", 1, 100},        {"64", 2, 148},          {"99999", 1, -31053},
+                                {"80", 500, -25516}, {"2000000000", 3, -17388}, {"-16", 1, 4}};
+    for (const Spacing& sp : spacings) {
+        SCOPED_TRACE(sp.setting);
+        WriteFile(dir / "win.ini", std::string("[Desktop]\n") +
+                                       (*sp.setting ? "IconSpacing=" + std::string(sp.setting) + "\n" : ""));
+        const ProgmanCommand c = AddItemCommand(Entry("A.TXT", "A", "a"), "/d/", sp.n, IconSpacing(dir.path()));
+        EXPECT_EQ(c.x, sp.x);
+        EXPECT_EQ(c.text, "[AddItem(a,A,,," + std::to_string(sp.x) + ",0,/d/)]");
+    }
     EXPECT_TRUE(IsProgramFile(Entry("setup.exe", "", "")));
     EXPECT_FALSE(IsProgramFile(Entry("SETUP.EX_", "", "")));
 }
@@ -178,11 +194,15 @@ TEST(FreedesktopTest, WritesTheSubmenuAndOneLauncherPerItem) {
     menu.Execute(CreateGroupCommand("My Tools"));
     menu.Execute(AddItemCommand(Entry("TOOL.EXE", "Tool", "TOOL.EXE --big"), destRoot, 0, 80));
     menu.Execute(AddItemCommand(Entry("NOTE.TXT", "$(id) 100% `x`", "less \"$HOME\" 50%"), destRoot, 1, 80));
+    menu.Execute(AddItemCommand(Entry("VIEW.DAT", "View", "bin/view NOTE.TXT"), destRoot, 2, 80));
 
     std::vector<std::string> launchers;
     for (const auto& e : fs::directory_iterator(dir / "data/applications")) launchers.push_back(e.path().string());
     std::sort(launchers.begin(), launchers.end());
-    ASSERT_EQ(launchers.size(), 2u);
+    ASSERT_EQ(launchers.size(), 3u);
+    // A relative program of any other item lies in the item's directory.
+    EXPECT_EQ(ReadExec(KeyOf(launchers[2], "Exec")),
+              (std::vector<std::string>{destRoot + "bin/view", "NOTE.TXT"}));
 
     const std::string& tool = launchers[0];
     EXPECT_EQ(KeyOf(tool, "Name"), "Tool");
