@@ -106,6 +106,66 @@ std::vector<std::string> Texts(const Panel& panel) {
     return texts;
 }
 
+// Each field as "label@column,row=text": the text shows the default and the kind
+// (integers without a decimal point).
+std::vector<std::string> Layout(const Panel& panel) {
+    std::vector<std::string> slots;
+    for (int i = 0; i < panel.FieldCount(); ++i) {
+        const PanelSlot& s = panel.Slot(i);
+        if (s.kind == SlotKind::Caption) continue;
+        slots.push_back(s.label + "@" + std::to_string(s.column) + "," + std::to_string(s.row) + "=" + s.text);
+    }
+    return slots;
+}
+
+TEST_F(NaturalTest, PanelsHoldTheirFieldsInPlaceWithTheirDefaults) {
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {kClouds,
+         {"Thickness@18,3=3.0", "Noise Seed@18,7=12", "Octaves@18,11=4", "NScale X@18,15=1.0",
+          "NScale Y@18,19=2.0", "Offset@40,3=0.0"}},
+        {kFire,
+         {"Flicker@18,3=1.0", "Noise Seed@18,7=12", "Octaves@18,11=4", "NScale X@18,15=3.0",
+          "NScale Y@18,19=3.0", "Offset@18,23=0.0"}},
+        {kMarble,
+         {"Frequency@18,3=1.0", "Noise Scale@18,7=2.0", "Noise Seed@18,11=12", "Octaves@18,15=4",
+          "NScale X@18,19=4.0", "NScale Y@18,23=4.0", "Offset@40,3=0.0"}},
+        {kParkay,
+         {"Frequency 1@18,3=50.0", "Frequency 2@18,7=2.0", "Noise Scale@18,11=4.0", "Noise Seed@18,15=12",
+          "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0", "Block X@40,3=32", "Block Y@40,7=32"}},
+        {kSwirl,
+         {"Frequency 1@18,3=1.0", "Twist@18,7=5.0", "Noise Scale@18,11=0.0", "Noise Seed@40,3=12",
+          "Octaves@40,7=4", "NScale X@40,11=3.0", "NScale Y@40,15=3.0", "Offset@18,15=0.0",
+          "Noise Freq@18,19=0.0"}},
+        {kWood,
+         {"Frequency X@18,3=10.0", "Frequency Y@18,7=2.0", "Noise Scale@18,11=2.0", "Noise Seed@18,15=12",
+          "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0"}},
+    };
+    const Panel& panel = p().panel;
+    const int X = panel.unitX, Y = panel.unitY;
+    for (const auto& [function, expected] : cases) {
+        SCOPED_TRACE(function);
+        Open(function);
+        EXPECT_EQ(Layout(panel), expected);
+        ASSERT_EQ(panel.modeBox.present, function == kClouds);
+        if (function == kClouds) {
+            EXPECT_EQ(panel.modeBox.items, (std::vector<std::string>{"Normal", "Symetrical"}));
+            EXPECT_EQ(panel.modeBox.selected, 0);
+            EXPECT_EQ((std::vector<int>{panel.modeBox.left, panel.modeBox.top, panel.modeBox.width,
+                                        panel.modeBox.height}),
+                      (std::vector<int>{52 * X, 27 * Y, 20 * X, 8 * Y}));
+            const PanelSlot& caption = panel.Slot(panel.FieldCount() - 1);
+            EXPECT_EQ(caption.kind, SlotKind::Caption);
+            EXPECT_EQ(caption.label, "Mode");
+            EXPECT_EQ(caption.labelX, 51 * X);
+            EXPECT_EQ(caption.labelY, 27 * Y + (3 * Y - panel.scrollBarHeight) / 2 + 1);
+        }
+        EXPECT_TRUE(panel.buttons.empty());
+        CloseFunction(p(), function);
+        EXPECT_EQ(panel.FieldCount(), 0);
+        EXPECT_FALSE(panel.modeBox.present);
+    }
+}
+
 TEST_F(NaturalTest, EachScriptKeyReachesExactlyItsOwnField) {
     for (const ModuleCase& m : Modules()) {
         SCOPED_TRACE(m.section);
