@@ -312,7 +312,7 @@ TEST_F(ProcessTest, NeighbourhoodFiltersMatchTheThreeRowLoopOnOneCoreAndOnThePoo
                     CloseFunction(p(), c.function);
                 }
                 EXPECT_EQ(drawn[0], drawn[1]) << c.function << " abort " << abortAfter;
-                if (abortAfter) EXPECT_LT(drawn[0], static_cast<size_t>(W * (H / 2)));
+                if (abortAfter) { EXPECT_LT(drawn[0], static_cast<size_t>(W * (H / 2))); }
             }
     SetParallelThreads(0);
 }

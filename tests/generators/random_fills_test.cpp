@@ -239,6 +239,10 @@ TEST_F(RandomFillsTest, PlasmaOnALongThinImageDoesNotRevisitItsStrips) {
     const Pixels px = Draw(kPlasma, 4096, 20);
     EXPECT_EQ(std::count(px.begin(), px.end(), 0), 0);
     EXPECT_LT(t.host.inputChecks.size(), 200000u);
+    // Without an image there is nothing to build on: nothing is drawn from the seed.
+    NullSurface surface;
+    p().Current()->Generate(p(), &surface, nullptr, 0, 0, 32767, 20);
+    EXPECT_EQ(p().random.State(), StateAfter(101, 0));
 }
 
 // Where each value of the line travels from one step to the next, by mode.
@@ -266,10 +270,78 @@ TEST_F(RandomFillsTest, StreaksDriftAlongTheirMode) {
                     ups += step > 0;
                     downs += step < 0;
                 }
-            if (f == 500) EXPECT_EQ(downs, 0) << travel.mode;
-            if (f == -500) EXPECT_EQ(ups, 0) << travel.mode;
-            if (f == 0) EXPECT_TRUE(ups > 0 && downs > 0) << travel.mode;
+            if (f == 500) { EXPECT_EQ(downs, 0) << travel.mode; }
+            if (f == -500) { EXPECT_EQ(ups, 0) << travel.mode; }
+            if (f == 0) { EXPECT_TRUE(ups > 0 && downs > 0) << travel.mode; }
         }
+}
+
+// Every draw of Streaks and Waterfall in its place: the line first, then per step the
+// direction, then (Streaks only) the size; Diagonal lines take a new value per row.
+TEST_F(RandomFillsTest, StreaksAndWaterfallDrawInTheirOrder) {
+    const int grain = 5, fade = 30;
+    for (const int w : {9, 13}) {
+        const int h = 22 - w;
+        SharedRandom r;
+        auto clampC = [](int v) { return std::clamp(v, 0, 231); };
+        auto randomDrift = [&](int v) {
+            const bool down = r.Next() % 1000 < 500 - fade;
+            const int step = r.Next() % grain;
+            return clampC(down ? v - step : v + step);
+        };
+        auto fixedDrift = [&](int v) { return clampC(r.Next() % 1000 < 500 - fade ? v - grain : v + grain); };
+        for (int mode = 0; mode < 4; ++mode) {
+            r.Seed(50);
+            Pixels expected(static_cast<size_t>(w * h));
+            auto set = [&](int c, int row, int v) { expected[static_cast<size_t>(row * w + c)] = static_cast<uint8_t>(v); };
+            std::vector<int> line(static_cast<size_t>(mode == 1 ? h : w));
+            for (int& v : line) v = r.Next() % 232;
+            if (mode == 1) {
+                for (int c = 0; c < w; ++c)
+                    for (int row = 0; row < h; ++row) set(c, row, line[row]), line[row] = randomDrift(line[row]);
+            } else {
+                for (int row = 0; row < h; ++row) {
+                    for (int c = 0; c < w; ++c) {
+                        set(c, row, line[c]);
+                        if (mode == 0) line[c] = randomDrift(line[c]);
+                    }
+                    if (mode == 2) {
+                        for (int c = 1; c < w; ++c) line[c - 1] = randomDrift(line[c]);
+                        line[w - 1] = r.Next() % 232;
+                    } else if (mode == 3) {
+                        for (int c = w - 2; c >= 0; --c) line[c + 1] = randomDrift(line[c]);
+                        line[0] = r.Next() % 232;
+                    }
+                }
+            }
+            const char* names[] = {"Vertical", "Horizontal", "Diagonal_1", "Diagonal_2"};
+            EXPECT_EQ(Draw(kStreaks, w, h, {{"Mode", names[mode]}, {"Grain", "5"}, {"Fade", "30"}}), expected)
+                << names[mode] << " " << w << "x" << h;
+            EXPECT_EQ(p().random.State(), r.State()) << names[mode];
+        }
+
+        r.Seed(2332);
+        Pixels expected(static_cast<size_t>(w * h));
+        std::vector<int> prev(static_cast<size_t>(w)), cur(static_cast<size_t>(w));
+        int v = r.Next() % 232;
+        for (int c = 0; c < w; ++c) {
+            prev[c] = v;
+            v = fixedDrift(v);
+            expected[static_cast<size_t>(c)] = static_cast<uint8_t>(v);
+        }
+        for (int row = 1; row < h; ++row) {
+            for (int c = 0; c < w; ++c) {
+                const int sum = c == 0 ? (prev[0] + prev[1]) / 2
+                                : c == w - 1 ? (prev[w - 2] + prev[w - 1]) / 2
+                                             : (prev[c - 1] + prev[c] + prev[c + 1]) / 3;
+                cur[c] = fixedDrift(sum);
+                expected[static_cast<size_t>(row * w + c)] = static_cast<uint8_t>(cur[c]);
+            }
+            prev = cur;
+        }
+        EXPECT_EQ(Draw(kWaterfall, w, h, {{"Grain", "5"}, {"Fade", "30"}}), expected) << w << "x" << h;
+        EXPECT_EQ(p().random.State(), r.State());
+    }
 }
 
 TEST_F(RandomFillsTest, StreaksWithoutGrainKeepEveryValueButStillDraw) {
