@@ -178,6 +178,18 @@ TEST_F(ScriptTest, BumpStepsFromTheFrameNumber) {
     EXPECT_EQ(spy->calls.back(), "Scale|0.123456");
     EXPECT_EQ(Panel(0), "0.1235");
 
+    // The frame number is 16 bits wide and wraps.
+    Line("!SetBump Seed 0 1");
+    p().script.FrameNumber = 32767;
+    Line("!Bump");
+    Line("!Bump");
+    EXPECT_EQ(spy->calls.back(), "Seed|-32768.000000");
+    EXPECT_EQ(p().script.FrameNumber, -32767);
+    Line("!SetAutoSave " + t.Path("w"));
+    p().script.FrameNumber = -32768;
+    Line("!AutoSave");
+    EXPECT_TRUE(fs::exists(t.Path("W-32768.BMP")));
+
     // Values beyond any field: an integer keeps the low 16 bits of the whole number the
     // text spells; infinity and NaN are no number and give 0.
     const struct {
