@@ -123,6 +123,11 @@ std::string MenuId(std::string_view name) {
 
 std::string DesktopString(std::string_view text) {
     std::string out;
+    // Readers drop the blanks after "=": a leading one is written as an escape.
+    if (!text.empty() && text.front() == ' ') {
+        out += "\\s";
+        text.remove_prefix(1);
+    }
     for (char c : text) {
         switch (c) {
             case '\\': out += "\\\\"; break;

@@ -78,7 +78,8 @@ std::string MenuId(std::string_view name);
 // expanded or read as a field code.
 std::string DesktopExec(const std::vector<std::string>& argv);
 
-// A string value of a desktop entry file (backslash, tab, newline and return escaped).
+// A string value of a desktop entry file (backslash, tab, newline and return escaped, and
+// a leading blank).
 std::string DesktopString(std::string_view text);
 
 // The argument vector of an item's command line: split at blanks. For a program file the

@@ -181,6 +181,8 @@ TEST(FreedesktopTest, ExecQuotingRoundTripsHostileArguments) {
     }
     EXPECT_EQ(DesktopExec({"/opt/app/TOOL.EXE", "--flag"}), "/opt/app/TOOL.EXE --flag");
     EXPECT_EQ(DesktopExec({"x", "C:\\T"}), "x \"C:\\\\\\\\T\"");
+    // A name from a file line may start with a blank, which a reader would drop.
+    EXPECT_EQ(DesktopString(" Notes\tand\\more"), "\\sNotes\\tand\\\\more");
 }
 
 TEST(FreedesktopTest, WritesTheSubmenuAndOneLauncherPerItem) {
