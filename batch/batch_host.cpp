@@ -46,8 +46,12 @@ MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view cap
     return answer;
 }
 
+bool BatchHost::Generating() const { return settings_ && settings_->Generating; }
+
 InputEvent BatchHost::TakeInput(AbortMode mode) {
-    if (generating_ && mode == AbortMode::Display) {
+    // Rows are counted only while a full image is made: the display is also opened to
+    // show a loaded picture, and script lines check for a stop between generations.
+    if (mode == AbortMode::Display && Generating()) {
         ++checks_;
         if (progress_ && (checks_ & 31) == 0) ShowProgress(false);
     }
@@ -56,14 +60,12 @@ InputEvent BatchHost::TakeInput(AbortMode mode) {
 }
 
 Surface* BatchHost::OpenDisplay() {
-    generating_ = true;
     checks_ = 0;
     started_ = Clock::now();
     return &surface_;
 }
 
 void BatchHost::FocusMainWindow() {
-    generating_ = false;
     if (progress_ && frames_ == 0) EndProgress();
 }
 
@@ -88,7 +90,7 @@ void BatchHost::ShowProgress(bool force) {
     lastShown_ = now;
     std::string line = "\r";
     if (frames_ > 0) line += "frame " + std::to_string(frame_) + " of " + std::to_string(frames_);
-    if (generating_ && !force) {
+    if (Generating() && !force) {
         const long rows = settings_ ? settings_->ImageHeight : 0;
         if (frames_ > 0) line += ", ";
         if (checks_ <= rows) line += "row " + std::to_string(checks_) + " of " + std::to_string(rows);

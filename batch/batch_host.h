@@ -51,6 +51,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     void ShowProgress(bool force);
+    bool Generating() const;
 
     std::FILE* err_;
     bool progress_;
@@ -60,7 +61,6 @@ private:
 
     // Progress of the running loop and generation.
     int frame_ = 0, frames_ = 0;
-    bool generating_ = false;
     long checks_ = 0;
     const GlobalSettings* settings_ = nullptr;
     Clock::time_point started_{}, lastShown_{};

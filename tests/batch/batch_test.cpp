@@ -218,23 +218,37 @@ TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
 }
 
 TEST_F(BatchTest, ProgressShowsOnATerminal) {
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no terminals here";
-    Write("script.pxs", "!Image 32 20\n/static\n!SetAutoSave p\n!SetFrames 3\n!SetBump Seed 1 1\n!AnimLoop\n");
-    const pid_t pid = Start({"script.pxs"}, slave);
-    close(slave);
+    // Runs the script on a terminal and returns what it showed there.
+    auto onTerminal = [this](const std::string& script, std::string& seen) {
+        int master = -1, slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+        Write("script.pxs", script);
+        const pid_t pid = Start({"script.pxs"}, slave);
+        close(slave);
+        char buf[512];
+        for (;;) {
+            pollfd pf{master, POLLIN, 0};
+            if (poll(&pf, 1, 30000) <= 0) break;
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        close(master);
+        EXPECT_EQ(Wait(pid).status, 0);
+        return true;
+    };
     std::string seen;
-    char buf[512];
-    for (;;) {
-        pollfd pf{master, POLLIN, 0};
-        if (poll(&pf, 1, 30000) <= 0) break;
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        seen.append(buf, static_cast<size_t>(n));
-    }
-    close(master);
-    EXPECT_EQ(Wait(pid).status, 0);
+    if (!onTerminal("!Image 32 20\n/static\n!SetAutoSave p\n!SetFrames 3\n!SetBump Seed 1 1\n!AnimLoop\n", seen))
+        GTEST_SKIP() << "no terminals here";
     EXPECT_NE(seen.find("frame 3 of 3"), std::string::npos) << seen;
+
+    // Showing a loaded picture is no generation: the many stop checks of the lines after
+    // it (a second or so of them) count no rows.
+    std::string lines = "!Image 32 20\n/static\n!Generate\n!Save a\n!Load A.BMP\n";
+    for (int i = 0; i < 4000000; ++i) lines += "!\n";
+    seen.clear();
+    onTerminal(lines, seen);
+    EXPECT_EQ(seen, "") << seen.substr(0, 200);
 }
 
 }  // namespace
