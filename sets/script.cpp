@@ -177,17 +177,25 @@ private:
         s.FrameNumber = 1;
         for (int r = 0; r < s.FrameCount; ++r) {
             if (s.observer) s.observer->FrameStarted(r + 1, s.FrameCount);
+            // A frame may generate more than once; a stop in one of them holds for the
+            // frame (a later generation would clear it) and skips the generations left.
+            bool stopped = false;
             for (MultiBumpEntry& e : s.MultiBumpTable) {
                 SwitchToEntryFunction(p_, e);
                 if (EqualsNoCase(e.key, "GENERATE")) {
+                    if (stopped) continue;
                     GenerateRequest(p_);
+                    stopped = p_.settings.AbortRequested;
                 } else {
                     ApplyBump(p_, e.key, static_cast<double>(r) * e.step + e.start);
                     e.step = e.step * e.factor;
                 }
             }
             SaveFrame(p_, list);
-            if (p_.settings.AbortRequested) break;
+            if (stopped) {
+                p_.settings.AbortRequested = true;
+                break;
+            }
         }
         if (s.observer) s.observer->LoopEnded();
         return true;

@@ -315,6 +315,23 @@ TEST_F(ScriptTest, EscDuringALoopSavesThatFrameThenEndsTheScript) {
     EXPECT_NE(Panel(1), "99");
 }
 
+TEST_F(ScriptTest, EscInAFrameThatGeneratesTwiceEndsTheMultiLoop) {
+    const std::string base = t.Path("twice");
+    Line("!SetAutoSave " + base);
+    Line("!SetFrames 3");
+    // Esc in the first of the frame's two generations: the second is not made, the
+    // frame is saved and listed, and the loop and the script end.
+    // The script's four command lines take an input each before the first row does.
+    t.host.input = {InputEvent{}, InputEvent{}, InputEvent{}, InputEvent{},
+                    InputEvent{InputEvent::Kind::KeyDown, InputEvent::Escape}};
+    Run("!MultiSetBump Cross GENERATE 0 0 0\n!MultiSetBump Cross Seed 5 1 1\n!MultiSetBump Cross GENERATE 0 0 0\n"
+        "!MultiAnimLoop\nScale 9\n");
+    EXPECT_EQ(spy->generations, 1);
+    EXPECT_EQ(t.ReadFile(base + ".txt"), t.Path("TWICE0001.BMP") + "\r\n");
+    EXPECT_FALSE(fs::exists(t.Path("TWICE0002.BMP")));
+    EXPECT_NE(Panel(0), "9.0");
+}
+
 TEST_F(ScriptTest, AStopIsNotLost) {
     // Esc waiting before a command: the command is not started and the script ends.
     t.host.input = {InputEvent{InputEvent::Kind::KeyDown, InputEvent::Escape}};
