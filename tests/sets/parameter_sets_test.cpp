@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/function_list.h"
 #include "engine/generation.h"
@@ -211,6 +212,31 @@ TEST_F(SetsTest, SaveParametersAsksForANameThenOffersTheCustomPalette) {
         EXPECT_TRUE(t.host.setQuestions.empty()) << n;
         EXPECT_EQ(t.host.fileQuestions.size(), 1u) << n;
     }
+}
+
+TEST_F(SetsTest, HostileSettingsFilesAreReadWithinTheLimits) {
+    // Binary bytes, a line of a megabyte, a section without its "]", and a record longer
+    // than the 255 characters a record is read into: its last field is cut off.
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
+    const std::string head = "5,1,0,100,2292,20,";
+    const std::string record = head + std::string(255 - head.size(), '0') + "7";
+    {
+        std::ofstream out(ini(), std::ios::binary);
+        out << junk << "\n[static\nx=1\n" << std::string(1 << 20, 'n') << "\n[static]\nlong=" << record << "\n"
+            << "names=" << std::string(1 << 20, ',') << "\ncount=2000000000\n" << junk;
+    }
+    Open(kStatic);
+    p().Current()->LoadSet(p(), "long");
+    EXPECT_EQ(p().panel.Text(0), "5");
+    EXPECT_EQ(p().settings.ColorCount, 100);
+    EXPECT_EQ(p().settings.PlotMode, 0);
+    t.host.messages.clear();
+    p().Current()->SaveSet(p(), "new");  // "names" is full already
+    EXPECT_EQ(t.host.messages.size(), 1u);
+    p().Current()->SaveSet(p(), "long");  // but a stored record can be replaced
+    EXPECT_EQ(Read("static", "long"), "5,1,0,100,2292,20,0");
+    EXPECT_NE(t.ReadFile(ini()).find(junk), std::string::npos);  // the rest stays as it was
 }
 
 TEST_F(SetsTest, LoadParametersAsksOnlyWhenSetsAreStored) {
