@@ -43,7 +43,8 @@ inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels,
         break;
     }
     case 6: {
-        const double q = static_cast<double>(c - old) / c;
+        // A palette of no entries leaves nothing to add (and nothing to divide by).
+        const double q = c > 0 ? static_cast<double>(c - old) / c : 0.0;
         v = static_cast<int>(old + value * q);
         break;
     }
