@@ -36,14 +36,15 @@ public:
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
                   int h) override {
         ReadPanel(p);
-        // Every pixel goes through PlotPixel, which needs both a surface and a buffer.
-        if (surface == nullptr || buffer == nullptr || w <= 0 || h <= 0) return;
         // A Count below 1 still gets the first disc, which placement always makes.
         const int count = std::max<int>(Int(p, kCount), 1);
         Discs discs;
         if (!ReserveDiscs(p, discs, count)) return;
-        PlaceBubbles(p, {surface, x0, y0, w, h}, Int(p, kSeed), count, Real(kDiameter),
-                     Real(kOverlap), discs);
+        // Without an image nothing is drawn, not even the outlines; the discs are placed
+        // and the rows run all the same, so the shared generator and the abort checks go
+        // as they always do.
+        PlaceBubbles(p, {buffer ? surface : nullptr, x0, y0, w, h}, Int(p, kSeed), count,
+                     Real(kDiameter), Real(kOverlap), discs);
 
         const GlobalSettings& g = p.settings;
         GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int16_t* out) {

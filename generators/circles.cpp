@@ -35,14 +35,15 @@ public:
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
                   int h) override {
         ReadPanel(p);
-        // Every pixel goes through PlotPixel, which needs both a surface and a buffer.
-        if (surface == nullptr || buffer == nullptr || w <= 0 || h <= 0) return;
         // A Count below 1 still gets the first disc, which placement always makes.
         const int count = std::max<int>(Int(p, kCount), 1);
         Discs discs;
         if (!ReserveDiscs(p, discs, count)) return;
-        PlaceCircles(p, {surface, x0, y0, w, h}, Int(p, kSeed), count, Real(kMaxDiam),
-                     Real(kMinDiam), discs);
+        // Without an image nothing is drawn, not even the outlines; the discs are placed
+        // and the rows run all the same, so the shared generator and the abort checks go
+        // as they always do.
+        PlaceCircles(p, {buffer ? surface : nullptr, x0, y0, w, h}, Int(p, kSeed), count,
+                     Real(kMaxDiam), Real(kMinDiam), discs);
 
         // Each pixel first tries the disc that covered the pixel before it (across row
         // ends too), then the first covering disc in index order.

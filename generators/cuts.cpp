@@ -38,10 +38,11 @@ public:
                   int h) override {
         ReadPanel(p);
         // Bands are a quarter of the image at most; below 4 x 4 there is no room for one
-        // and the picture is left as it was. Without a buffer there is nothing to change.
-        if (buffer == nullptr || w < 4 || h < 4) return;
+        // and the picture is left as it was. Without a buffer nothing is changed or shown,
+        // but every cut still takes its random numbers and its abort check.
+        if (w < 4 || h < 4) return;
         const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
-        for (size_t i = 0; i < size; ++i) buffer[i] = 128;
+        if (buffer) std::fill(buffer, buffer + size, uint8_t{128});
 
         // Every change is shown at once, whatever RealtimePlot is; a surface that shows
         // nothing need not be told.
@@ -94,7 +95,7 @@ public:
                 random.Next();  // drawn and not used
                 const int width = random.Next() % (w / 4);
                 const int base = a0 % (w - 1);
-                for (int y = 0; y < h; ++y) {
+                for (int y = 0; buffer && y < h; ++y) {
                     const int off = static_cast<int>(
                         std::sin(static_cast<double>(y) / h * kTwoPi * freq) * flip * amp);
                     band(base + off, width, w, [&](int x, int n) { change(x, y, n, true); });
@@ -104,13 +105,13 @@ public:
                 random.Next();  // drawn and not used
                 const int width = random.Next() % (h / 4);
                 const int base = a0 % (h - 1);
-                if (screen) {
+                if (buffer && screen) {
                     for (int x = 0; x < w; ++x) {
                         const int off = static_cast<int>(
                             std::sin(static_cast<double>(x) / w * kTwoPi * freq) * flip * amp);
                         band(base + off, width, h, [&](int y, int n) { change(x, y, n, false); });
                     }
-                } else {
+                } else if (buffer) {
                     // Nobody watches the order, and a cut changes each pixel at most once:
                     // the same changes row by row, over the few rows the band can reach.
                     int low = base, high = base;

@@ -36,7 +36,7 @@ public:
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
                   int h) override {
         ReadPanel(p);
-        if (buffer == nullptr || w <= 0 || h <= 0) return;
+        if (w <= 0 || h <= 0) return;
         const int cells = Int(p, kCellCount);
         std::vector<int16_t> xs, ys;
         if (cells > 0 && !Walkers(p, xs, ys, cells)) return;
@@ -47,7 +47,9 @@ public:
             xs[static_cast<size_t>(i)] = static_cast<int16_t>(random.Next() % w);
             ys[static_cast<size_t>(i)] = static_cast<int16_t>(random.Next() % h);
         }
-        if (Mode() == kClearFirst) {
+        // Without an image nothing is cleared or drawn, but the walkers still take their
+        // steps, so the shared generator and the abort checks go as they always do.
+        if (Mode() == kClearFirst && buffer) {
             for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(h); i < n; ++i) buffer[i] = 0;
             if (surface) surface->FillRect(x0, y0, x0 + w, y0 + h, 0);
         }
@@ -66,6 +68,7 @@ public:
                 if (ny > h - 1) ny = 0;
                 xs[i] = static_cast<int16_t>(nx);
                 ys[i] = static_cast<int16_t>(ny);
+                if (buffer == nullptr) continue;
                 const int old = buffer[static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)];
                 PlotPixel(g, surface, buffer, x0, y0, nx, ny, h, w, static_cast<int16_t>((old + 1) % 256));
             }

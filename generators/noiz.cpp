@@ -36,8 +36,9 @@ public:
                   int h) override {
         ReadPanel(p);  // this sets NoiseSeed and Octaves
         p.InitNoise();
-        // Every pixel goes through PlotPixel, which needs both a surface and a buffer.
-        if (surface == nullptr || buffer == nullptr || w <= 0 || h <= 0) return;
+        // Without a surface or a buffer PlotPixel stores nothing, but the rows still run:
+        // the static takes its random numbers and the abort checks come as usual.
+        if (w <= 0 || h <= 0) return;
         const double scaleX = Real(kScaleX), scaleY = Real(kScaleY), amount = Real(kStatic);
         const GlobalSettings& g = p.settings;
         auto noiseRow = [&](int r, auto&& put) {

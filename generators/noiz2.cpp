@@ -42,8 +42,6 @@ public:
         p.settings.NoiseSeed = Int(p, kNoiseSeed);
         p.settings.Octaves = Int(p, kOctaves);
         p.InitNoise();
-        // Every pixel goes through PlotPixel, which needs both a surface and a buffer.
-        if (surface == nullptr || buffer == nullptr || w <= 0 || h <= 0) return;
         const double scaleX = Real(kScaleX), scaleY = Real(kScaleY);
         const double scaleX1 = Real(kScaleX1), scaleY1 = Real(kScaleY1);
         const double power1 = Real(kPower1), power2 = Real(kPower2);

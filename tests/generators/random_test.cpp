@@ -435,13 +435,47 @@ TEST_F(RandomTest, UnfittableCountRunsUntilStopped) {
     EXPECT_GT(32 * 32 - c.Count(0), 0);  // the first disc
 }
 
-TEST_F(RandomTest, NoBufferDrawsNothing) {
-    for (int fn : {kBubbles, kCircles, kCuts, kMeander, kNoiz, kNoiz2}) {
-        Open(fn);
-        Canvas c(16, 16);
-        p().Current()->Generate(p(), &c.surface, nullptr, 0, 0, 16, 16);
-        EXPECT_TRUE(c.surface.pixels.empty() && c.surface.rects.empty()) << fn;
-        CloseFunction(p(), fn);
+// Without a buffer nothing is drawn, and without a surface PlotPixel stores nothing;
+// either way every random number is drawn and every abort check made as in a full run,
+// so what the shared generator gives next does not depend on it.
+TEST_F(RandomTest, NoBufferOrNoSurfaceStillDrawsTheSameNumbers) {
+    struct Case { int fn; std::vector<std::pair<const char*, const char*>> keys; };
+    const Case cases[] = {
+        {kBubbles, {{"Count", "12"}}},
+        {kCircles, {{"Count", "9"}}},
+        {kCuts, {{"Count", "30"}}},
+        {kMeander, {{"Count", "25"}, {"Cell_Count", "4"}, {"Mode", "Clear_First"}}},
+        {kNoiz, {{"Static_Scale", "0.5"}}},
+        {kNoiz2, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fn);
+        Open(k.fn);
+        for (auto [key, value] : k.keys) Set(key, value);
+        Canvas full(24, 16, 40);
+        t.host.inputChecks.clear();
+        Run(full);
+        const uint32_t state = p().random.State();
+        const size_t checks = t.host.inputChecks.size();
+
+        Canvas blind(24, 16, 40);
+        t.host.inputChecks.clear();
+        p().random.Seed(999);
+        p().Current()->Generate(p(), &blind.surface, nullptr, 0, 0, 24, 16);
+        EXPECT_TRUE(blind.surface.pixels.empty() && blind.surface.rects.empty());
+        EXPECT_EQ(p().random.State(), state);
+        EXPECT_EQ(t.host.inputChecks.size(), checks);
+
+        // Only the direct writes of Cuts and of Meander's clearing reach the image.
+        Canvas unseen(24, 16, 40);
+        t.host.inputChecks.clear();
+        p().random.Seed(999);
+        p().Current()->Generate(p(), nullptr, unseen.px.data(), 0, 0, 24, 16);
+        EXPECT_EQ(p().random.State(), state);
+        EXPECT_EQ(t.host.inputChecks.size(), checks);
+        if (k.fn == kCuts) { EXPECT_EQ(unseen.px, full.px); }
+        else { EXPECT_EQ(unseen.Count(k.fn == kMeander ? 0 : 40), 24 * 16); }
+        CloseFunction(p(), k.fn);
     }
 }
 
@@ -505,6 +539,111 @@ TEST_F(RandomTest, CutsStepsWrapAndStopAtThePaletteTop) {
         EXPECT_EQ(xored.px, c.px);
         CloseFunction(p(), kCuts);
     }
+}
+
+// Cuts as its steps read, one pixel after another: the image, every pixel shown in
+// order (folded into a hash) and where the shared generator ends.
+struct CutsResult {
+    std::vector<uint8_t> px;
+    uint64_t shown = 1469598103934665603ull;
+    size_t shownCount = 0;
+    uint32_t state = 0;
+};
+
+void Fold(CutsResult& out, int x, int y, int index) {
+    for (int v : {x, y, index}) out.shown = (out.shown ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    ++out.shownCount;
+}
+
+CutsResult ReferenceCuts(int seed, int count, int colors, int w, int h, int x0, int y0) {
+    CutsResult out;
+    out.px.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 128);
+    SharedRandom random;
+    random.Seed(seed);
+    for (int cut = 0; cut < count; ++cut) {
+        const int sign = random.Next() % 1000 < 500 ? -1 : 1;
+        const int amount = random.Next() % 8 + 1;
+        const double flip = random.Next() % 1000 < 500 ? 1.0 : -1.0;
+        const int freq = random.Next() % 3 + 1;
+        const double amp = (random.Next() / 32767.0 + 0.5) * 10.0;
+        auto change = [&](int column, int row) {
+            uint8_t& cell = out.px[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column)];
+            int v = (cell + sign * amount) % 256;
+            if (v < 0) v += 256;
+            if (v > colors - 1) v = colors - 1;
+            cell = static_cast<uint8_t>(v);
+            Fold(out, x0 + column, y0 + h - 1 - row, cell);
+        };
+        const bool rows = random.Next() % 1000 < 500;
+        const int n = rows ? w : h, across = rows ? h : w;
+        const int a0 = (random.Next() % n) * 2;
+        random.Next();
+        const int width = random.Next() % (n / 4);
+        const int base = a0 % (n - 1);
+        for (int i = 0; i < across; ++i) {
+            const int off = static_cast<int>(std::sin(static_cast<double>(i) / across * 6.283185307 * freq) * flip * amp);
+            for (int j = base + off; j < base + off + width; ++j) {
+                const int wrapped = ((j % n) + n) % n;
+                if (rows) change(wrapped, i);
+                else change(i, wrapped);
+            }
+        }
+    }
+    out.state = random.State();
+    return out;
+}
+
+class HashingSurface final : public Surface {
+public:
+    void SetPixelIndex(int x, int y, uint8_t index) override { Fold(seen, x, y, index); }
+    CutsResult seen;
+};
+
+// The image, the order in which a watching surface sees the changes, and the shared
+// generator's state all follow the steps exactly, on a surface that shows nothing or
+// none at all as well, from the smallest image up to the widest and tallest.
+TEST_F(RandomTest, CutsFollowTheirStepsInEveryMode) {
+    struct Case { int w, h, seed, count, colors; };
+    const Case cases[] = {
+        {4, 4, 101, 200, 232}, {5, 9, 7, 300, 232}, {16, 12, 9, 2000, 20},
+        {61, 37, -3, 400, 256}, {640, 8, 31000, 150, 232}, {8, 300, 12, 150, 232},
+        {32767, 4, 5, 40, 232}, {4, 32767, 6, 40, 232},
+    };
+    Open(kCuts);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + " x " + std::to_string(k.h));
+        p().settings.ColorCount = static_cast<int16_t>(k.colors);
+        Set("Seed", std::to_string(k.seed));
+        Set("Count", std::to_string(k.count));
+        const CutsResult expected = ReferenceCuts(k.seed, k.count, k.colors, k.w, k.h, 3, 2);
+        const size_t size = static_cast<size_t>(k.w) * static_cast<size_t>(k.h);
+
+        HashingSurface watching;
+        std::vector<uint8_t> px(size, 77);
+        t.host.inputChecks.clear();
+        p().Current()->Generate(p(), &watching, px.data(), 3, 2, k.w, k.h);
+        EXPECT_EQ(px, expected.px);
+        EXPECT_EQ(watching.seen.shownCount, expected.shownCount);
+        EXPECT_EQ(watching.seen.shown, expected.shown);
+        EXPECT_EQ(p().random.State(), expected.state);
+        EXPECT_EQ(t.host.inputChecks.size(), static_cast<size_t>(k.count));
+
+        NullSurface quiet;
+        for (Surface* s : {static_cast<Surface*>(&quiet), static_cast<Surface*>(nullptr)}) {
+            std::vector<uint8_t> other(size, 77);
+            p().Current()->Generate(p(), s, other.data(), 3, 2, k.w, k.h);
+            EXPECT_EQ(other, expected.px);
+            EXPECT_EQ(p().random.State(), expected.state);
+        }
+    }
+    // An abort ends the cuts after the one in progress.
+    p().settings.ColorCount = 232;
+    Set("Seed", "44");
+    Set("Count", "500");
+    EscapeAfter(9);
+    Canvas stopped(30, 20);
+    Run(stopped);
+    EXPECT_EQ(stopped.px, ReferenceCuts(44, 10, 232, 30, 20, 0, 0).px);
 }
 
 // ---------------------------------------------------------------- Meander
