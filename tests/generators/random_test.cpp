@@ -5,6 +5,7 @@
 #include "sets/profile.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -264,6 +265,9 @@ TEST_F(RandomTest, DiscRenderingMatchesAFullSearch) {
         {kBubbles, "77", "300", "0.03", "0.01"},
         {kCircles, "213", "13", "0.25", "0.1"},  // 13 is as many as these fit
         {kCircles, "5", "300", "0.04", "0.005"},
+        {kBubbles, "3", "40", "1000", "0"},   // every disc covers the whole image
+        {kBubbles, "3", "3", "-0.5", "-1"},   // discs that cover nothing
+        {kCircles, "5", "60", "0.5", "-1"},
     };
     for (const DiscCase& dc : cases) {
         SCOPED_TRACE(std::to_string(dc.fn) + " count " + dc.count);
@@ -295,6 +299,47 @@ TEST_F(RandomTest, DiscRenderingMatchesAFullSearch) {
         SetParallelThreads(0);
         EXPECT_EQ(single.px, c.px);
         CloseFunction(p(), dc.fn);
+    }
+}
+
+// The per-row list that rendering searches never leaves out a disc that covers a pixel
+// of the row, whatever the radius: huge, infinite, not a number, negative, zero, the
+// smallest there are, or just above a pixel's distance; and it keeps index order.
+TEST(DiscRowsTest, NoCoveringDiscIsLeftOut) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double centres[] = {0.0, 1.0, 0.5, 1.0 / 32767, 32766.0 / 32767, 0.3};
+    const double radii[] = {1e300, inf, std::nan(""), -1.0, -0.0, 0.0, 5e-324, 1e-160, 1e-10,
+                            0.25, 0.6, 1e154, 1.34e154, 1.797e308};
+    Discs d;
+    for (double x : centres)
+        for (double y : centres)
+            for (double r : radii) d.Add(x, y, r);
+    for (auto [w, h] : {std::pair{1, 1}, {7, 5}, {64, 40}, {33, 200}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Discs edge = d;  // radii just above, and exactly at, some pixels' distances
+        for (double x : centres)
+            for (int k = 0; k < 6; ++k) {
+                const double u = static_cast<double>((k * 5) % w) / w, v = static_cast<double>((k * 3) % h) / h;
+                const double dist = std::sqrt((u - x) * (u - x) + (v - x) * (v - x));
+                edge.Add(x, x, std::nextafter(dist, inf));
+                edge.Add(x, x, dist);
+            }
+        std::vector<RowDisc> near;
+        for (int r = 0; r < h; ++r) {
+            const double v = static_cast<double>(r) / h;
+            DiscsNearRow(edge, v, w, near);
+            for (size_t i = 1; i < near.size(); ++i) ASSERT_LT(near[i - 1].index, near[i].index);
+            for (int c = 0; c < w; ++c) {
+                const double u = static_cast<double>(c) / w;
+                size_t at = 0;
+                for (int j = 0; j < edge.Count(); ++j) {
+                    while (at < near.size() && near[at].index < j) ++at;
+                    if (!(edge.r[j] > DiscDistance(edge, j, u, v))) continue;
+                    ASSERT_TRUE(at < near.size() && near[at].index == j && near[at].first <= c && c <= near[at].last)
+                        << "disc " << j << " radius " << edge.r[j] << " at column " << c << ", row " << r;
+                }
+            }
+        }
     }
 }
 
