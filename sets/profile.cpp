@@ -42,6 +42,11 @@ std::optional<std::pair<std::string_view, std::string_view>> KeyValue(std::strin
 
 Profile Profile::Parse(std::string_view text) {
     Profile p;
+    // A byte order mark some editors put first is kept, but not read as part of a line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        p.bom_ = true;
+        text.remove_prefix(3);
+    }
     p.endsWithNewline_ = text.empty() || text.back() == '\n';
     size_t pos = 0;
     while (pos < text.size()) {
@@ -61,10 +66,17 @@ Profile Profile::Parse(std::string_view text) {
 }
 
 Profile Profile::Load(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool exists = fs::exists(path, ec);
+    Profile unreadable;
+    unreadable.unreadable_ = exists;
+    if (exists && !fs::is_regular_file(path, ec)) return unreadable;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Profile{};
+    if (!in) return unreadable;
     std::ostringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return unreadable;
     return Parse(ss.str());
 }
 
@@ -144,7 +156,7 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
 }
 
 std::string Profile::Text() const {
-    std::string out;
+    std::string out = bom_ ? "\xEF\xBB\xBF" : "";
     for (size_t i = 0; i < lines_.size(); ++i) {
         out += lines_[i].text;
         if (i + 1 < lines_.size() || endsWithNewline_) out += lines_[i].eol.empty() ? eol_ : lines_[i].eol;
@@ -152,7 +164,18 @@ std::string Profile::Text() const {
     return out;
 }
 
-bool Profile::Save(const std::string& path) const { return WriteFileAtomically(path, Text()); }
+bool Profile::Save(const std::string& path) const {
+    // A file that is there but could not be read would lose its other lines.
+    if (unreadable_) return false;
+    // A settings file kept elsewhere behind a link stays there.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) {
+        const fs::path target = fs::weakly_canonical(path, ec);
+        if (!ec) return WriteFileAtomically(target.string(), Text());
+    }
+    return WriteFileAtomically(path, Text());
+}
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;

@@ -14,7 +14,8 @@ namespace pixloom {
 
 class Profile {
 public:
-    // An unreadable or missing file gives an empty profile.
+    // An unreadable or missing file gives an empty profile; one that exists but cannot
+    // be read is never written over (Save fails).
     static Profile Load(const std::string& path);
     static Profile Parse(std::string_view text);
 
@@ -44,6 +45,8 @@ private:
     std::vector<Line> lines_;
     std::string eol_ = "\n";  // the line end of new lines: the file's first one
     bool endsWithNewline_ = true;
+    bool bom_ = false;
+    bool unreadable_ = false;
 };
 
 // Single lookups and single writes, reading the file afresh each time.

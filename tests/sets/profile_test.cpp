@@ -168,3 +168,33 @@ TEST(Profile, SettingsFileFollowsXdgConfigHome) {
 
 }  // namespace
 }  // namespace pixloom
+
+namespace pixloom {
+namespace {
+
+// What is already there is never lost: a settings file that cannot be read is not
+// written over, one kept behind a link stays behind it, and a byte order mark neither
+// hides the first section nor goes missing.
+TEST(ProfileKeeps, WhatCannotBeReadLinksAndByteOrderMarks) {
+    TempDir t;
+    const std::string folder = t.Path("pixloom.ini");
+    fs::create_directories(folder);
+    EXPECT_FALSE(ProfileWrite(folder, "static", {{"count", "1"}}));
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    const std::string real = t.Path("real.ini"), link = t.Path("link.ini");
+    Spit(real, "[Pixloom]\nLast=3\n");
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(ProfileWrite(link, "Pixloom", {{"Last", "9"}}));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Slurp(real), "[Pixloom]\nLast=9\n");
+
+    const std::string bom = t.Path("bom.ini");
+    Spit(bom, "\xEF\xBB\xBF[Pixloom]\nLast=4\n");
+    EXPECT_EQ(ProfileReadInt(bom, "Pixloom", "Last", 2), 4);
+    ASSERT_TRUE(ProfileWrite(bom, "Pixloom", {{"Last", "5"}}));
+    EXPECT_EQ(Slurp(bom), "\xEF\xBB\xBF[Pixloom]\nLast=5\n");
+}
+
+}  // namespace
+}  // namespace pixloom
