@@ -135,9 +135,9 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
     std::string line = std::string(Trim(key)) + "=" + std::string(value);
     int s = FindSection(section);
     if (s < 0) {
-        if (!lines_.empty() && !lines_.back().text.empty()) lines_.push_back({""});
-        lines_.push_back({"[" + std::string(Trim(section)) + "]"});
-        lines_.push_back({line});
+        if (!lines_.empty() && !lines_.back().text.empty()) lines_.push_back({"", ""});
+        lines_.push_back({"[" + std::string(Trim(section)) + "]", ""});
+        lines_.push_back({line, ""});
         return;
     }
     const int k = FindKey(s, key);
@@ -152,7 +152,7 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
         if (SectionName(lines_[i].text)) break;
         if (!Trim(lines_[i].text).empty()) at = i + 1;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), {line});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{line, ""});
 }
 
 std::string Profile::Text() const {

@@ -161,9 +161,14 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         const Result r = RunScript(c.script);
         EXPECT_EQ(r.status, c.status) << c.script;
-        if (*c.message) EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
-        else EXPECT_EQ(r.err, "") << c.script;
-        if (*c.written) EXPECT_TRUE(fs::exists(Path(c.written))) << c.script;
+        if (*c.message) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.err, "") << c.script;
+        }
+        if (*c.written) {
+            EXPECT_TRUE(fs::exists(Path(c.written))) << c.script;
+        }
     }
     // The refused name stored nothing; the good one after it was stored.
     EXPECT_EQ(Ini().find("a,b"), std::string::npos);

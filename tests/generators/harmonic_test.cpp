@@ -283,7 +283,9 @@ TEST(HarmonicSets, RecordsRestoreWhatTheyHoldAndKeepTheRest) {
         EXPECT_EQ(texts, expected);
         EXPECT_EQ(p.settings.NoiseSeed, k.holdsNoise ? 321 : 9);
         EXPECT_EQ(p.settings.Octaves, k.holdsNoise ? 6 : 9);
-        if (k.mode >= 0) EXPECT_EQ(p.panel.modeBox.selected, k.mode);
+        if (k.mode >= 0) {
+            EXPECT_EQ(p.panel.modeBox.selected, k.mode);
+        }
         EXPECT_EQ(p.settings.WaveType, 3);
         EXPECT_EQ(p.settings.PaletteType, 2);
         EXPECT_EQ(p.settings.ColorCount, 200);
