@@ -55,7 +55,13 @@ InputEvent BatchHost::TakeInput(AbortMode mode) {
         ++checks_;
         if (progress_ && (checks_ & 31) == 0) ShowProgress(false);
     }
-    if (interrupted) return {InputEvent::Kind::KeyDown, InputEvent::Escape, 0};
+    // Like one press of Esc: the work under way stops where it checks, and what it
+    // does after its stop (Bubbles and Circles render the discs placed so far) is not
+    // cut short. The script then ends through ScriptStopRequested.
+    if (interrupted && !escapeGiven_) {
+        escapeGiven_ = true;
+        return {InputEvent::Kind::KeyDown, InputEvent::Escape, 0};
+    }
     return {};
 }
 

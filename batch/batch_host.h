@@ -33,6 +33,7 @@ public:
     MessageAnswer ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
                               MessageIcon icon) override;
     InputEvent TakeInput(AbortMode mode) override;
+    bool ScriptStopRequested() override { return Interrupted(); }
     Surface* OpenDisplay() override;
     Surface* PreviewSurface() override { return &surface_; }
     void FocusMainWindow() override;
@@ -56,6 +57,7 @@ private:
     std::FILE* err_;
     bool progress_;
     bool errorShown_ = false;
+    bool escapeGiven_ = false;  // the one Escape a Ctrl-C gives the work under way
     bool lineShown_ = false;
     NullSurface surface_;
 

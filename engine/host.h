@@ -47,6 +47,9 @@ public:
 
     // Takes at most one waiting input event of the window the mode names.
     virtual InputEvent TakeInput(AbortMode mode) { (void)mode; return {}; }
+    // True when the user has asked to end the running script as a whole (Ctrl-C in a
+    // terminal), whatever the generation under way does with its stop.
+    virtual bool ScriptStopRequested() { return false; }
 
     // Notifications: the menu check marks, the palette shown, the list row, the
     // parameter panel (fields created, removed or their text changed) and the pictures.

@@ -185,7 +185,7 @@ private:
                 if (EqualsNoCase(e.key, "GENERATE")) {
                     if (stopped) continue;
                     GenerateRequest(p_);
-                    stopped = p_.settings.AbortRequested;
+                    stopped = p_.settings.AbortRequested || p_.host.ScriptStopRequested();
                 } else {
                     ApplyBump(p_, e.key, static_cast<double>(r) * e.step + e.start);
                     e.step = e.step * e.factor;
@@ -216,7 +216,7 @@ private:
             ApplyBump(p_, s.BumpKey, static_cast<double>(r) * s.BumpStep + s.BumpStart);
             GenerateRequest(p_);
             SaveFrame(p_, list);
-            if (p_.settings.AbortRequested) break;
+            if (p_.settings.AbortRequested || p_.host.ScriptStopRequested()) break;
         }
         if (s.observer) s.observer->LoopEnded();
         return true;
@@ -398,7 +398,7 @@ bool RunScript(Program& p, const std::string& path) {
     std::string line;
     while (ReadLine(in, line)) {
         if (!run.Line(line)) break;
-        if (p.settings.AbortRequested) break;
+        if (p.settings.AbortRequested || p.host.ScriptStopRequested()) break;
     }
     s.ScriptRunning = false;
     return true;

@@ -222,6 +222,27 @@ TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
     EXPECT_EQ(fs::file_size(Path("BIG0001.BMP")), 1078u + 2048u * 2048u);
 }
 
+// Circles' default Count cannot be fitted, so placement runs until Ctrl-C stops it; the
+// discs placed so far are still rendered into the frame, which is saved, and the script
+// ends there.
+TEST_F(BatchTest, CtrlCStopsDiscPlacementAndTheDiscsAreRendered) {
+    Write("script.pxs", "!Image 64 40\n/circles\n!SetAutoSave c\n!SetFrames 3\n!SetBump Seed 213 0\n!AnimLoop\n"
+                        "!Save after\n");
+    const pid_t pid = Start({"script.pxs"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    const Result r = Wait(pid);
+    EXPECT_EQ(r.status, 130);
+    ASSERT_TRUE(fs::exists(Path("C0001.BMP")));
+    EXPECT_FALSE(fs::exists(Path("C0002.BMP")));
+    EXPECT_FALSE(fs::exists(Path("AFTER.BMP")));
+    const std::string bmp = Slurp(Path("C0001.BMP"));
+    ASSERT_EQ(bmp.size(), 1078u + 64u * 40u);
+    int lit = 0;  // pixels above row 0 inside some disc
+    for (size_t i = 1078 + 64; i < bmp.size(); ++i) lit += bmp[i] != 0;
+    EXPECT_GT(lit, 200);
+}
+
 TEST_F(BatchTest, ProgressShowsOnATerminal) {
     // Runs the script on a terminal and returns what it showed there.
     auto onTerminal = [this](const std::string& script, std::string& seen) {
