@@ -149,6 +149,10 @@ TEST_F(ProcessTest, EmbossTakesRowOneAsTheRowBeforeRowZeroAndScalesByWeight) {
         {"1", {10, 166, 231, /**/ 50, 86, 86}},
         {"0", {10, 166, 231, /**/ 50, 86, 86}},
         {"-0.5", {10, 91, 26, /**/ 50, 131, 131}},
+        // The scaled difference and the mid-palette offset are 16-bit: 180 * 327 = 58860
+        // wraps to -6676, and 50 * 653.1 + 116 = 32771 wraps to -32765; both clamp to 0.
+        {"327", {10, 231, 0, /**/ 50, 0, 0}},
+        {"653.1", {10, 0, 0, /**/ 50, 0, 0}},
     };
     for (const Case& c : cases) {
         SetImage(3, 2, input);
