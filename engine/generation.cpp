@@ -10,11 +10,6 @@ namespace {
 
 FunctionModule* ModuleFor(Program& p, int n) { return IsFunction(n) ? p.Module(n) : nullptr; }
 
-const std::string& SettingsFile(Program& p) {
-    if (p.settingsPath.empty()) p.settingsPath = DefaultSettingsPath();
-    return p.settingsPath;
-}
-
 }  // namespace
 
 void OpenFunction(Program& p, int n) {
@@ -120,13 +115,13 @@ void StartUp(Program& p, uint16_t clockSeconds) {
 }
 
 void StartUpRequest(Program& p) {
-    const int n = ProfileReadInt(SettingsFile(p), "Pixloom", "Last", 2);
+    const int n = ProfileReadInt(p.SettingsFile(), "Pixloom", "Last", 2);
     OpenFunction(p, static_cast<int16_t>(n));
     p.host.FunctionRowSelected(p.settings.CurrentFunction - 1);
 }
 
 void ShutDown(Program& p) {
-    ProfileWrite(SettingsFile(p), "Pixloom", {{"Last", std::to_string(p.settings.CurrentFunction)}});
+    ProfileWrite(p.SettingsFile(), "Pixloom", {{"Last", std::to_string(p.settings.CurrentFunction)}});
     CloseFunction(p, p.settings.CurrentFunction);
     FreeImage(p);
     FreePreview(p);

@@ -38,8 +38,10 @@ struct Program {
     std::string ImagePath = "test.bmp";
     std::string ScriptPath;
     std::string PalettePath;
-    // The settings file holding "Last" and the parameter sets.
+    // The settings file holding "Last" and the parameter sets; SettingsFile() fills in
+    // the default place when none was given.
     std::string settingsPath;
+    const std::string& SettingsFile();
 
     // Which abort check the running generation uses.
     AbortMode generationMode = AbortMode::Preview;

@@ -72,11 +72,6 @@ bool IsTail(RecordSource s) {
            s == RecordSource::NoiseWaveSeed || s == RecordSource::PlotMode;
 }
 
-const std::string& SettingsFile(Program& p) {
-    if (p.settingsPath.empty()) p.settingsPath = DefaultSettingsPath();
-    return p.settingsPath;
-}
-
 struct BusyCursor {
     explicit BusyCursor(Host& h) : host(h) { host.PushBusyCursor(); }
     ~BusyCursor() { host.PopBusyCursor(); }
@@ -269,7 +264,7 @@ void TableModule::SaveSet(Program& p, std::string_view name) {
     };
     if (std::string why = CheckSetName(name); !why.empty()) return refuse(why);
 
-    const std::string& path = SettingsFile(p);
+    const std::string& path = p.SettingsFile();
     Profile profile = Profile::Load(path);
     const std::string record = FormatRecord(p);
     if (record.size() > kRecordLimit)
@@ -299,7 +294,7 @@ void TableModule::LoadSet(Program& p, std::string_view name) {
         p.host.ShowMessage(why, "Error", MessageButtons::Ok, MessageIcon::Stop);
         return;
     }
-    std::string record = ProfileReadString(SettingsFile(p), spec_.section, name);
+    std::string record = ProfileReadString(p.SettingsFile(), spec_.section, name);
     if (record.size() > kRecordLimit) record.resize(kRecordLimit);
     if (record.empty()) return;
     if (ApplyRecord(p, record)) {

@@ -22,13 +22,8 @@ FileQuestion PaletteQuestion(const Program& p, const char* title) {
 
 }  // namespace
 
-const std::string& SettingsFilePath(Program& p) {
-    if (p.settingsPath.empty()) p.settingsPath = DefaultSettingsPath();
-    return p.settingsPath;
-}
-
 std::vector<std::string> RegisteredSetNames(Program& p, std::string_view section) {
-    const Profile profile = Profile::Load(SettingsFilePath(p));
+    const Profile profile = Profile::Load(p.SettingsFile());
     const int count = profile.ReadInt(section, "count", 0);
     const std::string names = profile.ReadString(section, "names");
     std::vector<std::string> out;

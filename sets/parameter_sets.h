@@ -10,9 +10,6 @@ namespace pixloom {
 
 struct Program;
 
-// The settings file of the program (the default place when none was given).
-const std::string& SettingsFilePath(Program& p);
-
 // The first "count" names of a section's "names" list, in stored order.
 std::vector<std::string> RegisteredSetNames(Program& p, std::string_view section);
 

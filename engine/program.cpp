@@ -1,0 +1,12 @@
+#include "engine/program.h"
+
+#include "sets/profile.h"
+
+namespace pixloom {
+
+const std::string& Program::SettingsFile() {
+    if (settingsPath.empty()) settingsPath = DefaultSettingsPath();
+    return settingsPath;
+}
+
+}  // namespace pixloom
