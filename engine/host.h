@@ -83,4 +83,17 @@ public:
                                          int value) = 0;
 };
 
+// Shows the hourglass for the life of the object and restores the previous cursor on
+// every way out.
+class BusyCursor {
+public:
+    explicit BusyCursor(Host& host) : host_(host) { host_.PushBusyCursor(); }
+    ~BusyCursor() { host_.PopBusyCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Host& host_;
+};
+
 }  // namespace pixloom

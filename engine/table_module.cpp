@@ -72,12 +72,6 @@ bool IsTail(RecordSource s) {
            s == RecordSource::NoiseWaveSeed || s == RecordSource::PlotMode;
 }
 
-struct BusyCursor {
-    explicit BusyCursor(Host& h) : host(h) { host.PushBusyCursor(); }
-    ~BusyCursor() { host.PopBusyCursor(); }
-    Host& host;
-};
-
 }  // namespace
 
 TableModule::TableModule(const ModuleSpec& spec) : spec_(spec) {

@@ -20,17 +20,6 @@ constexpr uint32_t kTableEntries = 256;
 constexpr uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize + 4 * kTableEntries;  // 1078
 constexpr int kMostColoursRead = 232;
 
-class BusyCursor {
-public:
-    explicit BusyCursor(Host& host) : host_(host) { host_.PushBusyCursor(); }
-    ~BusyCursor() { host_.PopBusyCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    Host& host_;
-};
-
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
