@@ -89,4 +89,17 @@ std::string AbsolutePath(const std::string& path) {
     return JoinPath(cwd, "", path);
 }
 
+std::vector<std::string> SplitWords(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && blank(text[i])) ++i;
+        const size_t start = i;
+        while (i < text.size() && !blank(text[i])) ++i;
+        if (i > start) words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
 }  // namespace install

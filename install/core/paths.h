@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace install {
 
@@ -36,5 +37,8 @@ std::string CurrentDirectory();
 
 // path made absolute against the current directory (no other change).
 std::string AbsolutePath(const std::string& path);
+
+// A command line split at blanks and tabs (runs of them count as one).
+std::vector<std::string> SplitWords(std::string_view text);
 
 }  // namespace install
