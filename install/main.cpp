@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     // The script lies on the first disk, where the setup starts from.
     const std::string startDir = options.from.value_or(CurrentDirectory());
     InstallScript script;
-    switch (LoadInstallScript(JoinPath(startDir, "", "install.ins"), windowsDir, script)) {
+    switch (LoadInstallScript(MatchCase(JoinPath(startDir, "", "install.ins")), windowsDir, script)) {
         case LoadResult::Loaded: break;
         case LoadResult::NotFound:
             StartupMessage("Can't locate 'install.ins' - Aborting installation.");

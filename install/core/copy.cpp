@@ -108,7 +108,7 @@ std::string WithSeparator(std::string path) {
 }
 
 std::string SourceRootOf(const std::string& sourceDir) {
-    const std::string files = JoinPath(sourceDir, "", "FILES");
+    const std::string files = MatchCase(JoinPath(sourceDir, "", "FILES"));
     return WithSeparator(PathPresent(files) ? files : sourceDir);
 }
 
@@ -367,7 +367,7 @@ void InstallFiles(Setup& setup) {
                     : std::string();
             bool selected = true;
             auto sourcePath = [&] {
-                return JoinPath(setup.sourceRoot, setup.mirroredLayout ? dir : "", e.sourceName);
+                return MatchCase(JoinPath(setup.sourceRoot, setup.mirroredLayout ? dir : "", e.sourceName));
             };
             std::string source = sourcePath();
             std::string destination;

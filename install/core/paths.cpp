@@ -1,11 +1,15 @@
 #include "install/core/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/number_text.h"
 
 namespace install {
 namespace {
@@ -87,6 +91,44 @@ std::string AbsolutePath(const std::string& path) {
     const std::string cwd = CurrentDirectory();
     if (cwd.empty()) return path;
     return JoinPath(cwd, "", path);
+}
+
+std::string MatchCase(const std::string& path) {
+    if (path.empty() || PathPresent(path)) return path;
+    std::string resolved;
+    size_t start = 0;
+    if (path[0] == kSeparator) {
+        resolved = std::string(1, kSeparator);
+        start = 1;
+    }
+    while (start <= path.size()) {
+        size_t end = path.find(kSeparator, start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty()) {
+            std::string next = resolved + part;
+            if (!PathPresent(next)) {
+                // The folder's entries in name order, so the choice never depends on
+                // the order the file system lists them in.
+                std::vector<std::string> names;
+                if (DIR* d = ::opendir(resolved.empty() ? "." : resolved.c_str())) {
+                    while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+                    ::closedir(d);
+                }
+                std::sort(names.begin(), names.end());
+                const auto match = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+                    return pixloom::EqualsNoCase(n, part);
+                });
+                if (match == names.end()) return path;
+                next = resolved + *match;
+            }
+            resolved = next;
+        }
+        if (end == path.size()) break;
+        resolved += kSeparator;
+        start = end + 1;
+    }
+    return resolved;
 }
 
 std::vector<std::string> SplitWords(std::string_view text) {

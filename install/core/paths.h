@@ -38,6 +38,12 @@ std::string CurrentDirectory();
 // path made absolute against the current directory (no other change).
 std::string AbsolutePath(const std::string& path);
 
+// The path itself when it exists; otherwise the same path with each missing part
+// replaced by the entry of its folder that matches it without regard to case (disks
+// copied from old media often hold "install.ins" for INSTALL.INS and the like); the
+// path itself when nothing matches.
+std::string MatchCase(const std::string& path);
+
 // A command line split at blanks and tabs (runs of them count as one).
 std::vector<std::string> SplitWords(std::string_view text);
 

@@ -74,7 +74,7 @@ bool FindRequiredFile(const Setup& setup, const std::string& name) {
         }
     }
     for (const std::string& dir : dirs)
-        if (!dir.empty() && OpensForReading(JoinPath(dir, "", name))) return true;
+        if (!dir.empty() && OpensForReading(MatchCase(JoinPath(dir, "", name)))) return true;
     return false;
 }
 
@@ -146,7 +146,7 @@ bool AskPaths(Setup& setup) {
     };
     const DialogOutcome outcome = setup.host->RunPathsDialog(dialog);
     if (outcome == DialogOutcome::Continue && accepted) {
-        const std::string files = JoinPath(setup.sourceDir, "", "FILES");
+        const std::string files = MatchCase(JoinPath(setup.sourceDir, "", "FILES"));
         setup.sourceRoot = WithSeparator(PathPresent(files) ? files : setup.sourceDir);
         return true;
     }

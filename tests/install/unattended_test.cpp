@@ -151,6 +151,30 @@ TEST_F(UnattendedTest, InstallsTheDiskSetAndMakesTheMenu) {
     EXPECT_FALSE(fs::is_empty(dir / "data/desktop-directories"));
 }
 
+// A disk copied from old media may hold its names in another case than the script
+// writes them: INSTALL.INS for install.ins, tool.exe for TOOL.EXE. Such names are found;
+// what is written keeps the script's names.
+TEST_F(UnattendedTest, FindsDiskFilesWhateverTheirCase) {
+    if (FindProgram("mscompress").empty()) GTEST_SKIP() << "Debian's mscompress is not installed";
+    BuildDisks(true);
+    for (const auto& e : std::vector<fs::path>(fs::directory_iterator(dir / "disk1"), {})) {
+        std::string name = e.filename().string();
+        const bool script = name == "install.ins";
+        for (char& c : name) c = static_cast<char>(script ? std::toupper(c) : std::tolower(c));
+        fs::rename(e, e.parent_path() / name);
+    }
+    ASSERT_TRUE(Exists(dir / "disk1/INSTALL.INS"));
+    ASSERT_TRUE(Exists(dir / "disk1/tool.exe"));
+    const Outcome r = Run({"--unattended", "--to", dir / "home/app", "--windows-dir", dir / "windows"},
+                          dir / "disk1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string app = dir / "home/app/";
+    EXPECT_EQ(ReadFile(app + "TOOL.EXE"), "#!/bin/sh\necho tool\n");
+    EXPECT_EQ(ReadFile(app + "DATA/BIG.DAT"), bigContents);
+    EXPECT_EQ(ReadFile(app + "DATA/MEMBER1.TXT"), "member one\n");
+    EXPECT_EQ(ReadFile(dir / "windows/SHARED.DLL"), "shared");
+}
+
 TEST_F(UnattendedTest, FileOnALaterDiskCannotBeAskedFor) {
     if (FindProgram("mscompress").empty()) GTEST_SKIP() << "Debian's mscompress is not installed";
     BuildDisks(false);
