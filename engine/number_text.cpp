@@ -13,16 +13,23 @@ bool IsBlank(char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-int32_t ParseInteger(std::string_view text) {
+// Skips leading blanks and an optional sign; returns where the number starts.
+size_t SkipBlanksAndSign(std::string_view text, bool& negative) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
+    return i;
+}
+
+}  // namespace
+
+int32_t ParseInteger(std::string_view text) {
+    bool negative;
+    size_t i = SkipBlanksAndSign(text, negative);
     uint32_t value = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i)
         value = value * 10u + static_cast<uint32_t>(text[i] - '0');
@@ -31,13 +38,8 @@ int32_t ParseInteger(std::string_view text) {
 }
 
 double ParseReal(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    bool negative;
+    size_t i = SkipBlanksAndSign(text, negative);
     const size_t start = i;
     size_t digits = 0;
     while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
