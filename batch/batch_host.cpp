@@ -28,8 +28,8 @@ void BatchHost::InstallInterruptHandler() {
 bool BatchHost::Interrupted() { return interrupted != 0; }
 void BatchHost::SetInterrupted(bool on) { interrupted = on ? 1 : 0; }
 
-MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view caption,
-                                     MessageButtons buttons, MessageIcon icon) {
+MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+                                     MessageIcon icon) {
     (void)icon;
     EndProgress();
     std::string line(caption);
@@ -37,9 +37,12 @@ MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view cap
     for (char c : text) line += c == '\n' ? ' ' : c;
     // A question takes its default answer, the first button.
     MessageAnswer answer = MessageAnswer::Ok;
-    if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) answer = MessageAnswer::Yes;
-    if (buttons == MessageButtons::Ok) errorShown_ = true;  // only failures are reported this way
-    else line += answer == MessageAnswer::Yes ? " [Yes]" : " [OK]";
+    if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel)
+        answer = MessageAnswer::Yes;
+    if (buttons == MessageButtons::Ok)
+        errorShown_ = true;  // only failures are reported this way
+    else
+        line += answer == MessageAnswer::Yes ? " [Yes]" : " [OK]";
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), err_);
     std::fflush(err_);
@@ -99,8 +102,10 @@ void BatchHost::ShowProgress(bool force) {
     if (Generating() && !force) {
         const long rows = settings_ ? settings_->ImageHeight : 0;
         if (frames_ > 0) line += ", ";
-        if (checks_ <= rows) line += "row " + std::to_string(checks_) + " of " + std::to_string(rows);
-        else line += "working";
+        if (checks_ <= rows)
+            line += "row " + std::to_string(checks_) + " of " + std::to_string(rows);
+        else
+            line += "working";
     }
     line += "\033[K";
     std::fwrite(line.data(), 1, line.size(), err_);

@@ -36,9 +36,9 @@ public:
 
 struct Case {
     const char* name;
-    int function;                                            // CurrentFunction
+    int function;                                           // CurrentFunction
     std::vector<std::pair<const char*, const char*>> keys;  // changed from the defaults
-    bool pool = true;                                        // worth timing with the pool
+    bool pool = true;                                       // worth timing with the pool
 };
 
 // The filters work on a picture that is already there; the others draw their own.

@@ -12,8 +12,8 @@ namespace {
 constexpr int kWidth = 1024;
 
 benchmark::Counter PerCall() {
-    return benchmark::Counter(kWidth, benchmark::Counter::kIsIterationInvariantRate |
-                                          benchmark::Counter::kInvert);
+    return benchmark::Counter(kWidth,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // FractalNoise(u * 2, v * 2) over a 1024 x 1024 grid, u = column / 1024, v = row / 1024.

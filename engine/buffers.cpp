@@ -9,8 +9,7 @@ namespace pixloom {
 namespace {
 
 // A zero-filled block of width x height bytes, or false when it cannot be had.
-bool AllocateZeroed(const ImageStore& store, std::vector<uint8_t>& block, int32_t width,
-                    int32_t height) {
+bool AllocateZeroed(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height) {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (bytes > store.allocationLimit) return false;
     try {
@@ -45,8 +44,7 @@ bool AllocateImage(Program& p, int width, int height) {
     width = std::max<int>(static_cast<int16_t>(width), 32);
     height = std::max<int>(static_cast<int16_t>(height), 20);
     if (!AllocateBuffer(p, p.images.image, width, height)) {
-        p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok,
-                           MessageIcon::None);
+        p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok, MessageIcon::None);
         return false;
     }
     p.settings.ImageWidth = static_cast<int16_t>(width);
@@ -59,8 +57,7 @@ bool AllocatePreview(Program& p, int width, int height) {
     FreePreview(p);
     width = std::min<int>(static_cast<int16_t>(width), 16 * p.panel.unitX);
     height = std::min<int>(static_cast<int16_t>(height), 16 * p.panel.unitY);
-    if (width < 1 || height < 1 ||
-        !AllocateBuffer(p, p.images.preview, width, height)) {
+    if (width < 1 || height < 1 || !AllocateBuffer(p, p.images.preview, width, height)) {
         p.host.ShowMessage("Error allocating preview buffer", "Status", MessageButtons::Ok,
                            MessageIcon::None);
         return false;

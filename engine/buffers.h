@@ -18,8 +18,7 @@ struct PixelBuffer {
     uint8_t* data() { return present ? pixels.data() : nullptr; }
     const uint8_t* data() const { return present ? pixels.data() : nullptr; }
     uint8_t& at(int32_t column, int32_t row) {
-        return pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
-                      static_cast<size_t>(column)];
+        return pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
     }
 };
 

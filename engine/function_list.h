@@ -10,22 +10,43 @@ inline constexpr int kFunctionRows = 31;
 // Row texts, exactly as the list shows them (headers start with one blank, functions
 // with four). CurrentFunction = row + 1.
 inline constexpr std::array<std::string_view, kFunctionRows> FunctionList = {
-    " Harmonic",      "    Cross Waves", "    Flow",    "    Harmony",  "    Harmony-N",
-    "    Radial",     "    Flower",      " Natural",    "    Clouds",   "    Fire",
-    "    Marble",     "    Parkay",      "    Swirl",   "    Wood",     " Random",
-    "    Bubbles",    "    Circles",     "    Cuts",    "    Meander",  "    Noiz",
-    "    Noiz2",      "    Plasma",      "    Static",  "    Streaks",  "    Waterfall",
-    " Process",       "    Blur",        "    Emboss",  "    Matrix 3", "    Scramble",
+    " Harmonic",      "    Cross Waves", "    Flow",   "    Harmony", "    Harmony-N", "    Radial",
+    "    Flower",     " Natural",        "    Clouds", "    Fire",    "    Marble",    "    Parkay",
+    "    Swirl",      "    Wood",        " Random",    "    Bubbles", "    Circles",   "    Cuts",
+    "    Meander",    "    Noiz",        "    Noiz2",  "    Plasma",  "    Static",    "    Streaks",
+    "    Waterfall",  " Process",        "    Blur",   "    Emboss",  "    Matrix 3",  "    Scramble",
     "    Trim Edges",
 };
 
 // CurrentFunction numbers of the functions.
 enum FunctionNumber : int {
-    kCrossWaves = 2, kFlow, kHarmony, kHarmonyN, kRadial, kFlower,
-    kClouds = 9, kFire, kMarble, kParkay, kSwirl, kWood,
-    kBubbles = 16, kCircles, kCuts, kMeander, kNoiz, kNoiz2, kPlasma, kStatic, kStreaks,
+    kCrossWaves = 2,
+    kFlow,
+    kHarmony,
+    kHarmonyN,
+    kRadial,
+    kFlower,
+    kClouds = 9,
+    kFire,
+    kMarble,
+    kParkay,
+    kSwirl,
+    kWood,
+    kBubbles = 16,
+    kCircles,
+    kCuts,
+    kMeander,
+    kNoiz,
+    kNoiz2,
+    kPlasma,
+    kStatic,
+    kStreaks,
     kWaterfall,
-    kBlur = 27, kEmboss, kMatrix3, kScramble, kTrimEdges,
+    kBlur = 27,
+    kEmboss,
+    kMatrix3,
+    kScramble,
+    kTrimEdges,
 };
 
 inline constexpr bool IsHeaderRow(int row) { return row == 0 || row == 7 || row == 14 || row == 25; }

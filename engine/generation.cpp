@@ -35,8 +35,7 @@ void SwitchFunction(Program& p, int n) {
     OpenFunction(p, n);
 }
 
-void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0, int width,
-                   int height) {
+void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0, int width, int height) {
     p.host.PushBusyCursor();
     BuildNoizeTable(p.noize, p.random, p.settings.NoiseWaveSeed);
     PixelBuffer& target = p.images.buffer(buffer);
@@ -45,9 +44,8 @@ void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0
     p.settings.AbortRequested = false;
     if (FunctionModule* m = ModuleFor(p, p.settings.CurrentFunction)) {
         // A buffer whose size is not the one the settings name is not drawn into.
-        uint8_t* bytes = target.present && target.width == width && target.height == height
-                             ? target.data()
-                             : nullptr;
+        uint8_t* bytes =
+            target.present && target.width == width && target.height == height ? target.data() : nullptr;
         m->Generate(p, surface, bytes, x0, y0, width, height);
     }
     p.settings.Generating = false;

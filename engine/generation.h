@@ -16,8 +16,7 @@ void SaveLastSet(Program& p, int n);
 // The user selected another row of the list: "last" is stored, then the switch.
 void SwitchFunction(Program& p, int n);
 
-void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0, int width,
-                   int height);
+void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0, int width, int height);
 bool AbortCheck(Program& p);
 void PreviewRequest(Program& p);
 void GenerateRequest(Program& p);

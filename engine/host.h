@@ -22,15 +22,15 @@ struct InputEvent {
     enum class Kind { None, KeyDown, PointerMove };
     enum Key { Tab = 9, Escape = 27, Space = 32 };
     Kind kind = Kind::None;
-    int key = 0;    // KeyDown: the key code (Tab, Escape, Space or any other)
-    int x = 0;      // PointerMove: x over the main window's client area
+    int key = 0;  // KeyDown: the key code (Tab, Escape, Space or any other)
+    int x = 0;    // PointerMove: x over the main window's client area
 };
 
 struct FileQuestion {
-    std::string title;                 // "Load Image", "Save Palette", ...
-    std::vector<std::string> filters;  // display texts, e.g. "Palette Files"
-    std::vector<std::string> patterns; // matching patterns, e.g. "*.pal"
-    std::string start;                 // start path (a remembered path)
+    std::string title;                  // "Load Image", "Save Palette", ...
+    std::vector<std::string> filters;   // display texts, e.g. "Palette Files"
+    std::vector<std::string> patterns;  // matching patterns, e.g. "*.pal"
+    std::string start;                  // start path (a remembered path)
 };
 
 class Host {
@@ -38,15 +38,18 @@ public:
     virtual ~Host() = default;
 
     // A message box; returns the button chosen.
-    virtual MessageAnswer ShowMessage(std::string_view text, std::string_view caption,
-                                      MessageButtons buttons, MessageIcon icon) = 0;
+    virtual MessageAnswer ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+                                      MessageIcon icon) = 0;
 
     // Hourglass cursor: every Push is matched by a Pop, which restores the previous one.
     virtual void PushBusyCursor() {}
     virtual void PopBusyCursor() {}
 
     // Takes at most one waiting input event of the window the mode names.
-    virtual InputEvent TakeInput(AbortMode mode) { (void)mode; return {}; }
+    virtual InputEvent TakeInput(AbortMode mode) {
+        (void)mode;
+        return {};
+    }
     // True when the user has asked to end the running script as a whole (Ctrl-C in a
     // terminal), whatever the generation under way does with its stop.
     virtual bool ScriptStopRequested() { return false; }
@@ -63,8 +66,8 @@ public:
     // gives it the focus) and returns its surface; the preview's surface always exists.
     virtual Surface* OpenDisplay() = 0;
     virtual Surface* PreviewSurface() = 0;
-    virtual void ShowPreview() {}          // draw the whole preview into the main window
-    virtual void ShowDisplay() {}          // draw the whole image into the display window
+    virtual void ShowPreview() {}  // draw the whole preview into the main window
+    virtual void ShowDisplay() {}  // draw the whole image into the display window
     virtual void FocusMainWindow() {}
 
     // One frame of colour cycling is ready in the palette table.
@@ -79,8 +82,7 @@ public:
     virtual std::optional<std::string> AskSetToSave(const std::vector<std::string>& names) = 0;
     virtual std::optional<std::string> AskSetToLoad(const std::vector<std::string>& names) = 0;
     // The Value Input dialog: a title, a prompt and the number shown at first.
-    virtual std::optional<int> AskNumber(std::string_view title, std::string_view prompt,
-                                         int value) = 0;
+    virtual std::optional<int> AskNumber(std::string_view title, std::string_view prompt, int value) = 0;
 };
 
 // Shows the hourglass for the life of the object and restores the previous cursor on

@@ -8,9 +8,7 @@
 namespace pixloom {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Skips leading blanks and an optional sign; returns where the number starts.
@@ -58,8 +56,7 @@ double ParseReal(std::string_view text) {
         }
     }
     double value = 0.0;
-    auto result = std::from_chars(text.data() + start, text.data() + end, value,
-                                  std::chars_format::general);
+    auto result = std::from_chars(text.data() + start, text.data() + end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone on overflow or underflow; a negative
         // exponent means underflow.
@@ -72,8 +69,7 @@ double ParseReal(std::string_view text) {
 
 std::string FormatFixed(double value, int decimals) {
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                decimals);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return "0";
     return std::string(buffer, result.ptr);
 }
@@ -91,8 +87,7 @@ int16_t TruncToInt16(double value) {
     double t = std::trunc(value);
     if (t > 2147483647.0) t = 2147483647.0;
     if (t < -2147483648.0) t = -2147483648.0;
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(
-        static_cast<int32_t>(t))));
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(t))));
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

@@ -9,8 +9,7 @@ std::string ClipLabel(std::string_view text) { return std::string(text.substr(0,
 
 }  // namespace
 
-int Panel::AddField(SlotKind kind, std::string_view label, std::string text, int column,
-                    int row) {
+int Panel::AddField(SlotKind kind, std::string_view label, std::string text, int column, int row) {
     if (fieldCount_ >= kMaxSlots) return -1;
     const int n = fieldCount_;
     PanelSlot& s = slots_[static_cast<size_t>(n)];

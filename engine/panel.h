@@ -22,11 +22,11 @@ enum class SlotKind { Empty, IntegerField, RealField, Caption };
 
 struct PanelSlot {
     SlotKind kind = SlotKind::Empty;
-    std::string text;       // the edit box's text
-    std::string label;      // at most 29 characters
-    int labelX = 0;         // right-aligned reference point, pixels
+    std::string text;   // the edit box's text
+    std::string label;  // at most 29 characters
+    int labelX = 0;     // right-aligned reference point, pixels
     int labelY = 0;
-    int column = 0;         // grid place of a field
+    int column = 0;  // grid place of a field
     int row = 0;
 };
 

@@ -12,30 +12,24 @@ namespace pixloom {
 // Combines a new value with the pixel by PlotMode, shows it at once with RealtimePlot
 // and stores its low 8 bits. No target or no pixels: nothing happens. The caller
 // guarantees 0 <= column < width and 0 <= row < height.
-inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels, int x0, int y0,
-                      int column, int row, int height, int width, int16_t value) {
+inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels, int x0, int y0, int column,
+                      int row, int height, int width, int16_t value) {
     if (target == nullptr || pixels == nullptr) return;
-    uint8_t& cell = pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
-                           static_cast<size_t>(column)];
+    uint8_t& cell =
+        pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
     const int old = cell;
     const int c = g.ColorCount;
     int v;
     switch (g.PlotMode) {
-    case 0:
-        v = value < 0 ? 0 : (value > c - 1 ? c - 1 : value);
-        break;
+    case 0: v = value < 0 ? 0 : (value > c - 1 ? c - 1 : value); break;
     case 1:
         v = static_cast<int>(old * static_cast<double>(0.75f) + value * static_cast<double>(0.25f));
         break;
-    case 2:
-        v = (old + value + 1) / 2;
-        break;
+    case 2: v = (old + value + 1) / 2; break;
     case 3:
         v = static_cast<int>(old * static_cast<double>(0.25f) + value * static_cast<double>(0.75f));
         break;
-    case 4:
-        v = static_cast<int16_t>(old ^ value);
-        break;
+    case 4: v = static_cast<int16_t>(old ^ value); break;
     case 5: {
         int s = old + value;
         if (s > c - 1) s = 2 * c - s;
@@ -48,11 +42,9 @@ inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels,
         v = static_cast<int>(old + value * q);
         break;
     }
-    default:
-        return;
+    default: return;
     }
-    if (g.RealtimePlot)
-        target->SetPixelIndex(x0 + column, y0 + height - 1 - row, static_cast<uint8_t>(v));
+    if (g.RealtimePlot) target->SetPixelIndex(x0 + column, y0 + height - 1 - row, static_cast<uint8_t>(v));
     cell = static_cast<uint8_t>(v);
 }
 

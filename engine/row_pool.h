@@ -26,8 +26,8 @@ void SetParallelThreads(int threads);
 // written with PlotPixel, in row order, followed by AbortCheck; an abort stops after
 // that row, as in a single-threaded loop.
 template <typename Compute>
-void GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
-                  int height, Compute&& compute) {
+void GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
+                  Compute&& compute) {
     if (width <= 0 || height <= 0) return;
     const int threads = ParallelThreads();
     const size_t w = static_cast<size_t>(width);

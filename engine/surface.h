@@ -11,14 +11,26 @@ class Surface {
 public:
     virtual ~Surface() = default;
     // Set one screen pixel to the colour of a palette index.
-    virtual void SetPixelIndex(int x, int y, uint8_t index) { (void)x; (void)y; (void)index; }
+    virtual void SetPixelIndex(int x, int y, uint8_t index) {
+        (void)x;
+        (void)y;
+        (void)index;
+    }
     // Set one screen pixel to a direct RGB colour (outlines of placed discs).
     virtual void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-        (void)x; (void)y; (void)r; (void)g; (void)b;
+        (void)x;
+        (void)y;
+        (void)r;
+        (void)g;
+        (void)b;
     }
     // Fill the rectangle [left, right) x [top, bottom) with a palette index.
     virtual void FillRect(int left, int top, int right, int bottom, uint8_t index) {
-        (void)left; (void)top; (void)right; (void)bottom; (void)index;
+        (void)left;
+        (void)top;
+        (void)right;
+        (void)bottom;
+        (void)index;
     }
 };
 

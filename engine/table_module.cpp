@@ -67,9 +67,8 @@ int16_t* TailSetting(GlobalSettings& g, RecordSource s) {
 }
 
 bool IsTail(RecordSource s) {
-    return s == RecordSource::WaveType || s == RecordSource::PaletteType ||
-           s == RecordSource::ColorCount || s == RecordSource::PaletteSeed ||
-           s == RecordSource::NoiseWaveSeed || s == RecordSource::PlotMode;
+    return s == RecordSource::WaveType || s == RecordSource::PaletteType || s == RecordSource::ColorCount ||
+           s == RecordSource::PaletteSeed || s == RecordSource::NoiseWaveSeed || s == RecordSource::PlotMode;
 }
 
 }  // namespace
@@ -112,8 +111,10 @@ void TableModule::BuildPanel(Program& p) {
     for (size_t i = 0; i < spec_.fields.size(); ++i) {
         const FieldSpec& f = spec_.fields[i];
         const int field = static_cast<int>(i);
-        if (f.kind == FieldKind::Integer) panel.AddIntegerField(f.label, Int(p, field), f.column, f.row);
-        else panel.AddRealField(f.label, Real(field), f.column, f.row);
+        if (f.kind == FieldKind::Integer)
+            panel.AddIntegerField(f.label, Int(p, field), f.column, f.row);
+        else
+            panel.AddRealField(f.label, Real(field), f.column, f.row);
     }
     if (const ModeBoxSpec* m = spec_.modeBox) {
         panel.modeBox.present = true;
@@ -135,8 +136,10 @@ void TableModule::ReadPanel(Program& p) {
     if (!PanelIsOurs(p)) return;
     for (size_t i = 0; i < spec_.fields.size(); ++i) {
         const int field = static_cast<int>(i);
-        if (spec_.fields[i].kind == FieldKind::Integer) SetInt(p, field, p.panel.GetIntegerField(field));
-        else SetReal(field, p.panel.GetRealField(field));
+        if (spec_.fields[i].kind == FieldKind::Integer)
+            SetInt(p, field, p.panel.GetIntegerField(field));
+        else
+            SetReal(field, p.panel.GetRealField(field));
     }
     if (spec_.modeBox && p.panel.modeBox.present) mode_ = p.panel.modeBox.selected;
 }
@@ -145,8 +148,10 @@ void TableModule::WritePanel(Program& p) {
     if (!PanelIsOurs(p)) return;
     for (size_t i = 0; i < spec_.fields.size(); ++i) {
         const int field = static_cast<int>(i);
-        if (spec_.fields[i].kind == FieldKind::Integer) p.panel.SetIntegerField(field, Int(p, field));
-        else p.panel.SetRealField(field, Real(field));
+        if (spec_.fields[i].kind == FieldKind::Integer)
+            p.panel.SetIntegerField(field, Int(p, field));
+        else
+            p.panel.SetRealField(field, Real(field));
     }
     if (spec_.modeBox && p.panel.modeBox.present) {
         p.panel.modeBox.selected = mode_;
@@ -166,8 +171,8 @@ void TableModule::SetByKey(Program& p, std::string_view key, std::string_view va
     const int field = FieldByKey(key);
     if (field >= 0) {
         if (spec_.fields[static_cast<size_t>(field)].kind == FieldKind::Integer)
-            SetInt(p, field, static_cast<int16_t>(static_cast<uint16_t>(
-                                 static_cast<uint32_t>(ParseInteger(value)))));
+            SetInt(p, field,
+                   static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(value)))));
         else
             SetReal(field, ParseReal(value));
     } else if (const ModeBoxSpec* m = spec_.modeBox; m && m->key && EqualsNoCase(m->key, key)) {
@@ -186,9 +191,8 @@ std::string TableModule::FormatRecord(const Program& p) const {
         double value = 0;
         switch (rf.source) {
         case RecordSource::Field:
-            value = spec_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer
-                        ? Int(p, rf.field)
-                        : Real(rf.field);
+            value = spec_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer ? Int(p, rf.field)
+                                                                                           : Real(rf.field);
             break;
         case RecordSource::Mode: value = mode_; break;
         case RecordSource::Reserved: value = reserved_; break;
@@ -211,9 +215,9 @@ bool TableModule::ApplyRecord(Program& p, std::string_view record) {
         const Conversion c = ParseConversion(i < conversions.size() ? conversions[i] : "%d");
         const bool asReal = c.real || rf.readThroughReal;
         const double real = asReal ? ParseReal(text) : 0.0;
-        const int16_t integer = asReal ? TruncToInt16(real)
-                                       : static_cast<int16_t>(static_cast<uint16_t>(
-                                             static_cast<uint32_t>(ParseInteger(text))));
+        const int16_t integer =
+            asReal ? TruncToInt16(real)
+                   : static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(text))));
         switch (rf.source) {
         case RecordSource::Field:
             if (spec_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer)
@@ -262,19 +266,20 @@ void TableModule::SaveSet(Program& p, std::string_view name) {
     Profile profile = Profile::Load(path);
     const std::string record = FormatRecord(p);
     if (record.size() > kRecordLimit)
-        return refuse("The parameters of \"" + std::string(name) + "\" do not fit in one record; nothing was stored");
+        return refuse("The parameters of \"" + std::string(name) +
+                      "\" do not fit in one record; nothing was stored");
     if (profile.ReadString(spec_.section, name).empty()) {
         const int count = profile.ReadInt(spec_.section, "count", 0);
         std::string names = profile.ReadString(spec_.section, "names");
         names = names.empty() ? std::string(name) : names + "," + std::string(name);
         if (names.size() > kNamesLimit)
-            return refuse("Too many sets are stored for this function; \"" + std::string(name) + "\" was not stored");
+            return refuse("Too many sets are stored for this function; \"" + std::string(name) +
+                          "\" was not stored");
         profile.Set(spec_.section, "count", std::to_string(count + 1));
         profile.Set(spec_.section, "names", names);
     }
     profile.Set(spec_.section, name, record);
-    if (!profile.Save(path))
-        refuse("Error writing file \"" + path + "\"");
+    if (!profile.Save(path)) refuse("Error writing file \"" + path + "\"");
 }
 
 void TableModule::LoadSet(Program& p, std::string_view name) {

@@ -21,25 +21,25 @@ enum class FieldKind { Integer, Real };
 enum class SharedSetting { None, NoiseSeed, Octaves };
 
 struct FieldSpec {
-    const char* label;      // panel label, e.g. "Noise Seed"
-    const char* key;        // script key, compared without regard to case; nullptr: none
+    const char* label;  // panel label, e.g. "Noise Seed"
+    const char* key;    // script key, compared without regard to case; nullptr: none
     FieldKind kind;
-    double initial;         // start value
-    int column;             // panel grid place
+    double initial;  // start value
+    int column;      // panel grid place
     int row;
     SharedSetting shared = SharedSetting::None;
 };
 
 // A module's drop-down list of modes. Positions are in layout units (X across, Y down).
 struct ModeBoxSpec {
-    const char* key;                      // script key of the mode, e.g. "Mode"; nullptr: none
-    std::span<const char* const> items;   // texts shown, in index order
-    std::span<const char* const> names;   // script names, in index order
+    const char* key;                     // script key of the mode, e.g. "Mode"; nullptr: none
+    std::span<const char* const> items;  // texts shown, in index order
+    std::span<const char* const> names;  // script names, in index order
     int initial;
-    int left, top, width, height;         // X, Y, X, Y
-    const char* caption;                  // added with AddPanelLabel
-    int captionX;                         // X units
-    int captionTop;                       // Y units: the line top of the caption
+    int left, top, width, height;  // X, Y, X, Y
+    const char* caption;           // added with AddPanelLabel
+    int captionX;                  // X units
+    int captionTop;                // Y units: the line top of the caption
 };
 
 // A module's own push button; positions and size in layout units.
@@ -51,11 +51,17 @@ struct ButtonSpec {
 
 // What a record field holds.
 enum class RecordSource {
-    Field,          // the module's field `field`
-    Mode,           // the ModeBox index
-    WaveType, PaletteType, ColorCount, PaletteSeed, NoiseWaveSeed, PlotMode,  // the tail
-    NoiseSeed, Octaves,
-    Reserved,       // a value kept only in the record: read when loaded, written back when saved
+    Field,  // the module's field `field`
+    Mode,   // the ModeBox index
+    WaveType,
+    PaletteType,
+    ColorCount,
+    PaletteSeed,
+    NoiseWaveSeed,
+    PlotMode,  // the tail
+    NoiseSeed,
+    Octaves,
+    Reserved,  // a value kept only in the record: read when loaded, written back when saved
 };
 
 struct RecordField {
@@ -73,8 +79,8 @@ struct RecordSpec {
 };
 
 struct ModuleSpec {
-    const char* section;                   // nullptr: the module stores no sets
-    std::span<const FieldSpec> fields;     // in creation order: field i is slot i
+    const char* section;                // nullptr: the module stores no sets
+    std::span<const FieldSpec> fields;  // in creation order: field i is slot i
     const ModeBoxSpec* modeBox = nullptr;
     std::span<const ButtonSpec> buttons;
     RecordSpec record{nullptr, {}};
@@ -84,14 +90,13 @@ struct ModuleSpec {
 constexpr RecordField RecField(int field, bool readThroughReal = false) {
     return {RecordSource::Field, field, readThroughReal};
 }
-#define PIXLOOM_RECORD_TAIL                                                                    \
-    ::pixloom::RecordField{::pixloom::RecordSource::WaveType},                                 \
-        ::pixloom::RecordField{::pixloom::RecordSource::PaletteType},                          \
-        ::pixloom::RecordField{::pixloom::RecordSource::ColorCount},                           \
-        ::pixloom::RecordField{::pixloom::RecordSource::PaletteSeed},                          \
-        ::pixloom::RecordField{::pixloom::RecordSource::NoiseWaveSeed},                        \
-        ::pixloom::RecordField {                                                               \
-        ::pixloom::RecordSource::PlotMode                                                      \
+#define PIXLOOM_RECORD_TAIL                                                                      \
+    ::pixloom::RecordField{::pixloom::RecordSource::WaveType},                                   \
+        ::pixloom::RecordField{::pixloom::RecordSource::PaletteType},                            \
+        ::pixloom::RecordField{::pixloom::RecordSource::ColorCount},                             \
+        ::pixloom::RecordField{::pixloom::RecordSource::PaletteSeed},                            \
+        ::pixloom::RecordField{::pixloom::RecordSource::NoiseWaveSeed}, ::pixloom::RecordField { \
+        ::pixloom::RecordSource::PlotMode                                                        \
     }
 
 class TableModule : public FunctionModule {

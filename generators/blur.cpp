@@ -43,8 +43,7 @@ public:
                 out[c] = static_cast<int16_t>(static_cast<int16_t>(s) / divisor);
             }
         };
-        if (!FilterRows(p, surface, buffer, x0, y0, width, height, 1, height - 2, 1, width - 2,
-                        compute))
+        if (!FilterRows(p, surface, buffer, x0, y0, width, height, 1, height - 2, 1, width - 2, compute))
             ReportNoRowMemory(p);
     }
 };

@@ -24,8 +24,8 @@ constexpr FieldSpec kFields[] = {
     {"Overlap", nullptr, FieldKind::Real, 0.1, 18, 15},
 };
 // The record keeps Overlap before Diameter.
-constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kOverlap),
-                                   RecField(kDiameter), PIXLOOM_RECORD_TAIL};
+constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kOverlap), RecField(kDiameter),
+                                   PIXLOOM_RECORD_TAIL};
 constexpr ModuleSpec kSpec = {
     "bubbles", kFields, nullptr, {}, {"%d,%d,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};
 
@@ -33,8 +33,7 @@ class Bubbles final : public TableModule {
 public:
     Bubbles() : TableModule(kSpec) {}
 
-    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
-                  int h) override {
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);
         // A Count below 1 still gets the first disc, which placement always makes.
         const int count = std::max<int>(Int(p, kCount), 1);
@@ -43,8 +42,8 @@ public:
         // Without an image nothing is drawn, not even the outlines; the discs are placed
         // and the rows run all the same, so the shared generator and the abort checks go
         // as they always do.
-        PlaceBubbles(p, {buffer ? surface : nullptr, x0, y0, w, h}, Int(p, kSeed), count,
-                     Real(kDiameter), Real(kOverlap), discs);
+        PlaceBubbles(p, {buffer ? surface : nullptr, x0, y0, w, h}, Int(p, kSeed), count, Real(kDiameter),
+                     Real(kOverlap), discs);
 
         const GlobalSettings& g = p.settings;
         GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int16_t* out) {

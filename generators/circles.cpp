@@ -23,8 +23,8 @@ constexpr FieldSpec kFields[] = {
     {"Min Diam", nullptr, FieldKind::Real, 0.1, 18, 15},
 };
 // The record keeps Min Diam before Max Diam.
-constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kMinDiam),
-                                   RecField(kMaxDiam), PIXLOOM_RECORD_TAIL};
+constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kMinDiam), RecField(kMaxDiam),
+                                   PIXLOOM_RECORD_TAIL};
 constexpr ModuleSpec kSpec = {
     "circles", kFields, nullptr, {}, {"%d,%d,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};
 
@@ -32,8 +32,7 @@ class Circles final : public TableModule {
 public:
     Circles() : TableModule(kSpec) {}
 
-    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
-                  int h) override {
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);
         // A Count below 1 still gets the first disc, which placement always makes.
         const int count = std::max<int>(Int(p, kCount), 1);
@@ -42,8 +41,8 @@ public:
         // Without an image nothing is drawn, not even the outlines; the discs are placed
         // and the rows run all the same, so the shared generator and the abort checks go
         // as they always do.
-        PlaceCircles(p, {buffer ? surface : nullptr, x0, y0, w, h}, Int(p, kSeed), count,
-                     Real(kMaxDiam), Real(kMinDiam), discs);
+        PlaceCircles(p, {buffer ? surface : nullptr, x0, y0, w, h}, Int(p, kSeed), count, Real(kMaxDiam),
+                     Real(kMinDiam), discs);
 
         // Each pixel first tries the disc that covered the pixel before it (across row
         // ends too), then the first covering disc in index order.

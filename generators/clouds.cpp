@@ -28,9 +28,8 @@ constexpr const char* kModeItems[] = {"Normal", "Symetrical"};
 constexpr ModeBoxSpec kModeBox = {nullptr, kModeItems, kModeItems, kNormal, 52, 27, 20, 8, "Mode", 51, 27};
 
 // Neither Mode nor NoiseSeed nor Octaves is stored.
-constexpr RecordField kRecord[] = {
-    RecField(kThickness), RecField(kNScaleX), RecField(kNScaleY), RecField(kOffset),
-    PIXLOOM_RECORD_TAIL};
+constexpr RecordField kRecord[] = {RecField(kThickness), RecField(kNScaleX), RecField(kNScaleY),
+                                   RecField(kOffset), PIXLOOM_RECORD_TAIL};
 
 constexpr ModuleSpec kSpec = {
     "clouds", kFields, &kModeBox, {}, {"%2.5lf,%2.5lf,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};

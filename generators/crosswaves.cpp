@@ -12,8 +12,18 @@ namespace pixloom {
 namespace {
 
 enum Field {
-    kFrequency1, kFrequency2, kAmp2, kFrequency3, kAmp3, kFrequency4, kAmp4,
-    kFrequency5, kAmp5, kFrequency6, kAmp6, kOffset,
+    kFrequency1,
+    kFrequency2,
+    kAmp2,
+    kFrequency3,
+    kAmp3,
+    kFrequency4,
+    kAmp4,
+    kFrequency5,
+    kAmp5,
+    kFrequency6,
+    kAmp6,
+    kOffset,
 };
 
 constexpr FieldSpec kFields[] = {
@@ -46,15 +56,17 @@ constexpr Field kAmps[] = {kAmp2, kAmp3, kAmp4, kAmp5, kAmp6};
 
 // Frequency 1..6, Amp 2..6, the shared tail, Offset.
 constexpr RecordField kRecord[] = {
-    RecField(kFrequency1), RecField(kFrequency2), RecField(kFrequency3),
-    RecField(kFrequency4), RecField(kFrequency5), RecField(kFrequency6),
-    RecField(kAmp2), RecField(kAmp3), RecField(kAmp4), RecField(kAmp5), RecField(kAmp6),
-    PIXLOOM_RECORD_TAIL,
+    RecField(kFrequency1), RecField(kFrequency2), RecField(kFrequency3), RecField(kFrequency4),
+    RecField(kFrequency5), RecField(kFrequency6), RecField(kAmp2),       RecField(kAmp3),
+    RecField(kAmp4),       RecField(kAmp5),       RecField(kAmp6),       PIXLOOM_RECORD_TAIL,
     RecField(kOffset),
 };
 
 constexpr ModuleSpec kSpec = {
-    "cross", kFields, nullptr, kButtons,
+    "cross",
+    kFields,
+    nullptr,
+    kButtons,
     {"%2.4lf,%2.4lf,%2.4lf,%2.4lf,%2.4lf,%2.4lf,%2.4lf,%2.4lf,%2.4lf,%2.4lf,%2.4lf,"
      "%d,%d,%d,%d,%d,%d,%2.5lf",
      kRecord},

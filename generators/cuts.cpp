@@ -34,8 +34,7 @@ class Cuts final : public TableModule {
 public:
     Cuts() : TableModule(kSpec) {}
 
-    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
-                  int h) override {
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);
         // Bands are a quarter of the image at most; below 4 x 4 there is no room for one
         // and the picture is left as it was. Without a buffer nothing is changed or shown,
@@ -70,8 +69,8 @@ public:
             // Changes n pixels from (column, row) on, along the row or up the column.
             auto change = [&](int column, int row, int n, bool alongRow) {
                 const size_t stride = alongRow ? 1 : static_cast<size_t>(w);
-                uint8_t* cell = buffer + static_cast<size_t>(row) * static_cast<size_t>(w) +
-                                static_cast<size_t>(column);
+                uint8_t* cell =
+                    buffer + static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column);
                 if (screen == nullptr) {
                     for (int i = 0; i < n; ++i, cell += stride) *cell = changed[*cell];
                     return;
@@ -96,8 +95,8 @@ public:
                 const int width = random.Next() % (w / 4);
                 const int base = a0 % (w - 1);
                 for (int y = 0; buffer && y < h; ++y) {
-                    const int off = static_cast<int>(
-                        std::sin(static_cast<double>(y) / h * kTwoPi * freq) * flip * amp);
+                    const int off =
+                        static_cast<int>(std::sin(static_cast<double>(y) / h * kTwoPi * freq) * flip * amp);
                     band(base + off, width, w, [&](int x, int n) { change(x, y, n, true); });
                 }
             } else {  // a band along the columns

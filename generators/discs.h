@@ -96,7 +96,7 @@ inline void DiscsNearRow(const Discs& discs, double v, int width, std::vector<Ro
         const double x = discs.x[static_cast<size_t>(j)];
         double lo = std::floor(w * (x - half)) - 1.0;
         double hi = std::ceil(w * (x + half)) + 1.0;
-        if (!(lo >= 0.0)) lo = 0.0;      // also NaN
+        if (!(lo >= 0.0)) lo = 0.0;  // also NaN
         if (!(hi <= w - 1.0)) hi = w - 1.0;
         if (lo > hi) continue;
         out.push_back({j, static_cast<int>(lo), static_cast<int>(hi)});

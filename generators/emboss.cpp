@@ -48,8 +48,7 @@ public:
                 out[c] = m < 0 ? int16_t{0} : (m > colors - 1 ? static_cast<int16_t>(colors - 1) : m);
             }
         };
-        if (!FilterRows(p, surface, buffer, x0, y0, width, height, 0, height - 1, 1, width - 1,
-                        compute))
+        if (!FilterRows(p, surface, buffer, x0, y0, width, height, 0, height - 1, 1, width - 1, compute))
             ReportNoRowMemory(p);
     }
 };

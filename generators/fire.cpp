@@ -22,9 +22,11 @@ constexpr FieldSpec kFields[] = {
 };
 
 // Flicker and Offset are not stored.
-constexpr RecordField kRecord[] = {
-    RecField(kNScaleX), RecField(kNScaleY), {RecordSource::NoiseSeed}, {RecordSource::Octaves},
-    PIXLOOM_RECORD_TAIL};
+constexpr RecordField kRecord[] = {RecField(kNScaleX),
+                                   RecField(kNScaleY),
+                                   {RecordSource::NoiseSeed},
+                                   {RecordSource::Octaves},
+                                   PIXLOOM_RECORD_TAIL};
 
 constexpr ModuleSpec kSpec = {
     "fire", kFields, nullptr, {}, {"%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};

@@ -28,15 +28,12 @@ constexpr FieldSpec kFields[] = {
 // Frequency, Noise Scale, NScale X, NScale Y, NoiseSeed, Octaves, the shared tail,
 // Offset.
 constexpr RecordField kRecord[] = {
-    RecField(kFrequency), RecField(kNoiseScale), RecField(kNScaleX), RecField(kNScaleY),
-    {RecordSource::NoiseSeed}, {RecordSource::Octaves},
-    PIXLOOM_RECORD_TAIL,
-    RecField(kOffset),
+    RecField(kFrequency),      RecField(kNoiseScale),   RecField(kNScaleX),  RecField(kNScaleY),
+    {RecordSource::NoiseSeed}, {RecordSource::Octaves}, PIXLOOM_RECORD_TAIL, RecField(kOffset),
 };
 
 constexpr ModuleSpec kSpec = {
-    "flow", kFields, nullptr, {},
-    {"%2.5f,%2.5lf,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
+    "flow", kFields, nullptr, {}, {"%2.5f,%2.5lf,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
 };
 
 class Flow final : public TableModule {
@@ -44,8 +41,10 @@ public:
     Flow() : TableModule(kSpec) {}
 
     void SetByKey(Program& p, std::string_view key, std::string_view value) override {
-        if (EqualsNoCase(key, "Noise Scale")) key = "Noise_Scale";
-        else if (EqualsNoCase(key, "Noise Seed")) key = "Noise_Seed";
+        if (EqualsNoCase(key, "Noise Scale"))
+            key = "Noise_Scale";
+        else if (EqualsNoCase(key, "Noise Seed"))
+            key = "Noise_Seed";
         TableModule::SetByKey(p, key, value);
     }
 

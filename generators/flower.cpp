@@ -12,8 +12,16 @@ namespace pixloom {
 namespace {
 
 enum Field {
-    kFrequency1, kFrequency2, kAmplitude, kNoiseScale, kNoiseSeed, kOctaves,
-    kNScaleX, kNScaleY, kWaveScale, kWaveOffset,
+    kFrequency1,
+    kFrequency2,
+    kAmplitude,
+    kNoiseScale,
+    kNoiseSeed,
+    kOctaves,
+    kNScaleX,
+    kNScaleY,
+    kWaveScale,
+    kWaveOffset,
 };
 
 // NScale X is shown, stored and set by its key, but both noise coordinates are
@@ -35,13 +43,15 @@ constexpr FieldSpec kFields[] = {
 // NScale Y, the shared tail; no NoiseSeed or Octaves.
 constexpr RecordField kRecord[] = {
     RecField(kFrequency1), RecField(kFrequency2), RecField(kAmplitude),
-    RecField(kWaveScale), RecField(kWaveOffset), RecField(kNoiseScale),
-    RecField(kNScaleX), RecField(kNScaleY),
-    PIXLOOM_RECORD_TAIL,
+    RecField(kWaveScale),  RecField(kWaveOffset), RecField(kNoiseScale),
+    RecField(kNScaleX),    RecField(kNScaleY),    PIXLOOM_RECORD_TAIL,
 };
 
 constexpr ModuleSpec kSpec = {
-    "flower", kFields, nullptr, {},
+    "flower",
+    kFields,
+    nullptr,
+    {},
     {"%2.5lf,%2.5lf,%2.5lf,%2.5lf,%2.5lf,%2.5lf,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord},
 };
 
@@ -73,8 +83,8 @@ public:
                 const double r = std::sqrt(cx * cx + cy * cy);
                 const double s = r != 0 ? cy / r : 0.0;
                 const double a = std::asin(s);
-                const double t = std::sin(r * kTwoPi * waveOffset) * waveScale * kTwoPi +
-                                 (a * f2 + kQuarterTurn);
+                const double t =
+                    std::sin(r * kTwoPi * waveOffset) * waveScale * kTwoPi + (a * f2 + kQuarterTurn);
                 const double m = std::sin(t) * amplitude + r * f1 + z;
                 out[c] = ScaleToIndex(q.settings, std::fabs(q.Wave(m * kTwoPi)));
             }

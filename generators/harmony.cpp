@@ -11,7 +11,14 @@ namespace pixloom {
 namespace {
 
 enum Field {
-    kFrequency1, kFrequency2, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset,
+    kFrequency1,
+    kFrequency2,
+    kNoiseScale,
+    kNoiseSeed,
+    kOctaves,
+    kNScaleX,
+    kNScaleY,
+    kOffset,
 };
 
 constexpr FieldSpec kFields[] = {
@@ -28,20 +35,20 @@ constexpr FieldSpec kFields[] = {
 enum Mode { kAverage = 0, kModulus = 1 };
 
 constexpr const char* kModeItems[] = {"Average", "Modulus"};
-constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeItems, kAverage,
-                                  52, 27, 20, 8, "Mode", 51, 27};
+constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeItems, kAverage, 52, 27, 20, 8, "Mode", 51, 27};
 
 // Frequency 1, Frequency 2, Noise Scale, NScale X, NScale Y, Mode, the shared tail,
 // Offset. NoiseSeed and Octaves are not part of a Harmony set.
 constexpr RecordField kRecord[] = {
-    RecField(kFrequency1), RecField(kFrequency2), RecField(kNoiseScale),
-    RecField(kNScaleX), RecField(kNScaleY), {RecordSource::Mode},
-    PIXLOOM_RECORD_TAIL,
-    RecField(kOffset),
+    RecField(kFrequency1), RecField(kFrequency2), RecField(kNoiseScale), RecField(kNScaleX),
+    RecField(kNScaleY),    {RecordSource::Mode},  PIXLOOM_RECORD_TAIL,   RecField(kOffset),
 };
 
 constexpr ModuleSpec kSpec = {
-    "harmony", kFields, &kModeBox, {},
+    "harmony",
+    kFields,
+    &kModeBox,
+    {},
     {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
 };
 

@@ -26,14 +26,12 @@ constexpr FieldSpec kFields[] = {
 // Scale 1, Scale 2, NScale X, NScale Y, the shared tail, Offset; no NoiseSeed or
 // Octaves.
 constexpr RecordField kRecord[] = {
-    RecField(kScale1), RecField(kScale2), RecField(kNScaleX), RecField(kNScaleY),
-    PIXLOOM_RECORD_TAIL,
-    RecField(kOffset),
+    RecField(kScale1),  RecField(kScale2),   RecField(kNScaleX),
+    RecField(kNScaleY), PIXLOOM_RECORD_TAIL, RecField(kOffset),
 };
 
 constexpr ModuleSpec kSpec = {
-    "harmonyn", kFields, nullptr, {},
-    {"%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
+    "harmonyn", kFields, nullptr, {}, {"%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
 };
 
 class HarmonyN final : public TableModule {

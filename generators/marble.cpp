@@ -20,13 +20,12 @@ constexpr FieldSpec kFields[] = {
 };
 
 // Offset comes last, after the tail.
-constexpr RecordField kRecord[] = {
-    RecField(kFrequency), RecField(kNoiseScale), RecField(kNScaleX), RecField(kNScaleY),
-    {RecordSource::NoiseSeed}, {RecordSource::Octaves}, PIXLOOM_RECORD_TAIL, RecField(kOffset)};
+constexpr RecordField kRecord[] = {RecField(kFrequency), RecField(kNoiseScale),     RecField(kNScaleX),
+                                   RecField(kNScaleY),   {RecordSource::NoiseSeed}, {RecordSource::Octaves},
+                                   PIXLOOM_RECORD_TAIL,  RecField(kOffset)};
 
 constexpr ModuleSpec kSpec = {
-    "marble", kFields, nullptr, {},
-    {"%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord}};
+    "marble", kFields, nullptr, {}, {"%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord}};
 
 class Marble final : public TableModule {
 public:

@@ -16,14 +16,10 @@ namespace {
 enum Matrix3Field { kC11, kC21, kC31, kC12, kC22, kC32, kC13, kC23, kC33 };
 
 constexpr FieldSpec kFields[] = {
-    {"C11", "C11", FieldKind::Integer, -1, 12, 3},
-    {"C21", "C21", FieldKind::Integer, -1, 12, 7},
-    {"C31", "C31", FieldKind::Integer, -1, 12, 11},
-    {"C12", "C12", FieldKind::Integer, -1, 29, 3},
-    {"C22", "C22", FieldKind::Integer, 9, 29, 7},
-    {"C32", "C32", FieldKind::Integer, -1, 29, 11},
-    {"C13", "C13", FieldKind::Integer, -1, 46, 3},
-    {"C23", "C23", FieldKind::Integer, -1, 46, 7},
+    {"C11", "C11", FieldKind::Integer, -1, 12, 3},  {"C21", "C21", FieldKind::Integer, -1, 12, 7},
+    {"C31", "C31", FieldKind::Integer, -1, 12, 11}, {"C12", "C12", FieldKind::Integer, -1, 29, 3},
+    {"C22", "C22", FieldKind::Integer, 9, 29, 7},   {"C32", "C32", FieldKind::Integer, -1, 29, 11},
+    {"C13", "C13", FieldKind::Integer, -1, 46, 3},  {"C23", "C23", FieldKind::Integer, -1, 46, 7},
     {"C33", "C33", FieldKind::Integer, -1, 46, 11},
 };
 constexpr int kRotate = 7001;
@@ -34,8 +30,7 @@ constexpr RecordField kRecord[] = {
     RecField(kC21, true), RecField(kC22, true), RecField(kC23, true),
     RecField(kC31, true), RecField(kC32, true), RecField(kC33, true),
 };
-constexpr ModuleSpec kSpec = {"matrix3", kFields, nullptr, kButtons,
-                              {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleSpec kSpec = {"matrix3", kFields, nullptr, kButtons, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Matrix3 : public TableModule {
 public:
@@ -69,15 +64,14 @@ public:
         auto compute = [=](int, const uint8_t* below, const uint8_t* row, const uint8_t* above,
                            int16_t* out) {
             for (int c = 1; c <= width - 2; ++c) {
-                const int sum = above[c - 1] * k13 + above[c] * k12 + above[c + 1] * k11 +
-                                row[c - 1] * k23 + row[c] * k22 + row[c + 1] * k21 +
-                                below[c - 1] * k33 + below[c] * k32 + below[c + 1] * k31;
+                const int sum = above[c - 1] * k13 + above[c] * k12 + above[c + 1] * k11 + row[c - 1] * k23 +
+                                row[c] * k22 + row[c + 1] * k21 + below[c - 1] * k33 + below[c] * k32 +
+                                below[c + 1] * k31;
                 const int16_t m = static_cast<int16_t>(sum);  // the sum is 16-bit: it wraps
                 out[c] = m < 0 ? int16_t{0} : (m > colors - 1 ? static_cast<int16_t>(colors - 1) : m);
             }
         };
-        if (!FilterRows(p, surface, buffer, x0, y0, width, height, 1, height - 2, 1, width - 2,
-                        compute))
+        if (!FilterRows(p, surface, buffer, x0, y0, width, height, 1, height - 2, 1, width - 2, compute))
             ReportNoRowMemory(p);
     }
 };

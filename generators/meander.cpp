@@ -18,13 +18,12 @@ enum Mode { kClearFirst = 0, kKeepImage = 1 };
 
 constexpr FieldSpec kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 101, 18, 3},
-    {"Count", "Count", FieldKind::Integer, 1000, 18, 7},          // steps
+    {"Count", "Count", FieldKind::Integer, 1000, 18, 7},            // steps
     {"Cell Count", "Cell_Count", FieldKind::Integer, 100, 18, 11},  // walkers
 };
 constexpr const char* kModeItems[] = {"Clear First", "Keep Image"};
 constexpr const char* kModeNames[] = {"Clear_First", "Keep_Image"};
-constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeNames, kKeepImage,
-                                  52, 27, 20, 8, "Mode", 51, 27};
+constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeNames, kKeepImage, 52, 27, 20, 8, "Mode", 51, 27};
 // Cell Count and Mode are not stored.
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), PIXLOOM_RECORD_TAIL};
 constexpr ModuleSpec kSpec = {"meander", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
@@ -33,8 +32,7 @@ class Meander final : public TableModule {
 public:
     Meander() : TableModule(kSpec) {}
 
-    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
-                  int h) override {
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);
         if (w <= 0 || h <= 0) return;
         const int cells = Int(p, kCellCount);
@@ -69,7 +67,8 @@ public:
                 xs[i] = static_cast<int16_t>(nx);
                 ys[i] = static_cast<int16_t>(ny);
                 if (buffer == nullptr) continue;
-                const int old = buffer[static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)];
+                const int old =
+                    buffer[static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)];
                 PlotPixel(g, surface, buffer, x0, y0, nx, ny, h, w, static_cast<int16_t>((old + 1) % 256));
             }
             if (AbortCheck(p)) break;

@@ -24,7 +24,7 @@ constexpr FieldSpec kFields[] = {
     {"Static Scale", "Static_Scale", FieldKind::Real, 0.0, 18, 23},
 };
 constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves), RecField(kScaleX),
-                                   RecField(kScaleY), RecField(kStatic), PIXLOOM_RECORD_TAIL};
+                                   RecField(kScaleY),    RecField(kStatic),  PIXLOOM_RECORD_TAIL};
 constexpr ModuleSpec kSpec = {
     "noise", kFields, nullptr, {}, {"%d,%d,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
 
@@ -32,8 +32,7 @@ class Noiz final : public TableModule {
 public:
     Noiz() : TableModule(kSpec) {}
 
-    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
-                  int h) override {
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);  // this sets NoiseSeed and Octaves
         p.InitNoise();
         // Without a surface or a buffer PlotPixel stores nothing, but the rows still run:
@@ -65,8 +64,10 @@ public:
                 double* out = rows.data() + width * static_cast<size_t>(i);
                 noiseRow(first + i, [&](int c, double v) { out[c] = v; });
             };
-            if (n == 1) fill(0);
-            else RunParallel(n, fill);
+            if (n == 1)
+                fill(0);
+            else
+                RunParallel(n, fill);
             for (int i = 0; i < n; ++i) {
                 const double* row = rows.data() + width * static_cast<size_t>(i);
                 const int r = first + i;

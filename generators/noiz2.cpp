@@ -26,8 +26,8 @@ constexpr FieldSpec kFields[] = {
     {"NScale Y1", nullptr, FieldKind::Real, 6.0, 40, 15},
 };
 // NScale X1 and NScale Y1 are not stored; the record ends with a reserved real.
-constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves), RecField(kScaleX),
-                                   RecField(kScaleY),    RecField(kPower1),  RecField(kPower2),
+constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves),      RecField(kScaleX),
+                                   RecField(kScaleY),    RecField(kPower1),       RecField(kPower2),
                                    PIXLOOM_RECORD_TAIL,  {RecordSource::Reserved}};
 constexpr ModuleSpec kSpec = {
     "noise2", kFields, nullptr, {}, {"%d,%d,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord}};
@@ -36,8 +36,7 @@ class Noiz2 final : public TableModule {
 public:
     Noiz2() : TableModule(kSpec) {}
 
-    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w,
-                  int h) override {
+    void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);
         p.settings.NoiseSeed = Int(p, kNoiseSeed);
         p.settings.Octaves = Int(p, kOctaves);

@@ -15,7 +15,15 @@ namespace pixloom {
 namespace {
 
 enum ParkayField {
-    kFrequency1, kFrequency2, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kBlockX, kBlockY
+    kFrequency1,
+    kFrequency2,
+    kNoiseScale,
+    kNoiseSeed,
+    kOctaves,
+    kNScaleX,
+    kNScaleY,
+    kBlockX,
+    kBlockY
 };
 
 constexpr FieldSpec kFields[] = {
@@ -31,13 +39,12 @@ constexpr FieldSpec kFields[] = {
 };
 
 // Neither NoiseSeed nor Octaves is stored.
-constexpr RecordField kRecord[] = {
-    RecField(kFrequency1), RecField(kFrequency2), RecField(kNoiseScale), RecField(kNScaleX),
-    RecField(kNScaleY), RecField(kBlockX), RecField(kBlockY), PIXLOOM_RECORD_TAIL};
+constexpr RecordField kRecord[] = {RecField(kFrequency1), RecField(kFrequency2), RecField(kNoiseScale),
+                                   RecField(kNScaleX),    RecField(kNScaleY),    RecField(kBlockX),
+                                   RecField(kBlockY),     PIXLOOM_RECORD_TAIL};
 
 constexpr ModuleSpec kSpec = {
-    "parkay", kFields, nullptr, {},
-    {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
+    "parkay", kFields, nullptr, {}, {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 inline int16_t Truncate(double t) {
     if (t > -32768.0 && t < 32768.0) return static_cast<int16_t>(static_cast<int>(t));
@@ -128,7 +135,8 @@ public:
         const int jobRows = std::max(1, 1024 / bx);
         const int64_t batchRows = std::max<int64_t>(static_cast<int64_t>(jobRows) * ParallelThreads() * 4,
                                                     std::max(1, (1 << 18) / bx));
-        std::vector<int16_t> rows(static_cast<size_t>(std::min(batchRows, totalRows)) * static_cast<size_t>(bx));
+        std::vector<int16_t> rows(static_cast<size_t>(std::min(batchRows, totalRows)) *
+                                  static_cast<size_t>(bx));
         for (int64_t g0 = 0; g0 < totalRows; g0 += batchRows) {
             const int64_t g1 = std::min(totalRows, g0 + batchRows);
             const int64_t b0 = g0 / by;
@@ -151,7 +159,8 @@ public:
                 const int i = static_cast<int>(b / nby), j = static_cast<int>(b % nby);
                 const int16_t* out = rows.data() + static_cast<size_t>(n) * static_cast<size_t>(bx);
                 for (int px = 0; px < bx; ++px)
-                    PlotPixel(p.settings, surface, buffer, x0, y0, i * bx + px, j * by + py, height, width, out[px]);
+                    PlotPixel(p.settings, surface, buffer, x0, y0, i * bx + px, j * by + py, height, width,
+                              out[px]);
                 if (AbortCheck(p)) return;
             }
         }

@@ -62,8 +62,7 @@ private:
             return true;
         }
         void Plot(int x, int y, int value) const {
-            PlotPixel(p.settings, surface, buffer, x0, y0, x, y, height, width,
-                      static_cast<int16_t>(value));
+            PlotPixel(p.settings, surface, buffer, x0, y0, x, y, height, width, static_cast<int16_t>(value));
         }
         int RandomIndex() const { return p.random.Next() % p.settings.ColorCount; }
 
@@ -89,8 +88,8 @@ private:
             if ((dx < 2 || dy < 2) && AllSet(x1, y1, x2, y2)) return;
             const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
             const int c11 = Read(x1, y1), c21 = Read(x2, y1), c12 = Read(x1, y2), c22 = Read(x2, y2);
-            const int top = Read(mx, y1), bottom = Read(mx, y2), left = Read(x1, my),
-                      right = Read(x2, my), centre = Read(mx, my);
+            const int top = Read(mx, y1), bottom = Read(mx, y2), left = Read(x1, my), right = Read(x2, my),
+                      centre = Read(mx, my);
             const double sx = static_cast<double>(dx) / width, sy = static_cast<double>(dy) / height;
             SetPoint(mx, my, centre, (c11 + c21 + c12 + c22) / 4, sx);
             SetPoint(x2, my, right, (c21 + c22) / 2, sy);

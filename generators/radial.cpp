@@ -13,8 +13,16 @@ namespace pixloom {
 namespace {
 
 enum Field {
-    kWaves, kWaveSeed, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY,
-    kFalloff, kFreqScale, kOffset,
+    kWaves,
+    kWaveSeed,
+    kNoiseScale,
+    kNoiseSeed,
+    kOctaves,
+    kNScaleX,
+    kNScaleY,
+    kFalloff,
+    kFreqScale,
+    kOffset,
 };
 
 // Falloff is shown, stored and set by its key, but the drawing does not use it.
@@ -34,20 +42,20 @@ constexpr FieldSpec kFields[] = {
 enum Mode { kAverage = 0, kModulus = 1 };
 
 constexpr const char* kModeItems[] = {"Average", "Modulus"};
-constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeItems, kAverage,
-                                  52, 27, 20, 8, "Mode", 51, 27};
+constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeItems, kAverage, 52, 27, 20, 8, "Mode", 51, 27};
 
 // # Waves, Wave Seed, Noise Scale, NScale X, NScale Y, Falloff, Freq. Scale, Mode, the
 // shared tail, Offset; no NoiseSeed or Octaves.
 constexpr RecordField kRecord[] = {
-    RecField(kWaves), RecField(kWaveSeed), RecField(kNoiseScale), RecField(kNScaleX),
-    RecField(kNScaleY), RecField(kFalloff), RecField(kFreqScale), {RecordSource::Mode},
-    PIXLOOM_RECORD_TAIL,
-    RecField(kOffset),
+    RecField(kWaves),   RecField(kWaveSeed),  RecField(kNoiseScale), RecField(kNScaleX),  RecField(kNScaleY),
+    RecField(kFalloff), RecField(kFreqScale), {RecordSource::Mode},  PIXLOOM_RECORD_TAIL, RecField(kOffset),
 };
 
 constexpr ModuleSpec kSpec = {
-    "radial", kFields, &kModeBox, {},
+    "radial",
+    kFields,
+    &kModeBox,
+    {},
     {"%d,%d,%2.5f,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
 };
 
@@ -69,8 +77,7 @@ public:
         if (count * 2 * sizeof(double) <= p.images.allocationLimit)
             table.reset(new (std::nothrow) double[count * 2]);
         if (!table) {
-            p.host.ShowMessage("Memory allocation error", "Error", MessageButtons::Ok,
-                               MessageIcon::None);
+            p.host.ShowMessage("Memory allocation error", "Error", MessageButtons::Ok, MessageIcon::None);
             return;
         }
         for (size_t j = 0; j < count; ++j) {

@@ -47,9 +47,8 @@ bool Reserve(const Program& p, std::vector<T>& block, size_t count) {
 // threads at once and must only read. Returns false, having written nothing, when
 // the row copies cannot be had; the caller tells the user.
 template <typename Compute>
-bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
-                int height, int firstRow, int lastRow, int firstColumn, int lastColumn,
-                Compute&& compute) {
+bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
+                int firstRow, int lastRow, int firstColumn, int lastColumn, Compute&& compute) {
     using row_filter_detail::Reserve;
     if (firstRow > lastRow || firstColumn > lastColumn) return true;
     const size_t w = static_cast<size_t>(width);
@@ -86,8 +85,10 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
             const uint8_t* above = r + 1 < height ? windowRow(r + 1 - base) : nullptr;
             compute(r, below, windowRow(r - base), above, out.data() + w * static_cast<size_t>(i));
         };
-        if (count == 1) one(0);
-        else RunParallel(count, one);
+        if (count == 1)
+            one(0);
+        else
+            RunParallel(count, one);
 
         for (int i = 0; i < count; ++i) {
             const int16_t* values = out.data() + w * static_cast<size_t>(i);

@@ -22,8 +22,7 @@ constexpr FieldSpec kFields[] = {
 };
 constexpr const char* kModeItems[] = {"Vertical", "Horizontal", "Diagonal 1", "Diagonal 2"};
 constexpr const char* kModeNames[] = {"Vertical", "Horizontal", "Diagonal_1", "Diagonal_2"};
-constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeNames, kVertical, 52, 27, 20, 12,
-                                  "Mode", 51, 27};
+constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeNames, kVertical, 52, 27, 20, 12, "Mode", 51, 27};
 // Only the seed is stored: Grain, Fade and Mode keep their values when a set is loaded.
 constexpr RecordField kRecord[] = {RecField(kSeed), PIXLOOM_RECORD_TAIL};
 constexpr ModuleSpec kModule = {"streaks", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
@@ -97,8 +96,10 @@ private:
     // A step of random size 0 .. Grain - 1, down or up; Fade tilts the chance upward.
     // Two draws: the direction first, then the size.
     int16_t Drift(int v) {
-        if (random_->Next() % 1000 < 500 - fade_) v -= random_->Next() % grain_;
-        else v += random_->Next() % grain_;
+        if (random_->Next() % 1000 < 500 - fade_)
+            v -= random_->Next() % grain_;
+        else
+            v += random_->Next() % grain_;
         return static_cast<int16_t>(std::clamp(v, 0, std::max(0, colors_ - 1)));
     }
 

@@ -11,7 +11,15 @@ namespace pixloom {
 namespace {
 
 enum SwirlField {
-    kFrequency1, kTwist, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset, kNoiseFreq
+    kFrequency1,
+    kTwist,
+    kNoiseScale,
+    kNoiseSeed,
+    kOctaves,
+    kNScaleX,
+    kNScaleY,
+    kOffset,
+    kNoiseFreq
 };
 
 constexpr FieldSpec kFields[] = {
@@ -27,13 +35,16 @@ constexpr FieldSpec kFields[] = {
 };
 
 // Every parameter is stored, NoiseSeed and Octaves included.
-constexpr RecordField kRecord[] = {
-    RecField(kFrequency1), RecField(kTwist), RecField(kOffset), RecField(kNoiseFreq),
-    {RecordSource::NoiseSeed}, {RecordSource::Octaves},
-    RecField(kNoiseScale), RecField(kNScaleX), RecField(kNScaleY), PIXLOOM_RECORD_TAIL};
+constexpr RecordField kRecord[] = {RecField(kFrequency1), RecField(kTwist),          RecField(kOffset),
+                                   RecField(kNoiseFreq),  {RecordSource::NoiseSeed}, {RecordSource::Octaves},
+                                   RecField(kNoiseScale), RecField(kNScaleX),        RecField(kNScaleY),
+                                   PIXLOOM_RECORD_TAIL};
 
 constexpr ModuleSpec kSpec = {
-    "swirl", kFields, nullptr, {},
+    "swirl",
+    kFields,
+    nullptr,
+    {},
     {"%2.5lf,%2.5lf,%2.5lf,%2.5lf,%d,%d,%2.5lf,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};
 
 // Slightly more than half the diagonal of the unit square, so the corners stay just
@@ -77,8 +88,9 @@ public:
                 double a = std::asin(s);
                 if (cy < 0) a = -a;
                 const double gn =
-                    noiseScale != 0 ? FractalNoise(noise, octaves, std::fabs(a) * scaleX, r * scaleY) * noiseScale
-                                    : 0.0;
+                    noiseScale != 0
+                        ? FractalNoise(noise, octaves, std::fabs(a) * scaleX, r * scaleY) * noiseScale
+                        : 0.0;
                 a = a - (offset * kTwoPi + gn + f);
                 const double w = WaveShape(waveType, noize, a * frequency1 + r * twist);
                 const double value = r / kCornerRadius * std::fabs(w);

@@ -34,7 +34,9 @@ public:
         // An edge needs an inner neighbour to repeat.
         if (width < 2 || height < 2) return;
         const size_t w = static_cast<size_t>(width);
-        auto pixel = [&](int c, int r) { return buffer[static_cast<size_t>(r) * w + static_cast<size_t>(c)]; };
+        auto pixel = [&](int c, int r) {
+            return buffer[static_cast<size_t>(r) * w + static_cast<size_t>(c)];
+        };
         auto plot = [&](int c, int r, int v) {
             PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, static_cast<int16_t>(v));
         };

@@ -20,8 +20,7 @@ constexpr FieldSpec kFields[] = {
     {"Fade", "Fade", FieldKind::Integer, 0, 15, 11},
 };
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kGrain), RecField(kFade), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kModule = {"water_fall", kFields, nullptr, {},
-                              {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleSpec kModule = {"water_fall", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Waterfall final : public TableModule {
 public:
@@ -74,8 +73,10 @@ public:
 private:
     // One step of Grain down or up; Fade tilts the chance upward. One draw.
     int16_t Drift(int v) {
-        if (random_->Next() % 1000 < 500 - fade_) v -= grain_;
-        else v += grain_;
+        if (random_->Next() % 1000 < 500 - fade_)
+            v -= grain_;
+        else
+            v += grain_;
         return static_cast<int16_t>(std::clamp(v, 0, std::max(0, colors_ - 1)));
     }
 

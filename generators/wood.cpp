@@ -22,9 +22,8 @@ constexpr FieldSpec kFields[] = {
 };
 
 // Neither NoiseSeed nor Octaves is stored.
-constexpr RecordField kRecord[] = {
-    RecField(kFrequencyX), RecField(kFrequencyY), RecField(kNoiseScale), RecField(kNScaleX),
-    RecField(kNScaleY), PIXLOOM_RECORD_TAIL};
+constexpr RecordField kRecord[] = {RecField(kFrequencyX), RecField(kFrequencyY), RecField(kNoiseScale),
+                                   RecField(kNScaleX),    RecField(kNScaleY),    PIXLOOM_RECORD_TAIL};
 
 constexpr ModuleSpec kSpec = {
     "wood", kFields, nullptr, {}, {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
@@ -60,8 +59,8 @@ public:
                 const double nx = (cx + 0.5) * scaleX;
                 const double tx = cx * 2;
                 const double n = FractalNoise(noise, octaves, nx, ny);
-                const double s = std::sqrt(ty * ty * frequencyY * kTwoPi + tx * tx * frequencyX * kTwoPi +
-                                           n * noiseScale);
+                const double s =
+                    std::sqrt(ty * ty * frequencyY * kTwoPi + tx * tx * frequencyX * kTwoPi + n * noiseScale);
                 out[c] = ScaleToIndex(g, std::fabs(WaveShape(waveType, noize, s * kTwoPi)));
             }
         });

@@ -54,14 +54,14 @@ std::vector<uint8_t> Headers(const Program& p, uint32_t width, uint32_t height, 
     Put32(h, kInfoHeaderSize);
     Put32(h, width);
     Put32(h, height);
-    Put16(h, 1);     // planes
-    Put16(h, 8);     // bits per pixel
-    Put32(h, 0);     // no compression
+    Put16(h, 1);  // planes
+    Put16(h, 8);  // bits per pixel
+    Put32(h, 0);  // no compression
     Put32(h, imageSize);
     Put32(h, 1000);  // pixels per metre
     Put32(h, 1000);
-    Put32(h, 256);   // colours used
-    Put32(h, 232);   // important colours
+    Put32(h, 256);  // colours used
+    Put32(h, 232);  // important colours
     for (uint32_t i = 0; i < kTableEntries; ++i) {
         const PaletteEntry e = EntryOrBlack(p, static_cast<int>(i));
         h.push_back(e.blue);
@@ -75,10 +75,10 @@ std::vector<uint8_t> Headers(const Program& p, uint32_t width, uint32_t height, 
 // What the headers of a file to be read say, checked against the file's length.
 struct BitmapLayout {
     int64_t width = 0;
-    int64_t height = 0;      // rows, always positive
+    int64_t height = 0;  // rows, always positive
     bool topDown = false;
     int bitsPerPixel = 0;
-    uint32_t colours = 0;    // entries in the colour table
+    uint32_t colours = 0;  // entries in the colour table
     uint64_t tableStart = 0;
     uint64_t pixelStart = 0;
     uint64_t rowBytes = 0;
@@ -184,9 +184,8 @@ void SaveImageFile(Program& p) {
         return;
     }
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
-        const MessageAnswer a =
-            p.host.ShowMessage("The bitmap \"" + path + "\" already exists.\nOverwrite?", "Query",
-                               MessageButtons::OkCancel, MessageIcon::Question);
+        const MessageAnswer a = p.host.ShowMessage("The bitmap \"" + path + "\" already exists.\nOverwrite?",
+                                                   "Query", MessageButtons::OkCancel, MessageIcon::Question);
         if (a != MessageAnswer::Ok) return;
     }
     BusyCursor busy(p.host);
@@ -219,9 +218,7 @@ void LoadImageFile(Program& p, const std::string& path) {
         BitmapLayout b;
         switch (Examine(file, b)) {
         case Verdict::NotBitmap:
-        case Verdict::Invalid:
-            ShowError(p, "Invalid bitmap file");
-            return;
+        case Verdict::Invalid: ShowError(p, "Invalid bitmap file"); return;
         case Verdict::Compressed:
             ShowError(p, "This version of Pixloom can't read compressed bitmaps");
             return;
@@ -229,8 +226,7 @@ void LoadImageFile(Program& p, const std::string& path) {
             ShowError(p, "This version of Pixloom can't read this kind of bitmap");
             return;
         case Verdict::NoPalette:
-        case Verdict::Readable:
-            break;
+        case Verdict::Readable: break;
         }
         // The image takes the file's size (its low 16 bits, as the settings hold it);
         // the settings keep that size even when the allocation fails.
@@ -238,14 +234,13 @@ void LoadImageFile(Program& p, const std::string& path) {
         p.settings.ImageHeight = static_cast<int16_t>(b.height & 0xFFFF);
         AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
         if (b.bitsPerPixel > 8) {
-            ShowError(p, "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) +
-                             " bit images");
+            ShowError(p,
+                      "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) + " bit images");
             return;
         }
         ReadColours(p, file, b);
         PixelBuffer& image = p.images.image;
-        if (image.present && image.width == b.width && image.height == b.height)
-            ReadPixels(image, file, b);
+        if (image.present && image.width == b.width && image.height == b.height) ReadPixels(image, file, b);
     }
     p.settings.PaletteType = kPaletteCustom;
     p.host.CheckMarksChanged();

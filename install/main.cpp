@@ -111,8 +111,8 @@ public:
     bool ShowMessage(const SetupMessage& m) override {
         std::cerr << m.caption << ": " << m.text << std::endl;
         switch (m.id) {
-            case MessageId::OfferReadme: return false;  // nobody to read it
-            default: return true;  // install anyway; abort when interrupted
+        case MessageId::OfferReadme: return false;  // nobody to read it
+        default: return true;                       // install anyway; abort when interrupted
         }
     }
     void Notice(std::string_view text) override { std::cerr << "Notice: " << text << std::endl; }
@@ -126,8 +126,7 @@ public:
 
     DialogOutcome RunOptionsDialog(const OptionsDialog&, std::vector<uint8_t>& flags) override {
         for (const auto& [index, on] : options_.optionStates)
-            if (static_cast<size_t>(index) < flags.size())
-                flags[static_cast<size_t>(index)] = on ? 1 : 0;
+            if (static_cast<size_t>(index) < flags.size()) flags[static_cast<size_t>(index)] = on ? 1 : 0;
         return DialogOutcome::Continue;
     }
 
@@ -135,7 +134,8 @@ public:
 
     bool RunInstallingDialog(const std::string&, const std::function<void()>& startCopy) override {
         // Ctrl-C during the copy is the dialog's Quit button.
-        struct sigaction action {}, previous {};
+        struct sigaction action {
+        }, previous{};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -152,9 +152,7 @@ public:
         return false;
     }
 
-    void ProgmanCommandSent(std::string_view command) override {
-        std::cout << command << std::endl;
-    }
+    void ProgmanCommandSent(std::string_view command) override { std::cout << command << std::endl; }
 
 private:
     const Options& options_;
@@ -177,8 +175,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (!options.unattended) {
-        std::cerr << "install: the setup window is not built yet; run it with --unattended.\n"
-                  << kUsage;
+        std::cerr << "install: the setup window is not built yet; run it with --unattended.\n" << kUsage;
         return kExitUsage;
     }
 
@@ -199,17 +196,17 @@ int main(int argc, char** argv) {
     const std::string startDir = options.from.value_or(CurrentDirectory());
     InstallScript script;
     switch (LoadInstallScript(MatchCase(JoinPath(startDir, "", "install.ins")), windowsDir, script)) {
-        case LoadResult::Loaded: break;
-        case LoadResult::NotFound:
-            StartupMessage("Can't locate 'install.ins' - Aborting installation.");
-            return kExitFailed;
-        case LoadResult::TooManyFiles:
-            StartupMessage("Not enough memory to load installation");
-            return kExitFailed;
-        case LoadResult::WorkingCopyFailed:
-            StartupMessage("Can't write the working copy of 'install.ins' in \"" + windowsDir +
-                           "\" - Aborting installation.");
-            return kExitFailed;
+    case LoadResult::Loaded: break;
+    case LoadResult::NotFound:
+        StartupMessage("Can't locate 'install.ins' - Aborting installation.");
+        return kExitFailed;
+    case LoadResult::TooManyFiles:
+        StartupMessage("Not enough memory to load installation");
+        return kExitFailed;
+    case LoadResult::WorkingCopyFailed:
+        StartupMessage("Can't write the working copy of 'install.ins' in \"" + windowsDir +
+                       "\" - Aborting installation.");
+        return kExitFailed;
     }
     for (const auto& entry : options.optionStates) {
         if (static_cast<size_t>(entry.first) >= script.optionFlags.size()) {

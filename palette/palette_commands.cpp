@@ -18,8 +18,7 @@ void ChooseKind(Program& p, int command) {
 }
 
 void AskFractalSeed(Program& p, int command) {
-    const std::optional<int> seed =
-        p.host.AskNumber("Fractal Palette Seed", "Value", p.settings.PaletteSeed);
+    const std::optional<int> seed = p.host.AskNumber("Fractal Palette Seed", "Value", p.settings.PaletteSeed);
     if (!seed) return;
     p.settings.PaletteSeed = static_cast<int16_t>(*seed);
     ChooseKind(p, command);
@@ -77,13 +76,17 @@ void InvertPalette(Program& p) {
 bool PaletteCommand(Program& p, int command) {
     GlobalSettings& g = p.settings;
     switch (command) {
-    case kCmdGray: case kCmdBlue: case kCmdCyan: case kCmdGreen: case kCmdYellow:
-    case kCmdRed: case kCmdMagenta: case kCmdCustom:
-        ChooseKind(p, command);
-        return true;
-    case kCmdFractal1: case kCmdFractal2: case kCmdFractal4:
-        AskFractalSeed(p, command);
-        return true;
+    case kCmdGray:
+    case kCmdBlue:
+    case kCmdCyan:
+    case kCmdGreen:
+    case kCmdYellow:
+    case kCmdRed:
+    case kCmdMagenta:
+    case kCmdCustom: ChooseKind(p, command); return true;
+    case kCmdFractal1:
+    case kCmdFractal2:
+    case kCmdFractal4: AskFractalSeed(p, command); return true;
     case kCmdFractalize:
         g.PaletteSeed = static_cast<int16_t>(p.random.Next());
         BuildPalette(p);
@@ -104,14 +107,9 @@ bool PaletteCommand(Program& p, int command) {
         g.PaletteType = kPaletteCustom;
         InvertPalette(p);
         return true;
-    case kCmdLoadPalette:
-        LoadPaletteCommand(p);
-        return true;
-    case kCmdSavePalette:
-        SavePaletteCommand(p);
-        return true;
-    default:
-        return false;
+    case kCmdLoadPalette: LoadPaletteCommand(p); return true;
+    case kCmdSavePalette: SavePaletteCommand(p); return true;
+    default: return false;
     }
 }
 

@@ -46,9 +46,8 @@ bool LoadPaletteFile(Program& p, const std::string& path) {
 
 bool SavePaletteFile(Program& p, const std::string& path) {
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
-        const MessageAnswer a =
-            p.host.ShowMessage("The palette \"" + path + "\" already exists.\nOverwrite?", "Query",
-                               MessageButtons::OkCancel, MessageIcon::Question);
+        const MessageAnswer a = p.host.ShowMessage("The palette \"" + path + "\" already exists.\nOverwrite?",
+                                                   "Query", MessageButtons::OkCancel, MessageIcon::Question);
         if (a != MessageAnswer::Ok) return false;
     }
     ReplacingFile file;

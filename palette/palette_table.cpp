@@ -86,8 +86,8 @@ bool AllocatePaletteTable(Program& p) {
     return true;
 }
 
-void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t g1, int16_t b0,
-              int16_t b1, int16_t start, int16_t end) {
+void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t g1, int16_t b0, int16_t b1,
+              int16_t start, int16_t end) {
     const double span = static_cast<double>(end - start);
     if (span <= 0) return;
     const int size = static_cast<int>(palette.table.size());

@@ -55,8 +55,8 @@ void BuildPalette(Program& p);
 void RefreshSystemPalette(Program& p);
 // Writes entries start .. end-1 of the ramp; nothing when end <= start. Entries beyond
 // the table are not written.
-void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t g1, int16_t b0,
-              int16_t b1, int16_t start, int16_t end);
+void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t g1, int16_t b0, int16_t b1,
+              int16_t start, int16_t end);
 
 // The number of entries that can be read and written: ColorCount, or fewer when the
 // table is smaller (or missing).

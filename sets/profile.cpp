@@ -15,8 +15,7 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
@@ -189,13 +188,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     size_t done = 0;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) ok = false; else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     // mkstemp makes the file private; a settings or picture file gets the usual mode.
     if (ok) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+        if (::stat(path.c_str(), &st) == 0)
+            ::fchmod(fd, st.st_mode & 07777);
         else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
@@ -208,13 +211,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     return ok;
 }
 
-std::string ProfileReadString(const std::string& path, std::string_view section,
-                              std::string_view key, std::string_view fallback) {
+std::string ProfileReadString(const std::string& path, std::string_view section, std::string_view key,
+                              std::string_view fallback) {
     return Profile::Load(path).ReadString(section, key, fallback);
 }
 
-int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
-                   int fallback) {
+int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key, int fallback) {
     return Profile::Load(path).ReadInt(section, key, fallback);
 }
 
@@ -227,9 +229,12 @@ bool ProfileWrite(const std::string& path, std::string_view section,
 
 std::string DefaultSettingsPath() {
     std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.config";
-    else base = ".";
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.config";
+    else
+        base = ".";
     return base + "/pixloom/pixloom.ini";
 }
 

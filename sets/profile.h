@@ -50,10 +50,9 @@ private:
 };
 
 // Single lookups and single writes, reading the file afresh each time.
-std::string ProfileReadString(const std::string& path, std::string_view section,
-                              std::string_view key, std::string_view fallback = {});
-int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
-                   int fallback);
+std::string ProfileReadString(const std::string& path, std::string_view section, std::string_view key,
+                              std::string_view fallback = {});
+int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key, int fallback);
 bool ProfileWrite(const std::string& path, std::string_view section,
                   const std::vector<std::pair<std::string, std::string>>& entries);
 

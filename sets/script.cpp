@@ -16,8 +16,8 @@
 namespace pixloom {
 namespace {
 
-constexpr size_t kLineLimit = 1023;     // characters of one script line
-constexpr size_t kWordLimit = 63;       // words of one line
+constexpr size_t kLineLimit = 1023;  // characters of one script line
+constexpr size_t kWordLimit = 63;    // words of one line
 constexpr size_t kFunctionNameLimit = 31;
 constexpr int kCustomPalette = 10;
 
@@ -99,12 +99,14 @@ private:
         return true;
     }
     bool WaveType(const Words& w) {
-        if (const int i = IndexOfName(kWaveTypeNames, w[1]); i >= 0) p_.settings.WaveType = static_cast<int16_t>(i);
+        if (const int i = IndexOfName(kWaveTypeNames, w[1]); i >= 0)
+            p_.settings.WaveType = static_cast<int16_t>(i);
         p_.host.CheckMarksChanged();
         return true;
     }
     bool PlotMode(const Words& w) {
-        if (const int i = IndexOfName(kPlotModeNames, w[1]); i >= 0) p_.settings.PlotMode = static_cast<int16_t>(i);
+        if (const int i = IndexOfName(kPlotModeNames, w[1]); i >= 0)
+            p_.settings.PlotMode = static_cast<int16_t>(i);
         p_.host.CheckMarksChanged();
         return true;
     }
@@ -158,8 +160,9 @@ private:
     bool MultiSetBump(const Words& w) {
         std::vector<MultiBumpEntry>& table = p_.script.MultiBumpTable;
         if (table.size() >= ScriptState::kMultiBumpLimit) {
-            p_.host.ShowMessage("The multi-bump table is full (" + std::to_string(ScriptState::kMultiBumpLimit) +
-                                    " entries): \"" + std::string(w.line) + "\" was not added",
+            p_.host.ShowMessage("The multi-bump table is full (" +
+                                    std::to_string(ScriptState::kMultiBumpLimit) + " entries): \"" +
+                                    std::string(w.line) + "\" was not added",
                                 "Error", MessageButtons::Ok, MessageIcon::Information);
             return true;
         }
@@ -355,7 +358,8 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 int FindFunctionRow(std::string_view name) {
     const std::string wanted = ToUpperAscii(name.substr(0, kFunctionNameLimit));
     for (int row = 0; row < kFunctionRows; ++row)
-        if (ToUpperAscii(FunctionList[static_cast<size_t>(row)]).find(wanted) != std::string::npos) return row;
+        if (ToUpperAscii(FunctionList[static_cast<size_t>(row)]).find(wanted) != std::string::npos)
+            return row;
     return -1;
 }
 
@@ -374,7 +378,8 @@ void ApplyBump(Program& p, std::string_view key, double value) {
 std::string FrameFileName(std::string_view base, int frame, int digits) {
     std::string number = std::to_string(frame < 0 ? -static_cast<long>(frame) : frame);
     const int room = digits - (frame < 0 ? 1 : 0);
-    if (static_cast<int>(number.size()) < room) number.insert(0, static_cast<size_t>(room) - number.size(), '0');
+    if (static_cast<int>(number.size()) < room)
+        number.insert(0, static_cast<size_t>(room) - number.size(), '0');
     return std::string(base) + (frame < 0 ? "-" : "") + number + ".BMP";
 }
 
@@ -385,8 +390,8 @@ bool RunScript(Program& p, const std::string& path) {
     std::ifstream in;
     if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
-        p.host.ShowMessage("Can't open the script file \"" + path + "\" for input", "Error", MessageButtons::Ok,
-                           MessageIcon::Information);
+        p.host.ShowMessage("Can't open the script file \"" + path + "\" for input", "Error",
+                           MessageButtons::Ok, MessageIcon::Information);
         return false;
     }
     ScriptState& s = p.script;

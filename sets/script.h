@@ -34,12 +34,12 @@ std::string FrameFileName(std::string_view base, int frame, int digits);
 
 // Names accepted by "!Wave_Type", "!Plot_Mode" and "!Palette", in index order.
 inline constexpr std::array<std::string_view, 11> kWaveTypeNames = {
-    "Cosine", "Cosine2", "Cosine3", "Cosine4", "1-Cosine", "1-Cosine2", "1-Cosine3", "1-Cosine4",
-    "Triangle", "Noize", "Bump"};
+    "Cosine",    "Cosine2",   "Cosine3",  "Cosine4", "1-Cosine", "1-Cosine2",
+    "1-Cosine3", "1-Cosine4", "Triangle", "Noize",   "Bump"};
 inline constexpr std::array<std::string_view, 6> kPlotModeNames = {"Normal", "Mix25", "Mix50",
-                                                                   "Mix75", "XOR", "Modulus"};
+                                                                   "Mix75",  "XOR",   "Modulus"};
 inline constexpr std::array<std::string_view, 11> kPaletteNames = {
-    "Gray", "Blue", "Cyan", "Green", "Yellow", "Red", "Magenta", "Fractal1", "Fractal2", "Fractal4",
-    "Custom"};
+    "Gray",    "Blue",     "Cyan",     "Green",    "Yellow", "Red",
+    "Magenta", "Fractal1", "Fractal2", "Fractal4", "Custom"};
 
 }  // namespace pixloom

@@ -19,7 +19,10 @@ class ScriptObserver {
 public:
     virtual ~ScriptObserver() = default;
     // Frame `frame` (1-based) of `count` is about to be made.
-    virtual void FrameStarted(int frame, int count) { (void)frame; (void)count; }
+    virtual void FrameStarted(int frame, int count) {
+        (void)frame;
+        (void)count;
+    }
     virtual void LoopEnded() {}
 };
 

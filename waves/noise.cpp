@@ -75,15 +75,14 @@ double MediumSum(const NoiseTables& t, int octaves, double x, double y) {
         const double fx1 = x - static_cast<double>(ix + 1);
         const double fy0 = y - static_cast<double>(iy);
         const double fy1 = y - static_cast<double>(iy + 1);
-        const double sum = Octave(t, static_cast<uint32_t>(ix & 4095), static_cast<uint32_t>(iy & 4095),
-                                  fx0, fx1, fy0, fy1);
+        const double sum =
+            Octave(t, static_cast<uint32_t>(ix & 4095), static_cast<uint32_t>(iy & 4095), fx0, fx1, fy0, fy1);
         result = result + std::fabs(sum) * kOctaveWeights[k];
         x = 2.0 * x;
         y = 2.0 * y;
     }
     return result;
 }
-
 
 // The general form of the octave loop: the integer part is kept as a double, and its
 // low 12 bits are taken from the exact remainder by 4096 (two's complement for
@@ -99,8 +98,7 @@ double WideSum(const NoiseTables& t, int octaves, double x, double y) {
     for (int k = 0; k < octaves; ++k) {
         const double tx = std::trunc(x);
         const double ty = std::trunc(y);
-        const double sum = Octave(t, low12(tx), low12(ty), x - tx, x - (tx + 1.0), y - ty,
-                                  y - (ty + 1.0));
+        const double sum = Octave(t, low12(tx), low12(ty), x - tx, x - (tx + 1.0), y - ty, y - (ty + 1.0));
         result = result + std::fabs(sum) * kOctaveWeights[k];
         x = 2.0 * x;
         y = 2.0 * y;

@@ -51,19 +51,19 @@ namespace noise_detail {
 // values, a little below 2^-10 and 2^-11.
 inline constexpr int kWeightedOctaves = 12;
 inline constexpr double kOctaveWeights[kWeightedOctaves] = {
-    1.0,       0.5,        0.25,        0.125,       0.0625,      0.03125,
-    0.015625,  0.0078125,  0.00390625,  0.001953125, 0.000976562, 0.000488281};
+    1.0,      0.5,       0.25,       0.125,       0.0625,      0.03125,
+    0.015625, 0.0078125, 0.00390625, 0.001953125, 0.000976562, 0.000488281};
 
 // The corner function at byte offset `offset` into the slots.
 inline const NoiseTables::Corner& SlotAt(const NoiseTables& t, uint32_t offset) {
-    return *reinterpret_cast<const NoiseTables::Corner*>(
-        reinterpret_cast<const char*>(t.slots.data()) + offset);
+    return *reinterpret_cast<const NoiseTables::Corner*>(reinterpret_cast<const char*>(t.slots.data()) +
+                                                         offset);
 }
 
 // One octave at lattice cell (lx0, ly0) (low 12 bits of the integer parts) with the
 // offsets from its four corners.
-inline double Octave(const NoiseTables& t, uint32_t lx0, uint32_t ly0, double fx0, double fx1,
-                     double fy0, double fy1) {
+inline double Octave(const NoiseTables& t, uint32_t lx0, uint32_t ly0, double fx0, double fx1, double fy0,
+                     double fy1) {
     const uint32_t y0 = ly0 << 5;
     const uint32_t y1 = ((ly0 + 1) & 4095u) << 5;
     const uint32_t p0 = t.slotOffsets[lx0];
@@ -121,13 +121,13 @@ inline double Octave(const NoiseTables& t, uint32_t lx0, uint32_t ly0, double fx
     const __m128d gx1 = _mm_unpackhi_pd(a01, a11);
     const __m128d gy1 = _mm_loadh_pd(_mm_load_sd(c01 + 2), c11 + 2);
 
-    const __m128d s = _mm_mul_pd(_mm_mul_pd(f0, f0),
-                                 _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), f0)));
-    const __m128d r = _mm_sub_pd(one, s);                    // 1 - sx, 1 - sy
-    const __m128d dx = _mm_unpacklo_pd(f0, f1);              // fx0, fx1
-    const __m128d dy0 = _mm_unpackhi_pd(f0, f0);             // fy0, fy0
-    const __m128d dy1 = _mm_unpackhi_pd(f1, f1);             // fy1, fy1
-    const __m128d wx = _mm_unpacklo_pd(r, s);                // 1 - sx, sx
+    const __m128d s =
+        _mm_mul_pd(_mm_mul_pd(f0, f0), _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), f0)));
+    const __m128d r = _mm_sub_pd(one, s);                      // 1 - sx, 1 - sy
+    const __m128d dx = _mm_unpacklo_pd(f0, f1);                // fx0, fx1
+    const __m128d dy0 = _mm_unpackhi_pd(f0, f0);               // fy0, fy0
+    const __m128d dy1 = _mm_unpackhi_pd(f1, f1);               // fy1, fy1
+    const __m128d wx = _mm_unpacklo_pd(r, s);                  // 1 - sx, sx
     const __m128d w0 = _mm_mul_pd(wx, _mm_unpackhi_pd(r, r));  // w00, w10
     const __m128d w1 = _mm_mul_pd(wx, _mm_unpackhi_pd(s, s));  // w01, w11
     const __m128d q0 = _mm_add_pd(_mm_add_pd(k0, _mm_mul_pd(gx0, dx)), _mm_mul_pd(gy0, dy0));
@@ -157,9 +157,8 @@ inline double SmallSum(const NoiseTables& t, int octaves, double x, double y) {
         const int iy = static_cast<int>(y);
         const double tx = static_cast<double>(ix);
         const double ty = static_cast<double>(iy);
-        const double sum = Octave(t, static_cast<uint32_t>(ix) & 4095u,
-                                  static_cast<uint32_t>(iy) & 4095u, x - tx, x - (tx + 1.0),
-                                  y - ty, y - (ty + 1.0));
+        const double sum = Octave(t, static_cast<uint32_t>(ix) & 4095u, static_cast<uint32_t>(iy) & 4095u,
+                                  x - tx, x - (tx + 1.0), y - ty, y - (ty + 1.0));
         result = result + std::fabs(sum) * kOctaveWeights[k];
         x = 2.0 * x;
         y = 2.0 * y;

@@ -11,8 +11,7 @@ void Displace(NoizeTable& table, SharedRandom& random, int lo, int hi) {
     const int d = std::abs(hi - lo);
     if (d < 2) return;
     const double scale = static_cast<double>(d) / 1024.0 / 4.0;
-    const int32_t avg = (table.entries[static_cast<size_t>(lo)] +
-                         table.entries[static_cast<size_t>(hi)]) / 2;
+    const int32_t avg = (table.entries[static_cast<size_t>(lo)] + table.entries[static_cast<size_t>(hi)]) / 2;
     const int r = random.Next() - 16384;
     const int32_t off = static_cast<int32_t>(static_cast<double>(r) * scale);
     const int mid = (lo + hi) / 2;

@@ -52,13 +52,31 @@ inline double Noize(const NoizeTable& noize, double p) {
 inline double WaveShape(int waveType, const NoizeTable& noize, double p) {
     switch (waveType) {
     case 0: return std::sin(p);
-    case 1: { const double s = std::sin(p); return s * s; }
-    case 2: { const double s = std::sin(p); return s * s * s; }
-    case 3: { const double s = std::sin(p); return s * s * s * s; }
+    case 1: {
+        const double s = std::sin(p);
+        return s * s;
+    }
+    case 2: {
+        const double s = std::sin(p);
+        return s * s * s;
+    }
+    case 3: {
+        const double s = std::sin(p);
+        return s * s * s * s;
+    }
     case 4: return 1.0 - std::fabs(std::sin(p));
-    case 5: { const double s = std::sin(p); return 1.0 - s * s; }
-    case 6: { const double s = std::sin(p); return 1.0 - std::fabs(s * s * s); }
-    case 7: { const double s = std::sin(p); return 1.0 - s * s * s * s; }
+    case 5: {
+        const double s = std::sin(p);
+        return 1.0 - s * s;
+    }
+    case 6: {
+        const double s = std::sin(p);
+        return 1.0 - std::fabs(s * s * s);
+    }
+    case 7: {
+        const double s = std::sin(p);
+        return 1.0 - s * s * s * s;
+    }
     case 8: {  // Triangle: period pi in abs(p), 0 at 0, 1 at a quarter period
         const double r = wave_detail::Remainder(std::fabs(p) / kTwoPi * 4.0, 2.0);
         return r <= 1.0 ? r : 2.0 - r;

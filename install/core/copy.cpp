@@ -120,8 +120,8 @@ std::string DirectoryOf(const std::string& path) {
 
 // A member name that stays inside the entry's directory.
 bool SafeMemberName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
 }
 
 // A destination below base must stay below it: no ".." among the components of its
@@ -255,8 +255,8 @@ PixelRect ProgressFrameRect(ProgressFrame frame, int bx, int by) {
     return r;
 }
 
-int64_t DrawProgress(Setup& setup, int64_t previous, int64_t current, int64_t total,
-                     ProgressBar bar, bool percentMode) {
+int64_t DrawProgress(Setup& setup, int64_t previous, int64_t current, int64_t total, ProgressBar bar,
+                     bool percentMode) {
     BarDrawing d;
     d.bar = bar;
     d.percent = static_cast<int>(total > 0 ? current * 100 / total : 0);
@@ -269,9 +269,9 @@ int64_t DrawProgress(Setup& setup, int64_t previous, int64_t current, int64_t to
 void ResetProgress(Setup& setup) {
     setup.progress.perFilePrevious = 0;
     setup.host->ClearProgress();
-    setup.progress.overallPrevious = static_cast<int32_t>(
-        DrawProgress(setup, setup.progress.overallPrevious, setup.progress.current,
-                     setup.progress.total, ProgressBar::Overall, false));
+    setup.progress.overallPrevious =
+        static_cast<int32_t>(DrawProgress(setup, setup.progress.overallPrevious, setup.progress.current,
+                                          setup.progress.total, ProgressBar::Overall, false));
 }
 
 void ExpandCopy(Setup& setup, const std::string& source, const std::string& destination) {
@@ -289,9 +289,8 @@ void ExpandCopy(Setup& setup, const std::string& source, const std::string& dest
     int64_t remaining = size;
     const ExpandStatus status = in.Run([&](const uint8_t* data, size_t n) {
         remaining -= static_cast<int64_t>(n);
-        setup.progress.perFilePrevious = DrawProgress(setup, setup.progress.perFilePrevious,
-                                                      size - remaining, size,
-                                                      ProgressBar::PerFile, true);
+        setup.progress.perFilePrevious = DrawProgress(setup, setup.progress.perFilePrevious, size - remaining,
+                                                      size, ProgressBar::PerFile, true);
         if (!out.Write(data, n)) WriteFailed(setup, destination);
         if (setup.host->PumpMessages()) RequestAbort(setup);
         return setup.setupResult == result::kOk;
@@ -300,9 +299,9 @@ void ExpandCopy(Setup& setup, const std::string& source, const std::string& dest
         CannotOpen(setup, source, false);
     if (setup.setupResult != result::kOk) return;  // out discards its partial file
     switch (out.Finish()) {
-        case Destination::Commit::Done: break;
-        case Destination::Commit::WriteFailed: WriteFailed(setup, destination); break;
-        case Destination::Commit::RenameFailed: CannotOpen(setup, destination, true); break;
+    case Destination::Commit::Done: break;
+    case Destination::Commit::WriteFailed: WriteFailed(setup, destination); break;
+    case Destination::Commit::RenameFailed: CannotOpen(setup, destination, true); break;
     }
 }
 
@@ -361,10 +360,9 @@ void InstallFiles(Setup& setup) {
     for (size_t d = 0; d < s.disks.size(); ++d) {
         for (const FileEntry& e : s.disks[d].files) {
             // An index beyond the list means the destination directory itself.
-            const std::string dir =
-                e.dirIndex >= 0 && static_cast<size_t>(e.dirIndex) < s.destDirs.size()
-                    ? s.destDirs[static_cast<size_t>(e.dirIndex)]
-                    : std::string();
+            const std::string dir = e.dirIndex >= 0 && static_cast<size_t>(e.dirIndex) < s.destDirs.size()
+                                        ? s.destDirs[static_cast<size_t>(e.dirIndex)]
+                                        : std::string();
             bool selected = true;
             auto sourcePath = [&] {
                 return MatchCase(JoinPath(setup.sourceRoot, setup.mirroredLayout ? dir : "", e.sourceName));
@@ -380,8 +378,8 @@ void InstallFiles(Setup& setup) {
                 if (PathPresent(destination)) selected = false;
             } else {
                 destination = JoinPath(setup.destRoot, dir, e.destName);
-                inside = StaysInside(setup.destRoot,
-                                     dir.empty() ? e.destName : JoinPath(dir, "", e.destName));
+                inside =
+                    StaysInside(setup.destRoot, dir.empty() ? e.destName : JoinPath(dir, "", e.destName));
             }
             if (e.optionIndex != -1 && !OptionOn(s, e.optionIndex)) selected = false;
             ResetProgress(setup);
@@ -413,11 +411,9 @@ void InstallFiles(Setup& setup) {
                     if (setup.setupResult == result::kMissingOrWrite)
                         setup.Message(MessageId::CannotLocate, "File Error",
                                       "Can't locate " + Quoted(e.sourceName) +
-                                          "\n\nThis file should be in the " +
-                                          Quoted(setup.sourceRoot) +
+                                          "\n\nThis file should be in the " + Quoted(setup.sourceRoot) +
                                           " directory, but couldn't be located.",
-                                      MessageIcon::Warning, false, true,
-                                      MessageOwner::InstallingDialog);
+                                      MessageIcon::Warning, false, true, MessageOwner::InstallingDialog);
                 }
                 ++progress.current;
                 if (setup.setupResult == result::kOk) {

@@ -111,8 +111,8 @@ ssize_t ReadFull(int fd, uint8_t* buffer, size_t size) {
 }  // namespace
 
 struct ExpandedSource::Decoder {
-    mspack_system system{IoOpen, IoClose, IoRead,  IoWrite, IoSeek, IoTell,
-                         IoMessage, IoAlloc, IoFree, IoCopy, nullptr};
+    mspack_system system{IoOpen,    IoClose, IoRead, IoWrite, IoSeek, IoTell,
+                         IoMessage, IoAlloc, IoFree, IoCopy,  nullptr};
     msszdd_decompressor* decompressor = nullptr;
     msszddd_header* header = nullptr;
     IoHandle input;
@@ -126,8 +126,7 @@ struct ExpandedSource::Decoder {
 };
 
 bool IsSzddSignature(const uint8_t* header, size_t size) {
-    return size >= sizeof kSzddSignature &&
-           std::memcmp(header, kSzddSignature, sizeof kSzddSignature) == 0;
+    return size >= sizeof kSzddSignature && std::memcmp(header, kSzddSignature, sizeof kSzddSignature) == 0;
 }
 
 ExpandedSource::ExpandedSource() = default;
@@ -161,8 +160,8 @@ bool ExpandedSource::Open(const std::string& path) {
     decoder_->input.fd = fd_;
     decoder_->decompressor = mspack_create_szdd_decompressor(&decoder_->system);
     if (decoder_->decompressor)
-        decoder_->header = decoder_->decompressor->open(
-            decoder_->decompressor, reinterpret_cast<const char*>(&decoder_->input));
+        decoder_->header = decoder_->decompressor->open(decoder_->decompressor,
+                                                        reinterpret_cast<const char*>(&decoder_->input));
     if (!decoder_->header || decoder_->header->length < 0) {
         Close();
         return false;
@@ -177,8 +176,7 @@ ExpandStatus ExpandedSource::Run(const Sink& sink) {
         std::vector<uint8_t> block(kTransferBlock);
         int64_t remaining = size_;
         while (remaining > 0) {
-            const size_t want =
-                static_cast<size_t>(std::min<int64_t>(remaining, kTransferBlock));
+            const size_t want = static_cast<size_t>(std::min<int64_t>(remaining, kTransferBlock));
             const ssize_t n = ReadFull(fd_, block.data(), want);
             if (n <= 0) return ExpandStatus::ReadFailed;
             remaining -= n;
@@ -191,8 +189,8 @@ ExpandStatus ExpandedSource::Run(const Sink& sink) {
     output.sink = &sink;
     output.wanted = size_;
     if (size_ > 0) {
-        const int error = decoder_->decompressor->extract(
-            decoder_->decompressor, decoder_->header, reinterpret_cast<const char*>(&output));
+        const int error = decoder_->decompressor->extract(decoder_->decompressor, decoder_->header,
+                                                          reinterpret_cast<const char*>(&output));
         if (output.stopped) return ExpandStatus::Stopped;
         if (error != MSPACK_ERR_OK && !output.overrun) return ExpandStatus::ReadFailed;
     }

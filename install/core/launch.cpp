@@ -64,8 +64,7 @@ bool StartReader(const std::string& destRoot, const std::string& reader, const s
     } else {
         words.clear();
     }
-    std::vector<std::string> opener = {FindInPath("xdg-open"),
-                                       AbsolutePath(JoinPath(destRoot, "", readme))};
+    std::vector<std::string> opener = {FindInPath("xdg-open"), AbsolutePath(JoinPath(destRoot, "", readme))};
     if (words.empty() && opener[0].empty()) return false;
     std::vector<char*> argv = ArgvOf(words);
     std::vector<char*> openerArgv = ArgvOf(opener);
@@ -87,8 +86,7 @@ bool StartReader(const std::string& destRoot, const std::string& reader, const s
         _exit(child < 0 ? 1 : 0);
     }
     int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -76,9 +76,7 @@ std::string DefaultWindowsDirectory() {
     return JoinPath(data, "install", "windows");
 }
 
-std::string SystemDirectory(const std::string& windowsDir) {
-    return JoinPath(windowsDir, "", "SYSTEM");
-}
+std::string SystemDirectory(const std::string& windowsDir) { return JoinPath(windowsDir, "", "SYSTEM"); }
 
 std::string CurrentDirectory() {
     char buffer[PATH_MAX];

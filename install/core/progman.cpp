@@ -21,18 +21,32 @@ uint32_t Fnv1a(std::string_view text) {
     return h;
 }
 
-bool IsAlnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool ExecReserved(char c) {
     switch (c) {
-        case ' ': case '\t': case '\n': case '\r': case '"': case '\'': case '\\': case '>':
-        case '<': case '~': case '|': case '&': case ';': case '$': case '*': case '?':
-        case '#': case '(': case ')': case '`': case '=':
-            return true;
-        default:
-            return false;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '"':
+    case '\'':
+    case '\\':
+    case '>':
+    case '<':
+    case '~':
+    case '|':
+    case '&':
+    case ';':
+    case '$':
+    case '*':
+    case '?':
+    case '#':
+    case '(':
+    case ')':
+    case '`':
+    case '=': return true;
+    default: return false;
     }
 }
 
@@ -40,11 +54,11 @@ std::string XmlEscape(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
         }
     }
     return out;
@@ -66,8 +80,7 @@ bool IsProgramFile(const FileEntry& entry) {
     return pixloom::ToUpperAscii(entry.sourceName).find(".EXE") != std::string::npos;
 }
 
-ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot, int n,
-                              int iconSpacing) {
+ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot, int n, int iconSpacing) {
     ProgmanCommand c;
     c.kind = ProgmanCommand::Kind::AddItem;
     c.programFile = IsProgramFile(entry);
@@ -85,8 +98,8 @@ ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot,
 int IconSpacing(const std::string& windowsDir) {
     if (windowsDir.empty()) return 80;
     // A system setting is a 16-bit number.
-    return static_cast<int16_t>(pixloom::ProfileReadInt(JoinPath(windowsDir, "", "win.ini"),
-                                                        "Desktop", "IconSpacing", 80));
+    return static_cast<int16_t>(
+        pixloom::ProfileReadInt(JoinPath(windowsDir, "", "win.ini"), "Desktop", "IconSpacing", 80));
 }
 
 std::string MenuId(std::string_view name) {
@@ -118,11 +131,11 @@ std::string DesktopString(std::string_view text) {
     }
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
         }
     }
     return out;
@@ -149,8 +162,8 @@ std::string DesktopExec(const std::vector<std::string>& argv) {
 }
 
 std::vector<std::string> CommandArguments(const ProgmanCommand& command) {
-    if (!command.programFile || command.commandLine.compare(0, command.directory.size(),
-                                                            command.directory) != 0)
+    if (!command.programFile ||
+        command.commandLine.compare(0, command.directory.size(), command.directory) != 0)
         return SplitWords(command.commandLine);
     std::vector<std::string> words =
         SplitWords(std::string_view(command.commandLine).substr(command.directory.size()));
@@ -182,19 +195,25 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
         groupId_ = MenuId(command.groupName);
         itemCount_ = 0;
         const std::string fileId = "install-" + groupId_;
-        pixloom::WriteFileAtomically(JoinPath(directories_, "", fileId + ".directory"),
-                                     "[Desktop Entry]\nType=Directory\nName=" +
-                                         DesktopString(command.groupName) + "\n");
+        pixloom::WriteFileAtomically(
+            JoinPath(directories_, "", fileId + ".directory"),
+            "[Desktop Entry]\nType=Directory\nName=" + DesktopString(command.groupName) + "\n");
         const std::string menu =
             "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
             "<Menu>\n"
             "  <Name>Applications</Name>\n"
             "  <Menu>\n"
-            "    <Name>" + XmlEscape(fileId) + "</Name>\n"
-            "    <Directory>" + XmlEscape(fileId) + ".directory</Directory>\n"
+            "    <Name>" +
+            XmlEscape(fileId) +
+            "</Name>\n"
+            "    <Directory>" +
+            XmlEscape(fileId) +
+            ".directory</Directory>\n"
             "    <Include>\n"
-            "      <Category>" + XmlEscape(Category(groupId_)) + "</Category>\n"
+            "      <Category>" +
+            XmlEscape(Category(groupId_)) +
+            "</Category>\n"
             "    </Include>\n"
             "  </Menu>\n"
             "</Menu>\n";
@@ -214,13 +233,12 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
         else if (argv.front().front() != kSeparator)
             argv.front() = JoinPath(AbsolutePath(command.directory), "", argv.front());
     }
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" +
-                        DesktopString(command.itemName) + "\nExec=" + DesktopExec(argv) + "\n";
-    if (!command.directory.empty())
-        entry += "Path=" + DesktopString(AbsolutePath(command.directory)) + "\n";
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopString(command.itemName) +
+                        "\nExec=" + DesktopExec(argv) + "\n";
+    if (!command.directory.empty()) entry += "Path=" + DesktopString(AbsolutePath(command.directory)) + "\n";
     entry += "Terminal=false\nCategories=" + Category(groupId_) + ";\n";
-    const std::string fileId = "install-" + groupId_ + "-" + std::to_string(itemCount_++) + "-" +
-                               MenuId(command.itemName);
+    const std::string fileId =
+        "install-" + groupId_ + "-" + std::to_string(itemCount_++) + "-" + MenuId(command.itemName);
     pixloom::WriteFileAtomically(JoinPath(applications_, "", fileId + ".desktop"), entry);
 }
 

@@ -21,16 +21,15 @@ struct ProgmanCommand {
     int16_t x = 0;
     int16_t y = 0;
     std::string directory;
-    bool programFile = false; // the command line starts with directory (DestRoot)
-    std::string text;         // the command string itself
+    bool programFile = false;  // the command line starts with directory (DestRoot)
+    std::string text;          // the command string itself
 };
 
 ProgmanCommand CreateGroupCommand(std::string_view groupName);
 
 // The item for entry, the n-th item added (from 0). A program file (SourceName holding
 // ".EXE" in upper case) runs destRoot + ItemCommand, any other item ItemCommand alone.
-ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot, int n,
-                              int iconSpacing);
+ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot, int n, int iconSpacing);
 
 bool IsProgramFile(const FileEntry& entry);
 

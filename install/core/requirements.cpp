@@ -87,25 +87,21 @@ constexpr Resolution kResolutions[] = {{640, 480}, {800, 600}, {1024, 768}};
 
 std::string SetupCaption(const InstallScript& script) { return script.appName + " - Install"; }
 
-bool Setup::Message(MessageId id, std::string cap, std::string text, MessageIcon icon,
-                    bool okayCancel, bool systemModal, MessageOwner owner) {
+bool Setup::Message(MessageId id, std::string cap, std::string text, MessageIcon icon, bool okayCancel,
+                    bool systemModal, MessageOwner owner) {
     SetupMessage m{id, std::move(cap), std::move(text), icon, okayCancel, systemModal, owner};
     return host->ShowMessage(m);
 }
 
-OptionsLayout OptionsLayoutFor(int n) {
-    return OptionsLayout{16 * n + 15, 16 * n + 28, 16 * n + 64};
-}
+OptionsLayout OptionsLayoutFor(int n) { return OptionsLayout{16 * n + 15, 16 * n + 28, 16 * n + 64}; }
 
 bool AcceptPaths(Setup& setup, const std::string& cap, std::string from, std::string to) {
     auto say = [&](MessageId id, std::string text, bool question = false) {
-        return setup.Message(id, cap, std::move(text),
-                             question ? MessageIcon::Question : MessageIcon::None, question,
-                             false, MessageOwner::PathsDialog);
+        return setup.Message(id, cap, std::move(text), question ? MessageIcon::Question : MessageIcon::None,
+                             question, false, MessageOwner::PathsDialog);
     };
     // Paths are kept as typed: on this system case names other directories.
-    if (from.empty() || to.empty() || from.size() > kPathFieldLength ||
-        to.size() > kPathFieldLength) {
+    if (from.empty() || to.empty() || from.size() > kPathFieldLength || to.size() > kPathFieldLength) {
         say(MessageId::InvalidLength, "Invalid directory length");
         return false;
     }
@@ -120,8 +116,7 @@ bool AcceptPaths(Setup& setup, const std::string& cap, std::string from, std::st
     }
     if (PathPresent(to)) {
         if (!say(MessageId::DestinationExists,
-                 Quoted(to) + " already exists.  Do you still wish to install in this directory?",
-                 true))
+                 Quoted(to) + " already exists.  Do you still wish to install in this directory?", true))
             return false;
     } else if (::mkdir(to.c_str(), 0777) != 0) {
         say(MessageId::InvalidDestination, Quoted(to) + " is not a valid destination directory.");
@@ -165,9 +160,8 @@ bool CheckRequirements(Setup& setup) {
         const DialogOutcome outcome = setup.host->RunOptionsDialog(dialog, s.optionFlags);
         if (outcome != DialogOutcome::Continue) {
             if (outcome == DialogOutcome::Failed)
-                setup.Message(MessageId::CannotCreateDialog, setup.caption,
-                              "Can't create Dialog Box", MessageIcon::Warning, false, true,
-                              MessageOwner::SetupWindow);
+                setup.Message(MessageId::CannotCreateDialog, setup.caption, "Can't create Dialog Box",
+                              MessageIcon::Warning, false, true, MessageOwner::SetupWindow);
             setup.setupResult = result::kDialogStop;
             return false;
         }
@@ -175,10 +169,10 @@ bool CheckRequirements(Setup& setup) {
 
     for (const std::string& name : s.preFiles) {
         if (!FindRequiredFile(setup, name)) {
-            setup.Message(MessageId::RequiredFileMissing, "Install Error",
-                          "Can't find required file " + Quoted(name) +
-                              ".\nYou need this file for this application.",
-                          MessageIcon::Warning, false, true, MessageOwner::SetupWindow);
+            setup.Message(
+                MessageId::RequiredFileMissing, "Install Error",
+                "Can't find required file " + Quoted(name) + ".\nYou need this file for this application.",
+                MessageIcon::Warning, false, true, MessageOwner::SetupWindow);
             setup.setupResult = result::kRequiredFile;
             return false;
         }
@@ -188,8 +182,7 @@ bool CheckRequirements(Setup& setup) {
     std::string failure;
     const std::optional<ScreenFacts> screen = setup.host->Screen();
     auto untested = [&](const char* key) {
-        setup.host->Notice(std::string("The ") + key +
-                           " requirement was not tested: there is no screen.");
+        setup.host->Notice(std::string("The ") + key + " requirement was not tested: there is no screen.");
     };
     if (s.requireColor >= 1 && s.requireColor <= 3) {
         static const int kBits[] = {4, 8, 9};
@@ -205,8 +198,8 @@ bool CheckRequirements(Setup& setup) {
         if (!screen)
             untested("RES");
         else if (screen->width < r.width || screen->height < r.height)
-            failure = "Need at least " + std::to_string(r.width) + "x" + std::to_string(r.height) +
-                      " resolution";
+            failure =
+                "Need at least " + std::to_string(r.width) + "x" + std::to_string(r.height) + " resolution";
     }
     if (s.requireMouse > 0) {
         if (!screen)
@@ -217,9 +210,8 @@ bool CheckRequirements(Setup& setup) {
     // MATH and PROC: every processor this program runs on has a floating-point unit and
     // does all a 80486 did, so those tests always pass.
     if (!failure.empty()) {
-        setup.Message(MessageId::HardwareFailure, setup.caption,
-                      "Hardware requirement failure:\n" + failure, MessageIcon::Warning, false,
-                      true, MessageOwner::SetupWindow);
+        setup.Message(MessageId::HardwareFailure, setup.caption, "Hardware requirement failure:\n" + failure,
+                      MessageIcon::Warning, false, true, MessageOwner::SetupWindow);
         setup.setupResult = result::kHardware;
         return false;
     }
@@ -227,10 +219,9 @@ bool CheckRequirements(Setup& setup) {
 }
 
 void RequestAbort(Setup& setup) {
-    const bool yes = setup.Message(MessageId::ConfirmAbort, "Install",
-                                   "Are you sure you want to abort the installation?",
-                                   MessageIcon::Question, true, false,
-                                   MessageOwner::InstallingDialog);
+    const bool yes =
+        setup.Message(MessageId::ConfirmAbort, "Install", "Are you sure you want to abort the installation?",
+                      MessageIcon::Question, true, false, MessageOwner::InstallingDialog);
     if (yes && setup.setupResult == result::kOk) setup.setupResult = result::kAborted;
 }
 

@@ -56,8 +56,8 @@ int16_t Int16(ScriptKeys& p, std::string_view section, std::string_view key) {
     return static_cast<int16_t>(value ? pixloom::ParseInteger(*value) : 0);
 }
 
-std::string Text(ScriptKeys& p, std::string_view section, std::string_view key,
-                 std::string_view fallback, size_t cap) {
+std::string Text(ScriptKeys& p, std::string_view section, std::string_view key, std::string_view fallback,
+                 size_t cap) {
     const std::string* value = p.Find(section, key);
     return Cut(value ? *value : std::string(fallback), cap);
 }
@@ -183,8 +183,7 @@ LoadResult ReadProfile(const pixloom::Profile& profile, InstallScript& s) {
         }
     }
     for (size_t i = 0; i < s.disks.size(); ++i)
-        s.disks[i].label =
-            Text(p, "Disks", Numbered("DISK", static_cast<int>(i)), "", cap::kDiskLabel);
+        s.disks[i].label = Text(p, "Disks", Numbered("DISK", static_cast<int>(i)), "", cap::kDiskLabel);
     if (result != LoadResult::Loaded) return result;
 
     if (s.disks.empty()) s.disks.emplace_back();
@@ -201,8 +200,8 @@ size_t InstallScript::TotalFileEntries() const {
 
 std::string UnscrambleScript(std::string_view stored) {
     if (stored.size() < 2) return {};
-    uint16_t k = static_cast<uint16_t>(static_cast<uint8_t>(stored[0]) |
-                                       (static_cast<uint8_t>(stored[1]) << 8));
+    uint16_t k =
+        static_cast<uint16_t>(static_cast<uint8_t>(stored[0]) | (static_cast<uint8_t>(stored[1]) << 8));
     std::string plain;
     plain.reserve(stored.size() - 2);
     for (size_t j = 2; j < stored.size(); ++j) {

@@ -75,14 +75,13 @@ struct InstallScript {
     std::string readme;
     std::string reader;
     // [Require]
-    int16_t requireColor = 0, requireRes = 0, requireMouse = 0, requireMath = 0,
-            requireProc = 0;
+    int16_t requireColor = 0, requireRes = 0, requireMouse = 0, requireMath = 0, requireProc = 0;
     // The lists.
-    std::vector<std::string> destDirs;   // entry 0: the proposed destination
+    std::vector<std::string> destDirs;  // entry 0: the proposed destination
     std::vector<std::string> preFiles;
     std::vector<std::string> optionTexts;
-    std::vector<uint8_t> optionFlags;    // one per option, 0 off, 1 on
-    std::vector<DiskEntry> disks;        // never empty after a load
+    std::vector<uint8_t> optionFlags;  // one per option, 0 off, 1 on
+    std::vector<DiskEntry> disks;      // never empty after a load
 
     size_t TotalFileEntries() const;
 };

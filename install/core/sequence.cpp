@@ -32,8 +32,10 @@ void MakeProgramGroup(Setup& setup) {
             if (command.text.size() > kMaxCommandLength) {
                 // It would not fit the command block: this item is left out, the rest go on.
                 Warn(setup, MessageId::CommandTooLong, setup.caption,
-                     "The program item \"" + entry.itemName + "\" was not created: its command is "
-                     "longer than " + std::to_string(kMaxCommandLength) + " characters.");
+                     "The program item \"" + entry.itemName +
+                         "\" was not created: its command is "
+                         "longer than " +
+                         std::to_string(kMaxCommandLength) + " characters.");
                 continue;
             }
             execute(command);
@@ -47,8 +49,8 @@ void SetupSequence(Setup& setup) {
     InstallScript& s = setup.script;
     setup.caption = SetupCaption(s);
     if (!s.startText.empty())
-        setup.Message(MessageId::StartText, setup.caption, s.startText, MessageIcon::None, false,
-                      false, MessageOwner::SetupWindow);
+        setup.Message(MessageId::StartText, setup.caption, s.startText, MessageIcon::None, false, false,
+                      MessageOwner::SetupWindow);
     setup.setupResult = result::kOk;
 
     bool copied = false;
@@ -63,16 +65,16 @@ void SetupSequence(Setup& setup) {
     if (copied && setup.setupResult == result::kOk) {
         if (!s.progmanGroup.empty()) MakeProgramGroup(setup);
         if (!s.endText.empty())
-            setup.Message(MessageId::EndText, setup.caption, s.endText, MessageIcon::None, false,
-                          false, MessageOwner::SetupWindow);
+            setup.Message(MessageId::EndText, setup.caption, s.endText, MessageIcon::None, false, false,
+                          MessageOwner::SetupWindow);
         else
             setup.Message(MessageId::Installed, setup.caption,
                           "\"" + s.appName + "\" has been successfully installed on your system",
                           MessageIcon::Information, false, true, MessageOwner::SetupWindow);
         if (!s.reader.empty() && !s.readme.empty() &&
             setup.Message(MessageId::OfferReadme, setup.caption,
-                          "Would you like to read \"" + s.readme + "\"?", MessageIcon::Question,
-                          true, false, MessageOwner::SetupWindow))
+                          "Would you like to read \"" + s.readme + "\"?", MessageIcon::Question, true, false,
+                          MessageOwner::SetupWindow))
             StartReader(setup.destRoot, s.reader, s.readme);
     }
 

@@ -14,17 +14,17 @@ namespace install {
 // SetupResult values.
 namespace result {
 constexpr int16_t kOk = 0;
-constexpr int16_t kAborted = 1;         // the user confirmed the abort question
-constexpr int16_t kMissingOrWrite = 2;  // a source file or disk not found, or writing failed
-constexpr int16_t kOpenFailed = 3;      // a file failed to open
-constexpr int16_t kDialogStop = 2000;   // Paths or Options left with Quit / Abort
-constexpr int16_t kHardware = 2001;     // a hardware requirement is not met
-constexpr int16_t kRequiredFile = 2002; // a required file is missing
+constexpr int16_t kAborted = 1;          // the user confirmed the abort question
+constexpr int16_t kMissingOrWrite = 2;   // a source file or disk not found, or writing failed
+constexpr int16_t kOpenFailed = 3;       // a file failed to open
+constexpr int16_t kDialogStop = 2000;    // Paths or Options left with Quit / Abort
+constexpr int16_t kHardware = 2001;      // a hardware requirement is not met
+constexpr int16_t kRequiredFile = 2002;  // a required file is missing
 }  // namespace result
 
 // Copy-phase progress counters.
 struct Progress {
-    int32_t total = 0;            // file entries of all disks
+    int32_t total = 0;  // file entries of all disks
     int32_t current = 1;
     int32_t overallPrevious = 0;
     int64_t perFilePrevious = 0;
@@ -52,8 +52,8 @@ struct Setup {
     Progress progress;
 
     // One message box through the host, returning true for Okay.
-    bool Message(MessageId id, std::string caption, std::string text, MessageIcon icon,
-                 bool okayCancel, bool systemModal, MessageOwner owner);
+    bool Message(MessageId id, std::string caption, std::string text, MessageIcon icon, bool okayCancel,
+                 bool systemModal, MessageOwner owner);
 };
 
 // "%s - Install" and the like, filled with APPNAME.
@@ -71,8 +71,8 @@ bool CheckRequirements(Setup& setup);
 void InstallFiles(Setup& setup);
 void CopyEntry(Setup& setup, const std::string& source, const std::string& destination);
 void ExpandCopy(Setup& setup, const std::string& source, const std::string& destination);
-int64_t DrawProgress(Setup& setup, int64_t previous, int64_t current, int64_t total,
-                     ProgressBar bar, bool percentMode);
+int64_t DrawProgress(Setup& setup, int64_t previous, int64_t current, int64_t total, ProgressBar bar,
+                     bool percentMode);
 void ResetProgress(Setup& setup);
 
 // The "&Quit" of the Installing dialog: asks whether to abort; Okay sets SetupResult 1.

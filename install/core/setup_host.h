@@ -52,7 +52,7 @@ struct SetupMessage {
     std::string caption;
     std::string text;
     MessageIcon icon = MessageIcon::None;
-    bool okayCancel = false;   // else a single Okay button
+    bool okayCancel = false;  // else a single Okay button
     bool systemModal = false;
     MessageOwner owner = MessageOwner::SetupWindow;
 };
@@ -130,16 +130,14 @@ public:
 
     virtual DialogOutcome RunPathsDialog(PathsDialog& dialog) = 0;
     // Check box i toggles flags[i] between 0 and 1.
-    virtual DialogOutcome RunOptionsDialog(const OptionsDialog& dialog,
-                                           std::vector<uint8_t>& flags) = 0;
+    virtual DialogOutcome RunOptionsDialog(const OptionsDialog& dialog, std::vector<uint8_t>& flags) = 0;
 
     // The display, or nothing when there is no screen to measure.
     virtual std::optional<ScreenFacts> Screen() = 0;
 
     // Shows the Installing dialog with caption, calls startCopy once it is up and closes
     // it when startCopy returns. False when the dialog could not be shown.
-    virtual bool RunInstallingDialog(const std::string& caption,
-                                     const std::function<void()>& startCopy) = 0;
+    virtual bool RunInstallingDialog(const std::string& caption, const std::function<void()>& startCopy) = 0;
     // The "Copying:" and "To:" texts of the Installing dialog.
     virtual void ShowCopyPaths(std::string_view source, std::string_view destination) {
         (void)source, (void)destination;

@@ -131,7 +131,10 @@ TEST_F(BatchTest, FixtureScriptsWriteTheExpectedFiles) {
 }
 
 TEST_F(BatchTest, AStoredSetGivesThePictureBackAndLastIsKept) {
-    ASSERT_EQ(RunScript("!Image 40 24\n/waterfall\nSeed 321\nFade 30\n!Generate\n!Save direct\n!SaveSet mine\n").status, 0);
+    ASSERT_EQ(
+        RunScript("!Image 40 24\n/waterfall\nSeed 321\nFade 30\n!Generate\n!Save direct\n!SaveSet mine\n")
+            .status,
+        0);
     EXPECT_NE(Ini().find("Last=25"), std::string::npos) << Ini();
     EXPECT_NE(Ini().find("mine=321,10,30,0,0,232,2292,20,0"), std::string::npos) << Ini();
     // The next run starts in Waterfall, changes it, then loads the set again.
@@ -199,8 +202,9 @@ TEST_F(BatchTest, CommandLine) {
 }
 
 TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
-    Write("script.pxs", "!Image 2048 2048\n/static\n!SetAutoSave big\n!SetFrames 60\n!SetBump Seed 1 1\n!AnimLoop\n"
-                        "!Save after\n");
+    Write("script.pxs",
+          "!Image 2048 2048\n/static\n!SetAutoSave big\n!SetFrames 60\n!SetBump Seed 1 1\n!AnimLoop\n"
+          "!Save after\n");
     const pid_t pid = Start({"script.pxs"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(Path("BIG0001.BMP")) && std::chrono::steady_clock::now() < deadline)
@@ -226,8 +230,9 @@ TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
 // discs placed so far are still rendered into the frame, which is saved, and the script
 // ends there.
 TEST_F(BatchTest, CtrlCStopsDiscPlacementAndTheDiscsAreRendered) {
-    Write("script.pxs", "!Image 64 40\n/circles\n!SetAutoSave c\n!SetFrames 3\n!SetBump Seed 213 0\n!AnimLoop\n"
-                        "!Save after\n");
+    Write("script.pxs",
+          "!Image 64 40\n/circles\n!SetAutoSave c\n!SetFrames 3\n!SetBump Seed 213 0\n!AnimLoop\n"
+          "!Save after\n");
     const pid_t pid = Start({"script.pxs"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGINT);
@@ -264,7 +269,8 @@ TEST_F(BatchTest, ProgressShowsOnATerminal) {
         return true;
     };
     std::string seen;
-    if (!onTerminal("!Image 32 20\n/static\n!SetAutoSave p\n!SetFrames 3\n!SetBump Seed 1 1\n!AnimLoop\n", seen))
+    if (!onTerminal("!Image 32 20\n/static\n!SetAutoSave p\n!SetFrames 3\n!SetBump Seed 1 1\n!AnimLoop\n",
+                    seen))
         GTEST_SKIP() << "no terminals here";
     EXPECT_NE(seen.find("frame 3 of 3"), std::string::npos) << seen;
 

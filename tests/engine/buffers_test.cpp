@@ -16,7 +16,10 @@ struct BuffersTest : ::testing::Test {
     Program& p() { return t.p(); }
     void Generate(int seed, bool preview) {
         p().panel.SetText(kSeed, std::to_string(seed));
-        if (preview) PreviewRequest(p()); else GenerateRequest(p());
+        if (preview)
+            PreviewRequest(p());
+        else
+            GenerateRequest(p());
     }
     TestProgram t;
 };
@@ -42,9 +45,14 @@ TEST_F(BuffersTest, AllocationRaisesSmallSizesAndLimitsThePreview) {
 
 TEST_F(BuffersTest, ImageSizesAreSixteenBitSettings) {
     // Sizes pass through the 16-bit settings: 40000 is -25536, then raised to 32.
-    struct Case { int width, height, allocatedWidth, allocatedHeight; };
-    const Case cases[] = {{40000, 30, 32, 30}, {-5, -5, 32, 20}, {1, 1, 32, 20},
-                          {32767, 1, 32767, 20}, {65536 + 40, 25, 40, 25}};
+    struct Case {
+        int width, height, allocatedWidth, allocatedHeight;
+    };
+    const Case cases[] = {{40000, 30, 32, 30},
+                          {-5, -5, 32, 20},
+                          {1, 1, 32, 20},
+                          {32767, 1, 32767, 20},
+                          {65536 + 40, 25, 40, 25}};
     for (const Case& c : cases) {
         ASSERT_TRUE(AllocateImage(p(), c.width, c.height)) << c.width;
         EXPECT_EQ(p().images.image.width, c.allocatedWidth) << c.width;

@@ -104,7 +104,12 @@ TEST_F(GenerationTest, EscapeStopsAFullImageAfterTheRowInProgress) {
 
 TEST_F(GenerationTest, AbortKeysByMode) {
     OpenFunction(p(), 2);
-    struct Case { AbortMode mode; bool generating; int key; bool stops; };
+    struct Case {
+        AbortMode mode;
+        bool generating;
+        int key;
+        bool stops;
+    };
     const Case cases[] = {
         {AbortMode::Display, true, InputEvent::Escape, true},
         {AbortMode::Display, true, InputEvent::Space, true},

@@ -10,8 +10,8 @@ namespace {
 
 TEST(FormatReal, TrimsZerosAndKeepsOneDecimal) {
     const std::pair<double, const char*> cases[] = {
-        {2, "2.0"}, {0.5, "0.5"}, {-0.25, "-0.25"}, {123.45678, "123.4568"}, {0, "0.0"},
-        {0.00004, "0.0"}, {1e6, "1000000.0"}};
+        {2, "2.0"}, {0.5, "0.5"},     {-0.25, "-0.25"},  {123.45678, "123.4568"},
+        {0, "0.0"}, {0.00004, "0.0"}, {1e6, "1000000.0"}};
     for (auto [value, text] : cases) EXPECT_EQ(FormatReal(value), text) << value;
 }
 

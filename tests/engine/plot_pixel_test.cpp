@@ -35,23 +35,19 @@ TEST_P(PlotPixelTable, CombinesOldAndNewByMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PlotPixelTable,
-    ::testing::Values(PlotCase{0, 50, -5, 0}, PlotCase{0, 50, 300, 231},
-                      PlotCase{1, 100, 200, 125}, PlotCase{1, 3, 0, 2},
-                      PlotCase{2, 10, 13, 12}, PlotCase{2, 0, 1, 1},
-                      PlotCase{3, 100, 200, 175},
-                      PlotCase{4, 200, 100, 172}, PlotCase{4, 231, 24, 255},
+    ::testing::Values(PlotCase{0, 50, -5, 0}, PlotCase{0, 50, 300, 231}, PlotCase{1, 100, 200, 125},
+                      PlotCase{1, 3, 0, 2}, PlotCase{2, 10, 13, 12}, PlotCase{2, 0, 1, 1},
+                      PlotCase{3, 100, 200, 175}, PlotCase{4, 200, 100, 172}, PlotCase{4, 231, 24, 255},
                       PlotCase{5, 200, 100, 164}, PlotCase{5, 116, 116, 231}, PlotCase{5, 231, 233, 0},
                       PlotCase{6, 0, 100, 100}, PlotCase{6, 116, 100, 166}, PlotCase{6, 231, 231, 231},
                       PlotCase{7, 9, 100, 9}, PlotCase{-1, 9, 100, 9},
                       // Out of range: only Normal and Modulus clamp; the rest truncate
                       // toward zero and keep the low 8 bits.
-                      PlotCase{0, 9, 232, 231}, PlotCase{0, 9, -32768, 0},
-                      PlotCase{1, 0, -100, 231}, PlotCase{1, 0, 1000, 250},
-                      PlotCase{2, 0, -2, 0}, PlotCase{2, 255, 32767, 127},
-                      PlotCase{3, 0, -1, 0}, PlotCase{3, 1, -3, 254},
-                      PlotCase{4, 5, -1, 250},
-                      PlotCase{5, 0, -10, 0}, PlotCase{5, 255, 32767, 0},
-                      PlotCase{6, 0, -1, 255}, PlotCase{6, 100, 1, 100}, PlotCase{6, 250, 100, 242}));
+                      PlotCase{0, 9, 232, 231}, PlotCase{0, 9, -32768, 0}, PlotCase{1, 0, -100, 231},
+                      PlotCase{1, 0, 1000, 250}, PlotCase{2, 0, -2, 0}, PlotCase{2, 255, 32767, 127},
+                      PlotCase{3, 0, -1, 0}, PlotCase{3, 1, -3, 254}, PlotCase{4, 5, -1, 250},
+                      PlotCase{5, 0, -10, 0}, PlotCase{5, 255, 32767, 0}, PlotCase{6, 0, -1, 255},
+                      PlotCase{6, 100, 1, 100}, PlotCase{6, 250, 100, 242}));
 
 TEST(PlotPixel, DrawsRowZeroAtTheBottomOnlyWithRealtimePlot) {
     GlobalSettings g;

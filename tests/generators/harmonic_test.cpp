@@ -58,8 +58,8 @@ std::vector<std::string> Layout(Harmonic& h) {
     for (int i = 0; i < panel.FieldCount(); ++i) {
         const PanelSlot& s = panel.Slot(i);
         if (s.kind == SlotKind::Caption) continue;
-        slots.push_back(s.label + "@" + std::to_string(s.column) + "," + std::to_string(s.row) +
-                        "=" + s.text);
+        slots.push_back(s.label + "@" + std::to_string(s.column) + "," + std::to_string(s.row) + "=" +
+                        s.text);
     }
     return slots;
 }
@@ -74,9 +74,8 @@ TEST(HarmonicPanels, FieldsInPlaceWithTheirDefaults) {
          {"Frequency@18,3=3.0", "Noise Scale@18,7=1.0", "Noise Seed@18,11=12", "Octaves@18,15=4",
           "NScale X@18,19=2.0", "NScale Y@18,23=2.0", "Offset@18,27=0.0"}},
         {kHarmony,
-         {"Frequency 1@18,3=1.0", "Frequency 2@18,7=1.0", "Noise Scale@18,11=0.0",
-          "Noise Seed@18,15=12", "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0",
-          "Offset@40,3=0.0"}},
+         {"Frequency 1@18,3=1.0", "Frequency 2@18,7=1.0", "Noise Scale@18,11=0.0", "Noise Seed@18,15=12",
+          "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0", "Offset@40,3=0.0"}},
         {kHarmonyN,
          {"Scale 1@18,3=1.0", "Scale 2@18,7=1.0", "Noise Seed@18,11=12", "Octaves@18,15=4",
           "NScale X@18,19=2.0", "NScale Y@18,23=2.0", "Offset@18,27=0.0"}},
@@ -85,9 +84,9 @@ TEST(HarmonicPanels, FieldsInPlaceWithTheirDefaults) {
           "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0", "Falloff@40,3=1.0",
           "Freq. Scale@40,7=4.0", "Offset@40,11=0.0"}},
         {kFlower,
-         {"Frequency 1@18,3=2.0", "Frequency 2@18,7=8.0", "Amplitude@18,11=0.3",
-          "Noise Scale@18,15=0.0", "Noise Seed@40,3=12", "Octaves@40,7=4", "NScale X@40,11=2.0",
-          "NScale Y@40,15=2.0", "Wave Scale@18,19=0.0", "Wave Offset@18,23=1.0"}},
+         {"Frequency 1@18,3=2.0", "Frequency 2@18,7=8.0", "Amplitude@18,11=0.3", "Noise Scale@18,15=0.0",
+          "Noise Seed@40,3=12", "Octaves@40,7=4", "NScale X@40,11=2.0", "NScale Y@40,15=2.0",
+          "Wave Scale@18,19=0.0", "Wave Offset@18,23=1.0"}},
     };
     for (const auto& [function, expected] : cases) {
         Harmonic h(function);
@@ -109,18 +108,19 @@ TEST(HarmonicPanels, FieldsInPlaceWithTheirDefaults) {
         }
         std::vector<std::string> buttons;
         for (const PanelButton& b : panel.buttons)
-            buttons.push_back(std::to_string(b.id) + " " + b.caption + " " +
-                              std::to_string(b.left) + "," + std::to_string(b.top) + " " +
-                              std::to_string(b.width) + "x" + std::to_string(b.height));
+            buttons.push_back(std::to_string(b.id) + " " + b.caption + " " + std::to_string(b.left) + "," +
+                              std::to_string(b.top) + " " + std::to_string(b.width) + "x" +
+                              std::to_string(b.height));
         std::vector<std::string> expectedButtons;
         if (function == kCross) {
-            const std::pair<const char*, int> cross[] = {
-                {"7001 Double Freq's", 3}, {"7002 Half Freq's", 7},
-                {"7003 Double Amp's", 12}, {"7004 Half Amp's", 16}};
+            const std::pair<const char*, int> cross[] = {{"7001 Double Freq's", 3},
+                                                         {"7002 Half Freq's", 7},
+                                                         {"7003 Double Amp's", 12},
+                                                         {"7004 Half Amp's", 16}};
             for (const auto& [text, top] : cross)
                 expectedButtons.push_back(std::string(text) + " " + std::to_string(60 * X) + "," +
-                                          std::to_string(top * Y) + " " + std::to_string(16 * X) +
-                                          "x" + std::to_string(3 * Y));
+                                          std::to_string(top * Y) + " " + std::to_string(16 * X) + "x" +
+                                          std::to_string(3 * Y));
         }
         EXPECT_EQ(buttons, expectedButtons) << function;
 
@@ -136,32 +136,31 @@ TEST(HarmonicPanels, FieldsInPlaceWithTheirDefaults) {
 
 struct KeyCase {
     Function function;
-    std::vector<const char*> keys;  // by panel slot; nullptr: the field has no key
+    std::vector<const char*> keys;       // by panel slot; nullptr: the field has no key
     std::vector<const char*> strangers;  // keys that must reach nothing
 };
 
 const KeyCase kKeyCases[] = {
     {kCross,
-     {"Frequency_1", "Frequency_2", "Amp_2", "Frequency_3", "Amp_3", "Frequency_4", "Amp_4",
-      "Frequency_5", "Amp_5", "Frequency_6", "Amp_6", "Offset"},
+     {"Frequency_1", "Frequency_2", "Amp_2", "Frequency_3", "Amp_3", "Frequency_4", "Amp_4", "Frequency_5",
+      "Amp_5", "Frequency_6", "Amp_6", "Offset"},
      {"Amp_1", "Frequency", "Mode"}},
     {kFlow,
      {"Frequency", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", nullptr},
      {"Offset", "Frequency_1"}},
     {kHarmony,
-     {"Frequency_1", "Frequency_2", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X",
-      "NScale_Y", "Offset"},
+     {"Frequency_1", "Frequency_2", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", "Offset"},
      {"Frequency", "Scale_1"}},
     {kHarmonyN,
      {"Scale_1", "Scale_2", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", "Offset"},
      {"Noise_Scale", "Frequency_1", "Mode"}},
     {kRadial,
-     {"#_Waves", "Wave_Seed", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y",
-      "Falloff", "Freq._Scale", "Offset"},
+     {"#_Waves", "Wave_Seed", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", "Falloff",
+      "Freq._Scale", "Offset"},
      {"Waves", "Freq_Scale", "Frequency"}},
     {kFlower,
-     {"Frequency_1", "Frequency_2", "Amplitude", "Noise_Scale", "Noise_Seed", "Octaves",
-      "NScale_X", "NScale_Y", "Wave_Scale", "Wave_Offset"},
+     {"Frequency_1", "Frequency_2", "Amplitude", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X",
+      "NScale_Y", "Wave_Scale", "Wave_Offset"},
      {"Offset", "Mode", "Frequency_3"}},
 };
 
@@ -220,28 +219,49 @@ struct RecordCase {
     std::vector<const char*> texts;  // by panel slot, in the panel's own spelling
     int mode;                        // -1: no ModeBox
     const char* record;
-    bool holdsNoise;                 // the record carries NoiseSeed and Octaves
+    bool holdsNoise;  // the record carries NoiseSeed and Octaves
 };
 
 // The tail below is WaveType 3, PaletteType 2, ColorCount 200, PaletteSeed 77,
 // NoiseWaveSeed 5, PlotMode 1; the noise fields hold 321 and 6.
 const RecordCase kRecordCases[] = {
-    {kCross, "cross",
+    {kCross,
+     "cross",
      {"1.5", "2.25", "0.125", "3.0", "0.5", "4.75", "0.0625", "5.5", "-0.25", "6.125", "0.375", "0.333"},
      -1,
      "1.5000,2.2500,3.0000,4.7500,5.5000,6.1250,0.1250,0.5000,0.0625,-0.2500,0.3750,"
      "3,2,200,77,5,1,0.33300",
      false},
-    {kFlow, "flow", {"3.5", "0.75", "321", "6", "1.25", "2.5", "0.2"}, -1,
-     "3.50000,0.75000,1.25000,2.50000,321,6,3,2,200,77,5,1,0.20000", true},
-    {kHarmony, "harmony", {"1.25", "2.5", "0.5", "321", "6", "3.25", "4.5", "0.1"}, 1,
-     "1.2500,2.50000,0.50000,3.25000,4.50000,1,3,2,200,77,5,1,0.10000", false},
-    {kHarmonyN, "harmonyn", {"2.5", "1.75", "321", "6", "3.5", "4.25", "0.05"}, -1,
-     "2.50000,1.75000,3.50000,4.25000,3,2,200,77,5,1,0.05000", false},
-    {kRadial, "radial", {"5", "-321", "0.5", "321", "6", "3.25", "4.5", "2.75", "8.5", "0.1"}, 1,
-     "5,-321,0.50000,3.25000,4.50000,2.75000,8.50000,1,3,2,200,77,5,1,0.10000", false},
-    {kFlower, "flower", {"2.5", "6.0", "0.45", "0.75", "321", "6", "1.5", "3.25", "0.125", "1.5"}, -1,
-     "2.50000,6.00000,0.45000,0.12500,1.50000,0.75000,1.50000,3.25000,3,2,200,77,5,1", false},
+    {kFlow,
+     "flow",
+     {"3.5", "0.75", "321", "6", "1.25", "2.5", "0.2"},
+     -1,
+     "3.50000,0.75000,1.25000,2.50000,321,6,3,2,200,77,5,1,0.20000",
+     true},
+    {kHarmony,
+     "harmony",
+     {"1.25", "2.5", "0.5", "321", "6", "3.25", "4.5", "0.1"},
+     1,
+     "1.2500,2.50000,0.50000,3.25000,4.50000,1,3,2,200,77,5,1,0.10000",
+     false},
+    {kHarmonyN,
+     "harmonyn",
+     {"2.5", "1.75", "321", "6", "3.5", "4.25", "0.05"},
+     -1,
+     "2.50000,1.75000,3.50000,4.25000,3,2,200,77,5,1,0.05000",
+     false},
+    {kRadial,
+     "radial",
+     {"5", "-321", "0.5", "321", "6", "3.25", "4.5", "2.75", "8.5", "0.1"},
+     1,
+     "5,-321,0.50000,3.25000,4.50000,2.75000,8.50000,1,3,2,200,77,5,1,0.10000",
+     false},
+    {kFlower,
+     "flower",
+     {"2.5", "6.0", "0.45", "0.75", "321", "6", "1.5", "3.25", "0.125", "1.5"},
+     -1,
+     "2.50000,6.00000,0.45000,0.12500,1.50000,0.75000,1.50000,3.25000,3,2,200,77,5,1",
+     false},
 };
 
 void SetTail(GlobalSettings& g, int16_t wave, int16_t palette, int16_t colors, int16_t seed,
@@ -298,7 +318,11 @@ TEST(HarmonicSets, RecordsRestoreWhatTheyHoldAndKeepTheRest) {
 
 // A record edited by hand with a mode that is neither Average nor Modulus averages.
 TEST(HarmonicSets, UnknownModeAverages) {
-    struct Case { Function function; const char* section; const char* record; };
+    struct Case {
+        Function function;
+        const char* section;
+        const char* record;
+    };
     const Case cases[] = {
         {kHarmony, "harmony", "2.0,3.0,0,3,3,%d,0,0,232,2292,20,0,0.1"},
         {kRadial, "radial", "3,1232,0,3,3,1,4,%d,0,0,232,2292,20,0,0.1"},
@@ -499,14 +523,10 @@ TEST(HarmonicPictures, NoiseFreeReferences) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {kCross, {}, 0, 0x43e2137eea819bb5u},
-        {kCross, {}, 8, 0x876e6e5914827fb5u},  // Triangle
-        {kHarmony, {}, 0, 0x0e00f8889c292de5u},
-        {kHarmony, {{"Mode", "Modulus"}}, 0, 0x91887ad33dbc64a5u},
-        {kRadial, {}, 0, 0x901879b082d4cbeau},
-        {kRadial, {{"Mode", "Modulus"}}, 0, 0xa49d2535eeccbddbu},
-        {kFlower, {}, 0, 0xafa13c57b2024d4bu},
-        {kFlower, {{"Wave_Scale", "0.5"}}, 0, 0x4b1e0113d3b94c4fu},
+        {kCross, {}, 0, 0x43e2137eea819bb5u},   {kCross, {}, 8, 0x876e6e5914827fb5u},  // Triangle
+        {kHarmony, {}, 0, 0x0e00f8889c292de5u}, {kHarmony, {{"Mode", "Modulus"}}, 0, 0x91887ad33dbc64a5u},
+        {kRadial, {}, 0, 0x901879b082d4cbeau},  {kRadial, {{"Mode", "Modulus"}}, 0, 0xa49d2535eeccbddbu},
+        {kFlower, {}, 0, 0xafa13c57b2024d4bu},  {kFlower, {{"Wave_Scale", "0.5"}}, 0, 0x4b1e0113d3b94c4fu},
     };
     for (const Case& k : cases) {
         Harmonic h(k.function);
@@ -526,40 +546,82 @@ TEST(HarmonicPictures, NoisyReferences) {
     };
     const Case cases[] = {
         {kCross,
-         {{"Frequency_1", "1.5"}, {"Frequency_2", "2.0"}, {"Frequency_3", "0.5"},
-          {"Frequency_4", "1.25"}, {"Frequency_5", "3.0"}, {"Frequency_6", "0.75"},
-          {"Amp_2", "0.3"}, {"Amp_3", "0.25"}, {"Amp_4", "0.2"}, {"Amp_5", "0.15"},
-          {"Amp_6", "0.1"}, {"Offset", "0.15"}},
+         {{"Frequency_1", "1.5"},
+          {"Frequency_2", "2.0"},
+          {"Frequency_3", "0.5"},
+          {"Frequency_4", "1.25"},
+          {"Frequency_5", "3.0"},
+          {"Frequency_6", "0.75"},
+          {"Amp_2", "0.3"},
+          {"Amp_3", "0.25"},
+          {"Amp_4", "0.2"},
+          {"Amp_5", "0.15"},
+          {"Amp_6", "0.1"},
+          {"Offset", "0.15"}},
          0xf8cf9d9d4f28c230u},
         {kFlow,
-         {{"Noise_Seed", "77"}, {"Octaves", "5"}, {"Frequency", "2.5"}, {"Noise_Scale", "1.5"},
-          {"NScale_X", "3.0"}, {"NScale_Y", "1.5"}},
+         {{"Noise_Seed", "77"},
+          {"Octaves", "5"},
+          {"Frequency", "2.5"},
+          {"Noise_Scale", "1.5"},
+          {"NScale_X", "3.0"},
+          {"NScale_Y", "1.5"}},
          0x9b9a99282c54c53eu},
         {kHarmony,
-         {{"Noise_Seed", "33"}, {"Octaves", "3"}, {"Frequency_1", "1.5"}, {"Frequency_2", "2.0"},
-          {"Noise_Scale", "2.0"}, {"NScale_X", "2.5"}, {"NScale_Y", "3.5"}, {"Offset", "0.1"},
+         {{"Noise_Seed", "33"},
+          {"Octaves", "3"},
+          {"Frequency_1", "1.5"},
+          {"Frequency_2", "2.0"},
+          {"Noise_Scale", "2.0"},
+          {"NScale_X", "2.5"},
+          {"NScale_Y", "3.5"},
+          {"Offset", "0.1"},
           {"Mode", "Modulus"}},
          0xf7e2914a6ba67d60u},
         {kHarmonyN,
-         {{"Noise_Seed", "5"}, {"Octaves", "6"}, {"Scale_1", "2.5"}, {"Scale_2", "1.5"},
-          {"NScale_X", "3.0"}, {"NScale_Y", "2.5"}, {"Offset", "0.3"}},
+         {{"Noise_Seed", "5"},
+          {"Octaves", "6"},
+          {"Scale_1", "2.5"},
+          {"Scale_2", "1.5"},
+          {"NScale_X", "3.0"},
+          {"NScale_Y", "2.5"},
+          {"Offset", "0.3"}},
          0x1e25e63c407ea7f3u},
         // Four centres: the third draw of each wave is skipped.
         {kRadial,
-         {{"Wave_Seed", "999"}, {"#_Waves", "4"}, {"Noise_Seed", "44"}, {"Octaves", "3"},
-          {"Noise_Scale", "1.5"}, {"NScale_X", "2.0"}, {"NScale_Y", "3.0"},
-          {"Freq._Scale", "3.5"}, {"Offset", "0.05"}},
+         {{"Wave_Seed", "999"},
+          {"#_Waves", "4"},
+          {"Noise_Seed", "44"},
+          {"Octaves", "3"},
+          {"Noise_Scale", "1.5"},
+          {"NScale_X", "2.0"},
+          {"NScale_Y", "3.0"},
+          {"Freq._Scale", "3.5"},
+          {"Offset", "0.05"}},
          0x7ce11fe19aadb137u},
         {kRadial,
-         {{"Wave_Seed", "-7"}, {"#_Waves", "3"}, {"Noise_Seed", "44"}, {"Octaves", "3"},
-          {"Noise_Scale", "0.75"}, {"NScale_X", "2.0"}, {"NScale_Y", "3.0"},
-          {"Freq._Scale", "5.0"}, {"Mode", "Modulus"}},
+         {{"Wave_Seed", "-7"},
+          {"#_Waves", "3"},
+          {"Noise_Seed", "44"},
+          {"Octaves", "3"},
+          {"Noise_Scale", "0.75"},
+          {"NScale_X", "2.0"},
+          {"NScale_Y", "3.0"},
+          {"Freq._Scale", "5.0"},
+          {"Mode", "Modulus"}},
          0xebb6a6f00b1dd36au},
         // NScale X is ignored; both noise coordinates use NScale Y.
         {kFlower,
-         {{"Noise_Seed", "21"}, {"Octaves", "4"}, {"Frequency_1", "3.0"}, {"Frequency_2", "6.0"},
-          {"Amplitude", "0.4"}, {"Noise_Scale", "0.5"}, {"NScale_X", "9"}, {"NScale_Y", "2.5"},
-          {"Wave_Scale", "0.3"}, {"Wave_Offset", "1.5"}},
+         {{"Noise_Seed", "21"},
+          {"Octaves", "4"},
+          {"Frequency_1", "3.0"},
+          {"Frequency_2", "6.0"},
+          {"Amplitude", "0.4"},
+          {"Noise_Scale", "0.5"},
+          {"NScale_X", "9"},
+          {"NScale_Y", "2.5"},
+          {"Wave_Scale", "0.3"},
+          {"Wave_Offset", "1.5"}},
          0xf167e1981cab35d3u},
     };
     for (const Case& k : cases) {
@@ -582,14 +644,19 @@ TEST(HarmonicPictures, NoiseAtTheOriginSetsTheFirstPixel) {
 }
 
 TEST(HarmonicPictures, NoiseScalesReachThePicture) {
-    struct Case { Function function; const char* key; const char* value; bool changes; };
+    struct Case {
+        Function function;
+        const char* key;
+        const char* value;
+        bool changes;
+    };
     const Case cases[] = {
-        {kFlow, "NScale_X", "3.5", true},   {kFlow, "NScale_Y", "3.5", true},
-        {kHarmony, "NScale_X", "4.5", true}, {kHarmony, "NScale_Y", "4.5", true},
+        {kFlow, "NScale_X", "3.5", true},     {kFlow, "NScale_Y", "3.5", true},
+        {kHarmony, "NScale_X", "4.5", true},  {kHarmony, "NScale_Y", "4.5", true},
         {kHarmonyN, "NScale_X", "3.5", true}, {kHarmonyN, "NScale_Y", "3.5", true},
-        {kRadial, "NScale_X", "4.5", true},  {kRadial, "NScale_Y", "4.5", true},
-        {kFlower, "NScale_X", "7.5", false}, {kFlower, "NScale_Y", "3.5", true},
-        {kFlow, "Noise_Seed", "99", true},   {kHarmonyN, "Octaves", "2", true},
+        {kRadial, "NScale_X", "4.5", true},   {kRadial, "NScale_Y", "4.5", true},
+        {kFlower, "NScale_X", "7.5", false},  {kFlower, "NScale_Y", "3.5", true},
+        {kFlow, "Noise_Seed", "99", true},    {kHarmonyN, "Octaves", "2", true},
     };
     for (const Case& k : cases) {
         auto render = [&k](bool changed) {

@@ -56,42 +56,48 @@ struct NaturalTest : ::testing::Test {
 struct ModuleCase {
     int function;
     const char* section;
-    std::vector<const char*> keys;        // one per panel slot, in creation order
-    std::vector<const char*> deadKeys;    // keys that must change nothing here
+    std::vector<const char*> keys;      // one per panel slot, in creation order
+    std::vector<const char*> deadKeys;  // keys that must change nothing here
     const char* defaultRecord;
-    std::vector<int> unstoredSlots;       // slots the record does not hold
+    std::vector<int> unstoredSlots;  // slots the record does not hold
 };
 
 const std::vector<ModuleCase>& Modules() {
     static const std::vector<ModuleCase> cases = {
-        {kClouds, "clouds",
+        {kClouds,
+         "clouds",
          {"Thickness", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", "Offset"},
          {"Mode", "Noise_Scale", "Frequency", "Flicker"},
          "3.00000,1.00000,2.00000,0.00000,0,0,232,2292,20,0",
          {1, 2}},
-        {kFire, "fire",
+        {kFire,
+         "fire",
          {"Flicker", "Noise_seed", "ocatves", "NScale_X", "NScale_Y", "Offset"},
          {"Octaves", "Thickness", "Noise_Scale"},
          "3.00000,3.00000,12,4,0,0,232,2292,20,0",
          {0, 5}},
-        {kMarble, "marble",
+        {kMarble,
+         "marble",
          {"Frequency", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", "Offset"},
          {"Frequency_1", "Thickness", "ocatves"},
          "1.00000,2.00000,4.00000,4.00000,12,4,0,0,232,2292,20,0,0.00000",
          {}},
-        {kParkay, "parkay",
+        {kParkay,
+         "parkay",
          {"Frequency_1", "Frequency_2", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y",
           "Block_X", "Block_Y"},
          {"Offset", "Frequency", "Block"},
          "50.0000,2.00000,4.00000,3.00000,3.00000,32,32,0,0,232,2292,20,0",
          {3, 4}},
-        {kSwirl, "swirl",
+        {kSwirl,
+         "swirl",
          {"Frequency_1", "Twist", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y", "Offset",
           "Noise_Freq"},
          {"Frequency_X", "Frequency_2", "Flicker"},
          "1.00000,5.00000,0.00000,0.00000,12,4,0.00000,3.00000,3.00000,0,0,232,2292,20,0",
          {}},
-        {kWood, "wood",
+        {kWood,
+         "wood",
          {"Frequency_X", "Frequency_Y", "Noise_Scale", "Noise_Seed", "Octaves", "NScale_X", "NScale_Y"},
          {"Offset", "Frequency_1", "Twist"},
          "10.0000,2.00000,2.00000,3.00000,3.00000,0,0,232,2292,20,0",
@@ -113,7 +119,8 @@ std::vector<std::string> Layout(const Panel& panel) {
     for (int i = 0; i < panel.FieldCount(); ++i) {
         const PanelSlot& s = panel.Slot(i);
         if (s.kind == SlotKind::Caption) continue;
-        slots.push_back(s.label + "@" + std::to_string(s.column) + "," + std::to_string(s.row) + "=" + s.text);
+        slots.push_back(s.label + "@" + std::to_string(s.column) + "," + std::to_string(s.row) + "=" +
+                        s.text);
     }
     return slots;
 }
@@ -131,7 +138,8 @@ TEST_F(NaturalTest, PanelsHoldTheirFieldsInPlaceWithTheirDefaults) {
           "NScale X@18,19=4.0", "NScale Y@18,23=4.0", "Offset@40,3=0.0"}},
         {kParkay,
          {"Frequency 1@18,3=50.0", "Frequency 2@18,7=2.0", "Noise Scale@18,11=4.0", "Noise Seed@18,15=12",
-          "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0", "Block X@40,3=32", "Block Y@40,7=32"}},
+          "Octaves@18,19=4", "NScale X@18,23=3.0", "NScale Y@18,27=3.0", "Block X@40,3=32",
+          "Block Y@40,7=32"}},
         {kSwirl,
          {"Frequency 1@18,3=1.0", "Twist@18,7=5.0", "Noise Scale@18,11=0.0", "Noise Seed@40,3=12",
           "Octaves@40,7=4", "NScale X@40,11=3.0", "NScale Y@40,15=3.0", "Offset@18,15=0.0",
@@ -234,8 +242,8 @@ TEST_F(NaturalTest, RecordsStoreTheirFieldsAndLeaveTheRest) {
         module.LoadSet(p(), "mine");
 
         for (int i = 0; i < fields; ++i) {
-            const bool unstored = std::find(m.unstoredSlots.begin(), m.unstoredSlots.end(), i) !=
-                                  m.unstoredSlots.end();
+            const bool unstored =
+                std::find(m.unstoredSlots.begin(), m.unstoredSlots.end(), i) != m.unstoredSlots.end();
             EXPECT_EQ(p().panel.Text(i), (unstored ? nines : saved)[static_cast<size_t>(i)]) << "slot " << i;
         }
         EXPECT_EQ(g.WaveType, 3);
@@ -315,13 +323,15 @@ TEST_F(NaturalTest, FireWithoutOctavesIsThePureGradient) {
     Type(0, "4");  // Flicker, Offset: no effect without noise
     Type(5, "2");
     // -32768 one lower would wrap to 32767 in 16 bits; the flame noise still has none.
-    for (const auto& [typed, octaves] : {std::pair{"0", 0}, std::pair{"-1", -1}, std::pair{"-32768", -32768}}) {
+    for (const auto& [typed, octaves] :
+         {std::pair{"0", 0}, std::pair{"-1", -1}, std::pair{"-32768", -32768}}) {
         Type(2, typed);
         Render(64, 40);
         // (1 - v / 2) * (1 - v) * 231 truncated: v = 0, 0.5, 0.975.
         const struct { int row, index; } rows[] = {{0, 231}, {20, 86}, {39, 2}};
         for (const auto& e : rows)
-            for (int c = 0; c < 64; ++c) ASSERT_EQ(At(c, e.row), e.index) << typed << " " << c << "," << e.row;
+            for (int c = 0; c < 64; ++c)
+                ASSERT_EQ(At(c, e.row), e.index) << typed << " " << c << "," << e.row;
         EXPECT_EQ(p().settings.Octaves, octaves);
     }
 }
@@ -416,8 +426,7 @@ TEST_F(NaturalTest, ParkayDrawsWholeBlocksOnly) {
     Open(kParkay);
     Render(100, 70);  // 3 x 2 blocks of 32 x 32
     for (int r = 0; r < 70; ++r)
-        for (int c = 0; c < 100; ++c)
-            ASSERT_EQ(At(c, r) == kUntouched, c >= 96 || r >= 64) << c << "," << r;
+        for (int c = 0; c < 100; ++c) ASSERT_EQ(At(c, r) == kUntouched, c >= 96 || r >= 64) << c << "," << r;
     EXPECT_EQ(t.host.display.pixels.size(), 96u * 64u);
     // The ring centres were drawn afresh from NoiseSeed: two draws per block.
     SharedRandom expected;
@@ -475,8 +484,10 @@ TEST_F(NaturalTest, ParkayBlocksFormAChessboard) {
         Render(width, height);
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c) {
-                if ((c / 8 + r / 8) % 2 == 0) ASSERT_LE(At(c, r), 115) << c << "," << r;
-                else ASSERT_GE(At(c, r), 115) << c << "," << r;
+                if ((c / 8 + r / 8) % 2 == 0)
+                    ASSERT_LE(At(c, r), 115) << c << "," << r;
+                else
+                    ASSERT_GE(At(c, r), 115) << c << "," << r;
             }
     }
 }
@@ -484,12 +495,13 @@ TEST_F(NaturalTest, ParkayBlocksFormAChessboard) {
 TEST_F(NaturalTest, ParkayWithoutWholeBlocksDrawsNothing) {
     Open(kParkay);
     for (const auto& [bx, by] : {std::pair{"0", "32"}, std::pair{"32", "0"}, std::pair{"-8", "8"},
-                                std::pair{"8", "-8"}, std::pair{"101", "8"}, std::pair{"8", "71"}}) {
+                                 std::pair{"8", "-8"}, std::pair{"101", "8"}, std::pair{"8", "71"}}) {
         Type(7, bx);
         Type(8, by);
         t.host.inputChecks.clear();
         const PixelBuffer& image = Render(100, 70);
-        EXPECT_TRUE(std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t v) { return v == kUntouched; }))
+        EXPECT_TRUE(
+            std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t v) { return v == kUntouched; }))
             << bx << " x " << by;
         EXPECT_TRUE(t.host.display.pixels.empty());
         EXPECT_TRUE(t.host.inputChecks.empty());
@@ -516,7 +528,7 @@ TEST_F(NaturalTest, ParkayStopsAfterTheFirstRowOfTheFirstBlock) {
 
 TEST_F(NaturalTest, SwirlWithoutNoiseOrTwistDarkensTowardTheCentre) {
     Open(kSwirl);
-    Type(1, "0");  // Twist
+    Type(1, "0");    // Twist
     Type(7, "0.3");  // Offset
     Render(64, 40);
     EXPECT_EQ(At(32, 20), 0);  // the centre

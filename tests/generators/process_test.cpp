@@ -69,9 +69,15 @@ uint32_t StateAfter(int seed, long draws) {
 }
 
 TEST_F(ProcessTest, EveryFilterIsInstalledWithItsSection) {
-    struct Case { int function; const char* section; };
-    for (const Case& c : {Case{kBlur, "blur"}, {kEmboss, nullptr}, {kMatrix3, "matrix3"},
-                          {kScramble, "scramble"}, {kTrimEdges, "trim"}}) {
+    struct Case {
+        int function;
+        const char* section;
+    };
+    for (const Case& c : {Case{kBlur, "blur"},
+                          {kEmboss, nullptr},
+                          {kMatrix3, "matrix3"},
+                          {kScramble, "scramble"},
+                          {kTrimEdges, "trim"}}) {
         ASSERT_NE(p().Module(c.function), nullptr) << c.function;
         const char* section = p().Module(c.function)->Section();
         EXPECT_EQ(section ? std::string(section) : "(none)", c.section ? c.section : "(none)");
@@ -141,7 +147,10 @@ TEST_F(ProcessTest, EmbossOfAFlatImageIsMidPaletteExceptColumnZero) {
 
 TEST_F(ProcessTest, EmbossTakesRowOneAsTheRowBeforeRowZeroAndScalesByWeight) {
     const Pixels input = {10, 20, 30, /**/ 50, 60, 200};
-    struct Case { const char* weight; Pixels expected; };
+    struct Case {
+        const char* weight;
+        Pixels expected;
+    };
     const Case cases[] = {
         // row 0 against row 1: 60 - 10 = 50, 200 - 20 = 180; row 1 against row 0 as it
         // was: 20 - 50 = -30, 30 - 60 = -30.
@@ -185,10 +194,12 @@ TEST_F(ProcessTest, Matrix3PanelIsBuiltColumnByColumnWithItsRotateButton) {
 
 TEST_F(ProcessTest, Matrix3CoefficientsWeighTheirMirroredNeighbours) {
     // A single coefficient of 1 copies one neighbour; row r + 1 is the row above.
-    struct Case { const char* key; int dc, dr; };
-    const Case cases[] = {{"C11", 1, 1},  {"C12", 0, 1},  {"C13", -1, 1},
-                          {"C21", 1, 0},  {"C22", 0, 0},  {"C23", -1, 0},
-                          {"C31", 1, -1}, {"C32", 0, -1}, {"C33", -1, -1}};
+    struct Case {
+        const char* key;
+        int dc, dr;
+    };
+    const Case cases[] = {{"C11", 1, 1},  {"C12", 0, 1},  {"C13", -1, 1}, {"C21", 1, 0},  {"C22", 0, 0},
+                          {"C23", -1, 0}, {"C31", 1, -1}, {"C32", 0, -1}, {"C33", -1, -1}};
     for (const Case& c : cases) {
         SetPattern(5, 4);
         const Pixels before = Image();
@@ -209,17 +220,22 @@ TEST_F(ProcessTest, Matrix3CoefficientsWeighTheirMirroredNeighbours) {
 }
 
 TEST_F(ProcessTest, Matrix3SumIsUndividedAndWrapsAtSixteenBits) {
-    struct Case { const char* c22; uint8_t pixel; uint8_t expected; };
+    struct Case {
+        const char* c22;
+        uint8_t pixel;
+        uint8_t expected;
+    };
     const Case cases[] = {
-        {"2", 50, 100},    // nothing divides the sum
-        {"2", 150, 231},   // clamped to the palette
-        {"300", 219, 164}, // 65700 keeps 164 in 16 bits
-        {"200", 200, 0},   // 40000 reads as -25536
+        {"2", 50, 100},     // nothing divides the sum
+        {"2", 150, 231},    // clamped to the palette
+        {"300", 219, 164},  // 65700 keeps 164 in 16 bits
+        {"200", 200, 0},    // 40000 reads as -25536
     };
     for (const Case& c : cases) {
         SetImage(3, 3, Pixels(9, c.pixel));
         TableModule& m = Open(kMatrix3);
-        for (const char* k : {"C11", "C12", "C13", "C21", "C23", "C31", "C32", "C33"}) m.SetByKey(p(), k, "0");
+        for (const char* k : {"C11", "C12", "C13", "C21", "C23", "C31", "C32", "C33"})
+            m.SetByKey(p(), k, "0");
         m.SetByKey(p(), "C22", c.c22);
         GenerateRequest(p());
         EXPECT_EQ(Image()[4], c.expected) << c.c22 << " x " << int(c.pixel);
@@ -262,9 +278,9 @@ Pixels ThreeRowReference(const GlobalSettings& g, int function, double parameter
             int v = 0;
             if (function == kBlur) {
                 const int k = static_cast<int>(parameter);
-                const int16_t sum = static_cast<int16_t>(below[c - 1] + below[c] + below[c + 1] + row[c - 1] +
-                                                         row[c + 1] + above[c - 1] + above[c] + above[c + 1] +
-                                                         k * row[c]);
+                const int16_t sum =
+                    static_cast<int16_t>(below[c - 1] + below[c] + below[c + 1] + row[c - 1] + row[c + 1] +
+                                         above[c - 1] + above[c] + above[c + 1] + k * row[c]);
                 v = sum / (k + 8);
             } else if (function == kEmboss) {
                 const Pixels& before = r == 0 ? above : below;
@@ -288,17 +304,23 @@ Pixels ThreeRowReference(const GlobalSettings& g, int function, double parameter
 
 TEST_F(ProcessTest, NeighbourhoodFiltersMatchTheThreeRowLoopOnOneCoreAndOnThePool) {
     const int W = 200, H = 100;  // large enough for the pool to take rows in batches
-    struct Case { int function; const char* key; const char* value; };
-    const Case cases[] = {{kBlur, "Center_Weight", "3"}, {kBlur, "Center_Weight", "-3"},
-                          {kEmboss, "Weight", "1.5"},     {kEmboss, "Weight", "-1.5"},
+    struct Case {
+        int function;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{kBlur, "Center_Weight", "3"},
+                          {kBlur, "Center_Weight", "-3"},
+                          {kEmboss, "Weight", "1.5"},
+                          {kEmboss, "Weight", "-1.5"},
                           {kMatrix3, "C12", "2"}};
     for (int abortAfter : {0, 37})
         for (int16_t mode = 0; mode <= 6; ++mode)  // Mix, XOR, Modulus and Filter read the old pixel
             for (const Case& c : cases) {
                 SetPattern(W, H);
                 p().settings.PlotMode = mode;
-                const Pixels expected = ThreeRowReference(p().settings, c.function, std::atof(c.value), Image(),
-                                                          W, H, abortAfter ? abortAfter : H);
+                const Pixels expected = ThreeRowReference(p().settings, c.function, std::atof(c.value),
+                                                          Image(), W, H, abortAfter ? abortAfter : H);
                 std::vector<size_t> drawn;
                 for (int threads : {1, 4}) {
                     SetParallelThreads(threads);
@@ -310,13 +332,15 @@ TEST_F(ProcessTest, NeighbourhoodFiltersMatchTheThreeRowLoopOnOneCoreAndOnThePoo
                         t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
                     }
                     Run(c.function, {{c.key, c.value}});
-                    EXPECT_EQ(Image(), expected) << c.function << " " << c.value << " mode " << mode << " abort "
-                                                 << abortAfter << " threads " << threads;
+                    EXPECT_EQ(Image(), expected) << c.function << " " << c.value << " mode " << mode
+                                                 << " abort " << abortAfter << " threads " << threads;
                     drawn.push_back(t.host.display.pixels.size());
                     CloseFunction(p(), c.function);
                 }
                 EXPECT_EQ(drawn[0], drawn[1]) << c.function << " abort " << abortAfter;
-                if (abortAfter) { EXPECT_LT(drawn[0], static_cast<size_t>(W * (H / 2))); }
+                if (abortAfter) {
+                    EXPECT_LT(drawn[0], static_cast<size_t>(W * (H / 2)));
+                }
             }
     SetParallelThreads(0);
 }
@@ -336,10 +360,12 @@ TEST_F(ProcessTest, NeighbourhoodFiltersWithoutMemoryForRowCopiesSayItAndLeaveTh
 }
 
 TEST_F(ProcessTest, FiltersLeaveImagesTooSmallForTheirWindowAlone) {
-    struct Case { int function; int width, height; };
-    const Case cases[] = {{kBlur, 2, 5},   {kBlur, 5, 2},     {kMatrix3, 2, 5}, {kMatrix3, 5, 1},
-                          {kEmboss, 5, 1}, {kEmboss, 1, 5},   {kTrimEdges, 1, 5},
-                          {kTrimEdges, 5, 1}};
+    struct Case {
+        int function;
+        int width, height;
+    };
+    const Case cases[] = {{kBlur, 2, 5},   {kBlur, 5, 2},   {kMatrix3, 2, 5},   {kMatrix3, 5, 1},
+                          {kEmboss, 5, 1}, {kEmboss, 1, 5}, {kTrimEdges, 1, 5}, {kTrimEdges, 5, 1}};
     for (const Case& c : cases) {
         SetPattern(c.width, c.height);
         const Pixels before = Image();
@@ -417,7 +443,13 @@ TEST_F(ProcessTest, TrimEdgesGoesLeftRightBottomTopWithoutAbortCheck) {
 // ---- Script keys and stored sets
 
 TEST_F(ProcessTest, ScriptKeysReachTheirOwnParameterOnly) {
-    struct Case { int function; const char* key; const char* value; int slot; const char* text; };
+    struct Case {
+        int function;
+        const char* key;
+        const char* value;
+        int slot;
+        const char* text;
+    };
     const Case cases[] = {
         {kBlur, "center_weight", "-5", 0, "-5"},
         {kEmboss, "WEIGHT", "0.25", 0, "0.25"},
@@ -465,9 +497,17 @@ TEST_F(ProcessTest, SetsAreStoredInTheirOwnFormatsWithoutTheSharedTail) {
     const Case cases[] = {
         {kBlur, {{"Center_Weight", "-3"}}, "blur", "-3"},
         {kMatrix3,
-         {{"C11", "11"}, {"C12", "12"}, {"C13", "13"}, {"C21", "21"}, {"C22", "22"},
-          {"C23", "23"}, {"C31", "31"}, {"C32", "32"}, {"C33", "33"}},
-         "matrix3", "11,12,13,21,22,23,31,32,33"},
+         {{"C11", "11"},
+          {"C12", "12"},
+          {"C13", "13"},
+          {"C21", "21"},
+          {"C22", "22"},
+          {"C23", "23"},
+          {"C31", "31"},
+          {"C32", "32"},
+          {"C33", "33"}},
+         "matrix3",
+         "11,12,13,21,22,23,31,32,33"},
         {kScramble, {{"Seed", "-7"}}, "scramble", "0.50000,-7"},
         {kTrimEdges, {{"Trim_Y0", "0"}, {"Trim_X1", "5"}}, "trim", "1,0,5,1"},
     };
@@ -495,7 +535,11 @@ TEST_F(ProcessTest, LoadingSetsReadsTheirFieldsAndLeavesPaletteWaveAndPlotModeAl
     ProfileWrite(p().settingsPath, "matrix3", {{"s", "1.5,2,3,4,5,6,7,8,-9.9,3,3,3,3,3,3"}});
     ProfileWrite(p().settingsPath, "scramble", {{"s", "0.25,12.7,3,3,3,3,3,3"}});
     ProfileWrite(p().settingsPath, "trim", {{"s", "0,1e2,2.9,1,3,3,3,3,3,3"}});
-    struct Case { int function; const char* name; std::vector<const char*> texts; };
+    struct Case {
+        int function;
+        const char* name;
+        std::vector<const char*> texts;
+    };
     const Case cases[] = {
         {kBlur, "s", {"7"}},
         {kBlur, "e", {"100"}},  // through a real

@@ -57,7 +57,8 @@ TEST_F(RandomFillsTest, PanelsAndKeys) {
     EXPECT_EQ(panel.Slot(2).label, "Fade");
     EXPECT_EQ(panel.Slot(2).row, 11);
     EXPECT_EQ(panel.Slot(3).label, "Mode");
-    EXPECT_EQ(panel.modeBox.items, (std::vector<std::string>{"Vertical", "Horizontal", "Diagonal 1", "Diagonal 2"}));
+    EXPECT_EQ(panel.modeBox.items,
+              (std::vector<std::string>{"Vertical", "Horizontal", "Diagonal 1", "Diagonal 2"}));
     EXPECT_EQ(panel.modeBox.left, 52 * panel.unitX);
     EXPECT_EQ(panel.modeBox.top, 27 * panel.unitY);
     EXPECT_EQ(panel.modeBox.width, 20 * panel.unitX);
@@ -108,8 +109,9 @@ TEST_F(RandomFillsTest, PlasmaOnTinyImagesPlotsOnlyTheCorners) {
     EXPECT_EQ(Draw(kPlasma, 1, 1), Pixels{static_cast<uint8_t>(corner[3])});
     EXPECT_EQ(p().random.State(), r.State());
     // Two by two: (0,0), (1,0), (1,1), (0,1); row 0 first in the buffer.
-    EXPECT_EQ(Draw(kPlasma, 2, 2), (Pixels{static_cast<uint8_t>(corner[0]), static_cast<uint8_t>(corner[1]),
-                                           static_cast<uint8_t>(corner[3]), static_cast<uint8_t>(corner[2])}));
+    EXPECT_EQ(Draw(kPlasma, 2, 2),
+              (Pixels{static_cast<uint8_t>(corner[0]), static_cast<uint8_t>(corner[1]),
+                      static_cast<uint8_t>(corner[3]), static_cast<uint8_t>(corner[2])}));
     EXPECT_EQ(p().random.State(), r.State());
 }
 
@@ -131,9 +133,9 @@ TEST_F(RandomFillsTest, PlasmaSetsTheMidpointsInOrder) {
         const int bottom = point((c11 + c21) / 2);  // row 0
         const int top = point((c12 + c22) / 2);
         const Pixels expected = {
-            static_cast<uint8_t>(c11), static_cast<uint8_t>(bottom), static_cast<uint8_t>(c21),
+            static_cast<uint8_t>(c11),  static_cast<uint8_t>(bottom), static_cast<uint8_t>(c21),
             static_cast<uint8_t>(left), static_cast<uint8_t>(centre), static_cast<uint8_t>(right),
-            static_cast<uint8_t>(c12), static_cast<uint8_t>(top), static_cast<uint8_t>(c22)};
+            static_cast<uint8_t>(c12),  static_cast<uint8_t>(top),    static_cast<uint8_t>(c22)};
         EXPECT_EQ(Draw(kPlasma, 3, 3, {{"Scale", scale}}), expected) << scale;
         EXPECT_EQ(p().random.State(), r.State()) << scale;
     }
@@ -142,7 +144,8 @@ TEST_F(RandomFillsTest, PlasmaSetsTheMidpointsInOrder) {
 TEST_F(RandomFillsTest, PlasmaWithScaleZeroAveragesTheCorners) {
     const int w = 64, h = 40;
     const Pixels px = Draw(kPlasma, w, h, {{"Scale", "0"}, {"Seed", "5"}});
-    const int corners[] = {At(px, w, 0, 0), At(px, w, w - 1, 0), At(px, w, w - 1, h - 1), At(px, w, 0, h - 1)};
+    const int corners[] = {At(px, w, 0, 0), At(px, w, w - 1, 0), At(px, w, w - 1, h - 1),
+                           At(px, w, 0, h - 1)};
     const int low = std::max(1, *std::min_element(std::begin(corners), std::end(corners)));
     const int high = *std::max_element(std::begin(corners), std::end(corners));
     for (int r = 0; r < h; ++r)
@@ -193,7 +196,9 @@ struct PlasmaReference {
         Cell(0, 0, w - 1, h - 1);
     }
     int Get(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
-    void Plot(int x, int y, int v) { PlotPixel(g, &surface, px.data(), 0, 0, x, y, h, w, static_cast<int16_t>(v)); }
+    void Plot(int x, int y, int v) {
+        PlotPixel(g, &surface, px.data(), 0, 0, x, y, h, w, static_cast<int16_t>(v));
+    }
     void Point(int x, int y, int read, int base, double size) {
         if (read != 0) return;
         const double d = (random.Next() / 32767.0 - 0.5) * size * scale;
@@ -220,7 +225,9 @@ struct PlasmaReference {
 // Square, odd and long thin images, in every plot mode (Mix 25% and Mix 75% can leave a
 // set point at 0, and a mode out of range stores nothing, so cells are set again).
 TEST_F(RandomFillsTest, PlasmaFollowsTheSubdivisionCellByCell) {
-    struct Size { int w, h; };
+    struct Size {
+        int w, h;
+    };
     for (const Size size : {Size{17, 17}, Size{37, 23}, Size{300, 3}, Size{2, 90}, Size{129, 2}})
         for (int16_t mode = 0; mode <= 7; ++mode) {
             p().settings.PlotMode = mode;
@@ -270,9 +277,15 @@ TEST_F(RandomFillsTest, StreaksDriftAlongTheirMode) {
                     ups += step > 0;
                     downs += step < 0;
                 }
-            if (f == 500) { EXPECT_EQ(downs, 0) << travel.mode; }
-            if (f == -500) { EXPECT_EQ(ups, 0) << travel.mode; }
-            if (f == 0) { EXPECT_TRUE(ups > 0 && downs > 0) << travel.mode; }
+            if (f == 500) {
+                EXPECT_EQ(downs, 0) << travel.mode;
+            }
+            if (f == -500) {
+                EXPECT_EQ(ups, 0) << travel.mode;
+            }
+            if (f == 0) {
+                EXPECT_TRUE(ups > 0 && downs > 0) << travel.mode;
+            }
         }
 }
 
@@ -293,12 +306,15 @@ TEST_F(RandomFillsTest, StreaksAndWaterfallDrawInTheirOrder) {
         for (int mode = 0; mode < 4; ++mode) {
             r.Seed(50);
             Pixels expected(static_cast<size_t>(w * h));
-            auto set = [&](int c, int row, int v) { expected[static_cast<size_t>(row * w + c)] = static_cast<uint8_t>(v); };
+            auto set = [&](int c, int row, int v) {
+                expected[static_cast<size_t>(row * w + c)] = static_cast<uint8_t>(v);
+            };
             std::vector<int> line(static_cast<size_t>(mode == 1 ? h : w));
             for (int& v : line) v = r.Next() % 232;
             if (mode == 1) {
                 for (int c = 0; c < w; ++c)
-                    for (int row = 0; row < h; ++row) set(c, row, line[row]), line[row] = randomDrift(line[row]);
+                    for (int row = 0; row < h; ++row)
+                        set(c, row, line[row]), line[row] = randomDrift(line[row]);
             } else {
                 for (int row = 0; row < h; ++row) {
                     for (int c = 0; c < w; ++c) {
@@ -331,7 +347,7 @@ TEST_F(RandomFillsTest, StreaksAndWaterfallDrawInTheirOrder) {
         }
         for (int row = 1; row < h; ++row) {
             for (int c = 0; c < w; ++c) {
-                const int sum = c == 0 ? (prev[0] + prev[1]) / 2
+                const int sum = c == 0       ? (prev[0] + prev[1]) / 2
                                 : c == w - 1 ? (prev[w - 2] + prev[w - 1]) / 2
                                              : (prev[c - 1] + prev[c] + prev[c + 1]) / 3;
                 cur[c] = fixedDrift(sum);
@@ -370,7 +386,9 @@ TEST_F(RandomFillsTest, WaterfallAveragesThenDrifts) {
             auto check = [&](int value, int from, const char* where, int c, int row) {
                 const bool up = value == std::min(231, from + grain);
                 const bool down = value == std::max(0, from - grain);
-                ASSERT_TRUE(f == 500 ? up : f == -500 ? down : up || down)
+                ASSERT_TRUE(f == 500    ? up
+                            : f == -500 ? down
+                                        : up || down)
                     << where << " fade " << fade << " width " << w << " at " << c << "," << row;
             };
             for (int c = 0; c < w; ++c) check(At(px, w, c, 0), below[static_cast<size_t>(c)], "row 0", c, 0);

@@ -28,7 +28,9 @@ enum Function { kBubbles = 16, kCircles = 17, kCuts = 18, kMeander = 19, kNoiz =
 struct Canvas {
     Canvas(int width, int height, uint8_t fill = 0)
         : w(width), h(height), px(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
-    uint8_t At(int c, int r) const { return px[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)]; }
+    uint8_t At(int c, int r) const {
+        return px[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)];
+    }
     int Count(uint8_t value) const {
         int n = 0;
         for (uint8_t v : px) n += v == value;
@@ -83,16 +85,24 @@ struct ModuleCase {
 };
 
 const std::vector<ModuleCase> kModules = {
-    {kBubbles, {"seed", "COUNT", "", ""}, {"Diameter", "Overlap", "Mode"},
+    {kBubbles,
+     {"seed", "COUNT", "", ""},
+     {"Diameter", "Overlap", "Mode"},
      "213,20,0.10000,0.25000,0,0,232,2292,20,0"},
-    {kCircles, {"Seed", "count", "", ""}, {"Max_Diam", "Min_Diam", "Max Diam"},
+    {kCircles,
+     {"Seed", "count", "", ""},
+     {"Max_Diam", "Min_Diam", "Max Diam"},
      "213,20,0.10000,0.25000,0,0,232,2292,20,0"},
     {kCuts, {"SEED", "Count"}, {"Cell_Count", "Mode"}, "101,1000,0,0,232,2292,20,0"},
     {kMeander, {"seed", "count", "cell_count"}, {"Cell Count", "Diameter"}, "101,1000,0,0,232,2292,20,0"},
-    {kNoiz, {"noise_seed", "OCTAVES", "nscale_x", "NScale_Y", "static_scale"}, {"Seed", "Static"},
+    {kNoiz,
+     {"noise_seed", "OCTAVES", "nscale_x", "NScale_Y", "static_scale"},
+     {"Seed", "Static"},
      "12,4,5.00000,5.00000,0.00000,0,0,232,2292,20,0"},
-    {kNoiz2, {"Noise_Seed", "octaves", "nscale_x", "nscale_y", "power_1", "POWER_2", "", ""},
-     {"NScale_X1", "NScale_Y1", "Power1"}, "107,4,5.50000,3.50000,1.00000,1.00000,0,0,232,2292,20,0,0.00000"},
+    {kNoiz2,
+     {"Noise_Seed", "octaves", "nscale_x", "nscale_y", "power_1", "POWER_2", "", ""},
+     {"NScale_X1", "NScale_Y1", "Power1"},
+     "107,4,5.50000,3.50000,1.00000,1.00000,0,0,232,2292,20,0,0.00000"},
 };
 
 TEST_F(RandomTest, ScriptKeysReachExactlyTheirFields) {
@@ -162,7 +172,10 @@ TEST_F(RandomTest, LoadingASetRestoresWhatTheRecordHoldsAndLeavesTheRest) {
         {kCircles, {"31", "5", "0.5", "0.75"}, {"7", "8", "0.3", "0.2"}, {true, true, true, true}},
         {kCuts, {"-31", "5"}, {"7", "8"}, {true, true}},
         {kMeander, {"31", "5", "9"}, {"7", "8", "6"}, {true, true, false}},
-        {kNoiz, {"31", "5", "1.5", "2.5", "0.25"}, {"7", "8", "9.0", "8.0", "0.5"}, {true, true, true, true, true}},
+        {kNoiz,
+         {"31", "5", "1.5", "2.5", "0.25"},
+         {"7", "8", "9.0", "8.0", "0.5"},
+         {true, true, true, true, true}},
         {kNoiz2,
          {"31", "5", "1.5", "2.5", "0.25", "3.0", "4.0", "5.0"},
          {"7", "8", "9.0", "8.0", "0.5", "0.75", "1.25", "2.25"},
@@ -192,10 +205,16 @@ TEST_F(RandomTest, LoadingASetRestoresWhatTheRecordHoldsAndLeavesTheRest) {
         EXPECT_EQ(p().settings.WaveType, 3);
         EXPECT_EQ(p().settings.PlotMode, 2);
         EXPECT_EQ(p().settings.PaletteSeed, -17);
-        if (lc.fn == kMeander) { EXPECT_EQ(m.Mode(), 1); }
-        if (lc.fn == kNoiz) { EXPECT_EQ(p().settings.NoiseSeed, 31); }
+        if (lc.fn == kMeander) {
+            EXPECT_EQ(m.Mode(), 1);
+        }
+        if (lc.fn == kNoiz) {
+            EXPECT_EQ(p().settings.NoiseSeed, 31);
+        }
         // Noiz2's own seed is loaded; the shared one waits for its next generation.
-        if (lc.fn == kNoiz2) { EXPECT_EQ(p().settings.NoiseSeed, noiseSeed); }
+        if (lc.fn == kNoiz2) {
+            EXPECT_EQ(p().settings.NoiseSeed, noiseSeed);
+        }
         CloseFunction(p(), lc.fn);
     }
 }
@@ -265,8 +284,8 @@ TEST_F(RandomTest, DiscRenderingMatchesAFullSearch) {
         {kBubbles, "77", "300", "0.03", "0.01"},
         {kCircles, "213", "13", "0.25", "0.1"},  // 13 is as many as these fit
         {kCircles, "5", "300", "0.04", "0.005"},
-        {kBubbles, "3", "40", "1000", "0"},   // every disc covers the whole image
-        {kBubbles, "3", "3", "-0.5", "-1"},   // discs that cover nothing
+        {kBubbles, "3", "40", "1000", "0"},  // every disc covers the whole image
+        {kBubbles, "3", "3", "-0.5", "-1"},  // discs that cover nothing
         {kCircles, "5", "60", "0.5", "-1"},
     };
     for (const DiscCase& dc : cases) {
@@ -282,8 +301,10 @@ TEST_F(RandomTest, DiscRenderingMatchesAFullSearch) {
 
         Discs d;
         const DiscCanvas none{nullptr, 0, 0, c.w, c.h};
-        if (dc.fn == kBubbles) PlaceBubbles(p(), none, m.Int(p(), 0), m.Int(p(), 1), m.Real(2), m.Real(3), d);
-        else PlaceCircles(p(), none, m.Int(p(), 0), m.Int(p(), 1), m.Real(2), m.Real(3), d);
+        if (dc.fn == kBubbles)
+            PlaceBubbles(p(), none, m.Int(p(), 0), m.Int(p(), 1), m.Real(2), m.Real(3), d);
+        else
+            PlaceCircles(p(), none, m.Int(p(), 0), m.Int(p(), 1), m.Real(2), m.Real(3), d);
         ASSERT_EQ(d.Count(), m.Int(p(), 1));
         EXPECT_EQ(c.px, dc.fn == kBubbles ? NearestCoveringCentre(p().settings, d, c.w, c.h)
                                           : FirstCoveringDisc(p().settings, d, c.w, c.h));
@@ -291,7 +312,9 @@ TEST_F(RandomTest, DiscRenderingMatchesAFullSearch) {
         EXPECT_GT(c.RgbPixels(), 0);
         EXPECT_LE(c.RgbPixels(), 100 * (d.Count() - 1));
         for (const auto& q : c.surface.pixels)
-            if (q.index < 0) { EXPECT_TRUE(q.r == 232 && q.g == 0 && q.b == 0); }
+            if (q.index < 0) {
+                EXPECT_TRUE(q.r == 232 && q.g == 0 && q.b == 0);
+            }
 
         SetParallelThreads(1);
         Canvas single(96, 64);
@@ -308,8 +331,8 @@ TEST_F(RandomTest, DiscRenderingMatchesAFullSearch) {
 TEST(DiscRowsTest, NoCoveringDiscIsLeftOut) {
     const double inf = std::numeric_limits<double>::infinity();
     const double centres[] = {0.0, 1.0, 0.5, 1.0 / 32767, 32766.0 / 32767, 0.3};
-    const double radii[] = {1e300, inf, std::nan(""), -1.0, -0.0, 0.0, 5e-324, 1e-160, 1e-10,
-                            0.25, 0.6, 1e154, 1.34e154, 1.797e308};
+    const double radii[] = {1e300,  inf,   std::nan(""), -1.0, -0.0,  0.0,      5e-324,
+                            1e-160, 1e-10, 0.25,         0.6,  1e154, 1.34e154, 1.797e308};
     Discs d;
     for (double x : centres)
         for (double y : centres)
@@ -319,7 +342,8 @@ TEST(DiscRowsTest, NoCoveringDiscIsLeftOut) {
         Discs edge = d;  // radii just above, and exactly at, some pixels' distances
         for (double x : centres)
             for (int k = 0; k < 6; ++k) {
-                const double u = static_cast<double>((k * 5) % w) / w, v = static_cast<double>((k * 3) % h) / h;
+                const double u = static_cast<double>((k * 5) % w) / w,
+                             v = static_cast<double>((k * 3) % h) / h;
                 const double dist = std::sqrt((u - x) * (u - x) + (v - x) * (v - x));
                 edge.Add(x, x, std::nextafter(dist, inf));
                 edge.Add(x, x, dist);
@@ -335,7 +359,8 @@ TEST(DiscRowsTest, NoCoveringDiscIsLeftOut) {
                 for (int j = 0; j < edge.Count(); ++j) {
                     while (at < near.size() && near[at].index < j) ++at;
                     if (!(edge.r[j] > DiscDistance(edge, j, u, v))) continue;
-                    ASSERT_TRUE(at < near.size() && near[at].index == j && near[at].first <= c && c <= near[at].last)
+                    ASSERT_TRUE(at < near.size() && near[at].index == j && near[at].first <= c &&
+                                c <= near[at].last)
                         << "disc " << j << " radius " << edge.r[j] << " at column " << c << ", row " << r;
                 }
             }
@@ -355,7 +380,9 @@ TEST_F(RandomTest, BubblesPlacementKeepsItsDistances) {
             EXPECT_GE(dist, 0.25 * 0.1);
             gap = std::min(gap, dist - 0.025);
         }
-        if (i > 0) { EXPECT_GE(gap, 0.1); }
+        if (i > 0) {
+            EXPECT_GE(gap, 0.1);
+        }
     }
 }
 
@@ -379,8 +406,10 @@ TEST_F(RandomTest, OutlinesStayRoundOnAWideImage) {
         RecordingSurface s;
         Discs d;
         const DiscCanvas canvas{&s, 3, 4, 64, 32};
-        if (bubbles) PlaceBubbles(p(), canvas, 213, 2, 0.25, 0.1, d);
-        else PlaceCircles(p(), canvas, 213, 2, 0.25, 0.1, d);
+        if (bubbles)
+            PlaceBubbles(p(), canvas, 213, 2, 0.25, 0.1, d);
+        else
+            PlaceCircles(p(), canvas, 213, 2, 0.25, 0.1, d);
         ASSERT_EQ(d.Count(), 2);
         double low = 1e9, high = 0;
         for (const auto& q : s.pixels) {
@@ -394,7 +423,9 @@ TEST_F(RandomTest, OutlinesStayRoundOnAWideImage) {
         }
         ASSERT_FALSE(s.pixels.empty());
         EXPECT_LE(high - low, 1.5);
-        if (!bubbles) { EXPECT_NEAR((low + high) / 2, 64 * d.r[1], 0.75); }
+        if (!bubbles) {
+            EXPECT_NEAR((low + high) / 2, 64 * d.r[1], 0.75);
+        }
     }
 }
 
@@ -484,7 +515,10 @@ TEST_F(RandomTest, UnfittableCountRunsUntilStopped) {
 // either way every random number is drawn and every abort check made as in a full run,
 // so what the shared generator gives next does not depend on it.
 TEST_F(RandomTest, NoBufferOrNoSurfaceStillDrawsTheSameNumbers) {
-    struct Case { int fn; std::vector<std::pair<const char*, const char*>> keys; };
+    struct Case {
+        int fn;
+        std::vector<std::pair<const char*, const char*>> keys;
+    };
     const Case cases[] = {
         {kBubbles, {{"Count", "12"}}},
         {kCircles, {{"Count", "9"}}},
@@ -518,8 +552,11 @@ TEST_F(RandomTest, NoBufferOrNoSurfaceStillDrawsTheSameNumbers) {
         p().Current()->Generate(p(), nullptr, unseen.px.data(), 0, 0, 24, 16);
         EXPECT_EQ(p().random.State(), state);
         EXPECT_EQ(t.host.inputChecks.size(), checks);
-        if (k.fn == kCuts) { EXPECT_EQ(unseen.px, full.px); }
-        else { EXPECT_EQ(unseen.Count(k.fn == kMeander ? 0 : 40), 24 * 16); }
+        if (k.fn == kCuts) {
+            EXPECT_EQ(unseen.px, full.px);
+        } else {
+            EXPECT_EQ(unseen.Count(k.fn == kMeander ? 0 : 40), 24 * 16);
+        }
         CloseFunction(p(), k.fn);
     }
 }
@@ -612,7 +649,8 @@ CutsResult ReferenceCuts(int seed, int count, int colors, int w, int h, int x0, 
         const int freq = random.Next() % 3 + 1;
         const double amp = (random.Next() / 32767.0 + 0.5) * 10.0;
         auto change = [&](int column, int row) {
-            uint8_t& cell = out.px[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column)];
+            uint8_t& cell =
+                out.px[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column)];
             int v = (cell + sign * amount) % 256;
             if (v < 0) v += 256;
             if (v > colors - 1) v = colors - 1;
@@ -626,11 +664,14 @@ CutsResult ReferenceCuts(int seed, int count, int colors, int w, int h, int x0, 
         const int width = random.Next() % (n / 4);
         const int base = a0 % (n - 1);
         for (int i = 0; i < across; ++i) {
-            const int off = static_cast<int>(std::sin(static_cast<double>(i) / across * 6.283185307 * freq) * flip * amp);
+            const int off =
+                static_cast<int>(std::sin(static_cast<double>(i) / across * 6.283185307 * freq) * flip * amp);
             for (int j = base + off; j < base + off + width; ++j) {
                 const int wrapped = ((j % n) + n) % n;
-                if (rows) change(wrapped, i);
-                else change(i, wrapped);
+                if (rows)
+                    change(wrapped, i);
+                else
+                    change(i, wrapped);
             }
         }
     }
@@ -648,11 +689,12 @@ public:
 // generator's state all follow the steps exactly, on a surface that shows nothing or
 // none at all as well, from the smallest image up to the widest and tallest.
 TEST_F(RandomTest, CutsFollowTheirStepsInEveryMode) {
-    struct Case { int w, h, seed, count, colors; };
+    struct Case {
+        int w, h, seed, count, colors;
+    };
     const Case cases[] = {
-        {4, 4, 101, 200, 232}, {5, 9, 7, 300, 232}, {16, 12, 9, 2000, 20},
-        {61, 37, -3, 400, 256}, {640, 8, 31000, 150, 232}, {8, 300, 12, 150, 232},
-        {32767, 4, 5, 40, 232}, {4, 32767, 6, 40, 232},
+        {4, 4, 101, 200, 232},     {5, 9, 7, 300, 232},    {16, 12, 9, 2000, 20},  {61, 37, -3, 400, 256},
+        {640, 8, 31000, 150, 232}, {8, 300, 12, 150, 232}, {32767, 4, 5, 40, 232}, {4, 32767, 6, 40, 232},
     };
     Open(kCuts);
     for (const Case& k : cases) {
@@ -716,7 +758,10 @@ TEST_F(RandomTest, MeanderSingleStepsWrapAroundTheEdges) {
         {[](int x, int, int dx, int dy, int w, int) { return x == w - 1 && dx == 1 && dy == 0; }, 0, -1},
         {[](int, int y, int dx, int dy, int, int) { return y == 0 && dy == -1 && dx == 0; }, -1, 9},
         {[](int, int y, int dx, int dy, int, int h) { return y == h - 1 && dy == 1 && dx == 0; }, -1, 0},
-        {[](int x, int y, int dx, int dy, int w, int h) { return x > 0 && y > 0 && x < w - 1 && y < h - 1 && dx == 1 && dy == -1; }, -1, -1},
+        {[](int x, int y, int dx, int dy, int w, int h) {
+             return x > 0 && y > 0 && x < w - 1 && y < h - 1 && dx == 1 && dy == -1;
+         },
+         -1, -1},
     };
     Open(kMeander);
     Set("Cell_Count", "1");
@@ -740,7 +785,9 @@ TEST_F(RandomTest, MeanderSingleStepsWrapAroundTheEdges) {
 // On a single pixel every visit lands on the same place: Normal mode holds the count at
 // the palette's top, and only with 256 colours does it wrap from 255 to 0.
 TEST_F(RandomTest, MeanderVisitsClampOrWrap) {
-    struct Case { int colors, steps, expected; };
+    struct Case {
+        int colors, steps, expected;
+    };
     const Case cases[] = {{232, 231, 231}, {232, 400, 231}, {256, 255, 255}, {256, 256, 0}, {256, 300, 44}};
     Open(kMeander);
     Set("Cell_Count", "1");
@@ -776,9 +823,15 @@ TEST_F(RandomTest, MeanderCountsItsVisitsAndStops) {
 }
 
 TEST_F(RandomTest, MeanderClearFirstAndKeepImage) {
-    struct Case { const char* mode; const char* cells; bool cleared; };
-    const Case cases[] = {{"Clear_First", "3", true}, {"Clear_First", "0", true},
-                          {"Keep_Image", "3", false}, {"Keep_Image", "-2", false}};
+    struct Case {
+        const char* mode;
+        const char* cells;
+        bool cleared;
+    };
+    const Case cases[] = {{"Clear_First", "3", true},
+                          {"Clear_First", "0", true},
+                          {"Keep_Image", "3", false},
+                          {"Keep_Image", "-2", false}};
     Open(kMeander);
     Set("Count", "0");
     for (const Case& k : cases) {
@@ -848,7 +901,11 @@ TEST_F(RandomTest, NoizStaticIsTheOnlyRandomness) {
 // trunc(231 * 0.45312) = 104 and Noiz2 without its second field trunc(231 * (0.5 +
 // 0.54688 / 2)) = 178; both lie far from a rounding edge. The row pool changes nothing.
 TEST_F(RandomTest, NoiseCornerValuesAndTheRowPool) {
-    struct Case { int fn; std::vector<std::pair<const char*, const char*>> keys; int corner; };
+    struct Case {
+        int fn;
+        std::vector<std::pair<const char*, const char*>> keys;
+        int corner;
+    };
     const Case cases[] = {
         {kNoiz, {{"Noise_Seed", "12"}, {"Octaves", "4"}}, 104},
         {kNoiz2, {{"Noise_Seed", "12"}, {"Octaves", "4"}, {"Power_2", "0"}}, 178},
@@ -860,7 +917,9 @@ TEST_F(RandomTest, NoiseCornerValuesAndTheRowPool) {
         for (auto [key, value] : k.keys) Set(key, value);
         Canvas pooled(200, 150);
         Run(pooled);
-        if (k.corner >= 0) { EXPECT_EQ(pooled.At(0, 0), k.corner); }
+        if (k.corner >= 0) {
+            EXPECT_EQ(pooled.At(0, 0), k.corner);
+        }
         EXPECT_GT(std::set<uint8_t>(pooled.px.begin(), pooled.px.end()).size(), 40u);
         SetParallelThreads(1);
         Canvas single(200, 150);

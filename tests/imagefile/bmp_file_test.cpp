@@ -46,8 +46,9 @@ struct BmpShape {
 
 std::string MakeBmp(const BmpShape& b) {
     const int entries = b.tableEntries >= 0 ? b.tableEntries
-                        : b.coloursUsed ? static_cast<int>(b.coloursUsed)
-                        : b.bpp <= 8 ? 1 << b.bpp : 0;
+                        : b.coloursUsed     ? static_cast<int>(b.coloursUsed)
+                        : b.bpp <= 8        ? 1 << b.bpp
+                                            : 0;
     const uint32_t pixelStart = 14 + b.infoSize + 4 * static_cast<uint32_t>(entries) + b.gap;
     const int32_t rows = b.height < 0 ? -b.height : b.height;
     const uint32_t rowBytes = ((static_cast<uint32_t>(b.width) * b.bpp + 31) / 32) * 4;
@@ -133,13 +134,14 @@ TEST_F(BmpTest, SavedFileHasTheHeadersTableAndRows) {
     ASSERT_EQ(s.size(), 65078u);
     EXPECT_EQ(s.substr(0, 2), "BM");
     const std::vector<std::pair<size_t, uint32_t>> fields = {
-        {2, 65078}, {6, 0}, {10, 1078}, {14, 40}, {18, 320}, {22, 200}, {26, 0x00080001},
-        {30, 0}, {34, 64000}, {38, 1000}, {42, 1000}, {46, 256}, {50, 232}};
+        {2, 65078}, {6, 0},      {10, 1078}, {14, 40},   {18, 320}, {22, 200}, {26, 0x00080001},
+        {30, 0},    {34, 64000}, {38, 1000}, {42, 1000}, {46, 256}, {50, 232}};
     for (auto [at, value] : fields) EXPECT_EQ(Get32(s, at), value) << "offset " << at;
     for (int i = 0; i < 256; ++i) {
         const PaletteEntry e = i < 232 ? p().palette.table[static_cast<size_t>(i)] : PaletteEntry{};
         ASSERT_EQ(Get32(s, 54 + 4 * static_cast<size_t>(i)),
-                  uint32_t(e.blue) | uint32_t(e.green) << 8 | uint32_t(e.red) << 16) << i;
+                  uint32_t(e.blue) | uint32_t(e.green) << 8 | uint32_t(e.red) << 16)
+            << i;
     }
     EXPECT_EQ(Byte(s, 54 + 4 * 231 + 2), 253);
     EXPECT_EQ(s.substr(1078), std::string(image().pixels.begin(), image().pixels.end()));
@@ -414,7 +416,8 @@ TEST_F(BmpTest, DirectColourFilesLeaveABlankImageOfTheirSize) {
         EXPECT_EQ(t.host.messages.back().caption, "Error");
         EXPECT_EQ(image().width, 50);
         EXPECT_EQ(image().height, 30);
-        EXPECT_TRUE(std::all_of(image().pixels.begin(), image().pixels.end(), [](uint8_t v) { return v == 0; }));
+        EXPECT_TRUE(
+            std::all_of(image().pixels.begin(), image().pixels.end(), [](uint8_t v) { return v == 0; }));
         EXPECT_TRUE(PaletteMarked());
         EXPECT_EQ(p().settings.PaletteType, kPaletteGray);
         EXPECT_EQ(t.host.displayOpens, opens);
@@ -422,7 +425,12 @@ TEST_F(BmpTest, DirectColourFilesLeaveABlankImageOfTheirSize) {
 }
 
 TEST_F(BmpTest, OtherLayoutsAreReadAsTheirHeadersSay) {
-    struct Case { const char* name; BmpShape shape; bool flipped; int bpp; };
+    struct Case {
+        const char* name;
+        BmpShape shape;
+        bool flipped;
+        int bpp;
+    };
     BmpShape topDown;
     topDown.width = 36;
     topDown.height = -22;

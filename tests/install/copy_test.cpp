@@ -65,11 +65,10 @@ TEST_F(CopyTest, CopiesPlainExpandsCompressedAndUnpacksContainers) {
     ASSERT_NE(bigZ, big);
     WriteFile(dir / "disk1/PLAIN.TXT", "plain text\n");
     WriteFile(dir / "disk1/BIG.DA_", bigZ);
-    WriteFile(dir / "disk1/PACK.CMB",
-              Comb({{"TWELVECHARS1", "twelve"}, {"SMALL.TXT", smallZ}}));
+    WriteFile(dir / "disk1/PACK.CMB", Comb({{"TWELVECHARS1", "twelve"}, {"SMALL.TXT", smallZ}}));
     script.destDirs = {"", "DATA"};
-    AddDisk("One", {"PLAIN.TXT,PLAIN.TXT,-,-,0,-1", "BIG.DA_,BIG.DAT,-,-,1,-1",
-                    "PACK.CMB,IGNORED.NAM,-,-,1,-1"});
+    AddDisk("One",
+            {"PLAIN.TXT,PLAIN.TXT,-,-,0,-1", "BIG.DA_,BIG.DAT,-,-,1,-1", "PACK.CMB,IGNORED.NAM,-,-,1,-1"});
     install::Setup s = Make();
     InstallFiles(s);
 
@@ -109,8 +108,8 @@ TEST_F(CopyTest, SkipsPresentSharedFilesAndUnselectedOptions) {
     WriteFile(dir / "disk1/PLAIN.TXT", "plain");
     script.destDirs = {"", "WINDOWS", "system"};
     script.optionFlags = {0, 1};
-    AddDisk("One", {"SHARED.DLL,SHARED.DLL,-,-,1,-1", "NEW.DLL,NEW.DLL,-,-,2,1",
-                    "OPT.TXT,OPT.TXT,-,-,0,0", "PLAIN.TXT,PLAIN.TXT,-,-,0,7"});
+    AddDisk("One", {"SHARED.DLL,SHARED.DLL,-,-,1,-1", "NEW.DLL,NEW.DLL,-,-,2,1", "OPT.TXT,OPT.TXT,-,-,0,0",
+                    "PLAIN.TXT,PLAIN.TXT,-,-,0,7"});
     install::Setup s = Make();
     InstallFiles(s);
 
@@ -119,7 +118,7 @@ TEST_F(CopyTest, SkipsPresentSharedFilesAndUnselectedOptions) {
     EXPECT_EQ(ReadFile(dir / "win/SYSTEM/NEW.DLL"), "new dll");
     EXPECT_FALSE(Exists(dir / "app/OPT.TXT"));
     EXPECT_FALSE(Exists(dir / "app/PLAIN.TXT"));  // option 7 does not exist: off
-    EXPECT_FALSE(Exists(dir / "app/WINDOWS"));     // the words name no subdirectories
+    EXPECT_FALSE(Exists(dir / "app/WINDOWS"));    // the words name no subdirectories
     EXPECT_FALSE(Exists(dir / "app/system"));
     // Four entries in the total, one of them copied: the bar stops short of its end.
     EXPECT_EQ(s.progress.total, 4);
@@ -163,8 +162,8 @@ TEST_F(CopyTest, LaterDiskIsAskedForOnceAndTheTypedPathIsUsed) {
     WriteFile(dir / "disk2/FILES/B.TXT", "b");
     WriteFile(dir / "disk2/FILES/C.TXT", "c");
     AddDisk("Program", {"A.TXT,A.TXT,-,-,0,-1"});
-    AddDisk("Data disk", {"B.TXT,B.TXT,-,-,0,-1", "C.TXT,C.TXT,-,-,0,-1", "D.TXT,D.TXT,-,-,0,-1",
-                          "C.TXT,E.TXT,-,-,0,-1"});
+    AddDisk("Data disk",
+            {"B.TXT,B.TXT,-,-,0,-1", "C.TXT,C.TXT,-,-,0,-1", "D.TXT,D.TXT,-,-,0,-1", "C.TXT,E.TXT,-,-,0,-1"});
     host.diskAnswers = {dir / "disk2"};
     install::Setup s = Make();
     InstallFiles(s);
@@ -325,10 +324,10 @@ TEST_F(CopyTest, BrokenSourcesEndWithAMessageAndKeepTheOldFile) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"HALF.DA_", bigZ.substr(0, bigZ.size() / 2)},                 // compressed data cut short
-        {"HEAD.DA_", bigZ.substr(0, 10)},                              // header cut short
-        {"SHORT.CMB", Comb({{"M.TXT", "member"}}).substr(0, 24)},      // member longer than the file
-        {"STUB.CMB", std::string("COMB", 4)},                          // no member count
+        {"HALF.DA_", bigZ.substr(0, bigZ.size() / 2)},             // compressed data cut short
+        {"HEAD.DA_", bigZ.substr(0, 10)},                          // header cut short
+        {"SHORT.CMB", Comb({{"M.TXT", "member"}}).substr(0, 24)},  // member longer than the file
+        {"STUB.CMB", std::string("COMB", 4)},                      // no member count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,7 +360,8 @@ TEST_F(CopyTest, UnopenableSourceAndUncreatableDestination) {
     const Case cases[] = {
         {"ADIR,ADIR,-,-,0,-1", dir / "disk1/ADIR", MessageId::CannotOpenInput, "\" for input."},
         {"PIPE,PIPE,-,-,0,-1", dir / "disk1/PIPE", MessageId::CannotOpenInput, "\" for input."},
-        {"A.TXT,BLOCK/A.TXT,-,-,0,-1", dir / "app/BLOCK/A.TXT", MessageId::CannotOpenOutput, "\" for output."},
+        {"A.TXT,BLOCK/A.TXT,-,-,0,-1", dir / "app/BLOCK/A.TXT", MessageId::CannotOpenOutput,
+         "\" for output."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -102,13 +102,15 @@ TEST(ProgmanTest, CommandStringsOfTheToolsExample) {
         const char* setting;
         int n, x;
     };
-    const Spacing spacings[] = {{"", 1, 100},        {"64", 2, 148},          {"99999", 1, -31053},
-                                {"80", 500, -25516}, {"2000000000", 3, -17388}, {"-16", 1, 4}};
+    const Spacing spacings[] = {
+        {"", 1, 100}, {"64", 2, 148}, {"99999", 1, -31053}, {"80", 500, -25516}, {"2000000000", 3, -17388},
+        {"-16", 1, 4}};
     for (const Spacing& sp : spacings) {
         SCOPED_TRACE(sp.setting);
         WriteFile(dir / "win.ini", std::string("[Desktop]\n") +
                                        (*sp.setting ? "IconSpacing=" + std::string(sp.setting) + "\n" : ""));
-        const ProgmanCommand c = AddItemCommand(Entry("A.TXT", "A", "a"), "/d/", sp.n, IconSpacing(dir.path()));
+        const ProgmanCommand c =
+            AddItemCommand(Entry("A.TXT", "A", "a"), "/d/", sp.n, IconSpacing(dir.path()));
         EXPECT_EQ(c.x, sp.x);
         EXPECT_EQ(c.text, "[AddItem(a,A,,," + std::to_string(sp.x) + ",0,/d/)]");
     }
@@ -137,8 +139,7 @@ TEST(ProgmanTest, GroupHasOneItemPerNamedEntryAndSkipsCommandsTooLong) {
     ASSERT_EQ(server.executed.size(), 3u);
     EXPECT_EQ(server.executed[0].text, "[CreateGroup(\"Tools\")]");
     EXPECT_EQ(server.executed[1].x, 20);
-    EXPECT_EQ(server.executed[2].text,
-              "[AddItem(less HELP.TXT,Help,,,84,0," + s.destRoot + ")]");
+    EXPECT_EQ(server.executed[2].text, "[AddItem(less HELP.TXT,Help,,,84,0," + s.destRoot + ")]");
     EXPECT_EQ(host.commands.size(), 3u);
     EXPECT_EQ(host.commands[2], server.executed[2].text);
     EXPECT_EQ(host.Ids(), std::vector<MessageId>{MessageId::CommandTooLong});
@@ -199,7 +200,8 @@ TEST(FreedesktopTest, WritesTheSubmenuAndOneLauncherPerItem) {
     menu.Execute(AddItemCommand(Entry("VIEW.DAT", "View", "bin/view NOTE.TXT"), destRoot, 2, 80));
 
     std::vector<std::string> launchers;
-    for (const auto& e : fs::directory_iterator(dir / "data/applications")) launchers.push_back(e.path().string());
+    for (const auto& e : fs::directory_iterator(dir / "data/applications"))
+        launchers.push_back(e.path().string());
     std::sort(launchers.begin(), launchers.end());
     ASSERT_EQ(launchers.size(), 3u);
     // A relative program of any other item lies in the item's directory.
@@ -208,8 +210,7 @@ TEST(FreedesktopTest, WritesTheSubmenuAndOneLauncherPerItem) {
 
     const std::string& tool = launchers[0];
     EXPECT_EQ(KeyOf(tool, "Name"), "Tool");
-    EXPECT_EQ(ReadExec(KeyOf(tool, "Exec")),
-              (std::vector<std::string>{destRoot + "TOOL.EXE", "--big"}));
+    EXPECT_EQ(ReadExec(KeyOf(tool, "Exec")), (std::vector<std::string>{destRoot + "TOOL.EXE", "--big"}));
     EXPECT_EQ(KeyOf(tool, "Path"), destRoot);
     EXPECT_EQ(KeyOf(tool, "Type"), "Application");
     const std::string category = KeyOf(tool, "Categories");
@@ -217,20 +218,23 @@ TEST(FreedesktopTest, WritesTheSubmenuAndOneLauncherPerItem) {
 
     const std::string& note = launchers[1];
     EXPECT_EQ(KeyOf(note, "Name"), "$(id) 100% `x`");
-    EXPECT_EQ(ReadExec(KeyOf(note, "Exec")),
-              (std::vector<std::string>{"less", "\"$HOME\"", "50%"}));
+    EXPECT_EQ(ReadExec(KeyOf(note, "Exec")), (std::vector<std::string>{"less", "\"$HOME\"", "50%"}));
 
     std::vector<std::string> directories;
-    for (const auto& e : fs::directory_iterator(dir / "data/desktop-directories")) directories.push_back(e.path().string());
+    for (const auto& e : fs::directory_iterator(dir / "data/desktop-directories"))
+        directories.push_back(e.path().string());
     ASSERT_EQ(directories.size(), 1u);
     EXPECT_EQ(KeyOf(directories[0], "Name"), "My Tools");
     EXPECT_EQ(KeyOf(directories[0], "Type"), "Directory");
     std::vector<std::string> menus;
-    for (const auto& e : fs::directory_iterator(dir / "config/menus/applications-merged")) menus.push_back(e.path().string());
+    for (const auto& e : fs::directory_iterator(dir / "config/menus/applications-merged"))
+        menus.push_back(e.path().string());
     ASSERT_EQ(menus.size(), 1u);
     const std::string xml = ReadFile(menus[0]);
-    EXPECT_NE(xml.find("<Directory>" + fs::path(directories[0]).filename().string() + "</Directory>"), std::string::npos);
-    EXPECT_NE(xml.find("<Category>" + category.substr(0, category.size() - 1) + "</Category>"), std::string::npos);
+    EXPECT_NE(xml.find("<Directory>" + fs::path(directories[0]).filename().string() + "</Directory>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<Category>" + category.substr(0, category.size() - 1) + "</Category>"),
+              std::string::npos);
 }
 
 TEST(FreedesktopTest, HostileGroupNamesStayInsideTheMenuDirectories) {

@@ -66,9 +66,9 @@ TEST_F(PathsTest, EachFailedCheckShowsItsMessageAndKeepsTheDialogOpen) {
     install::Setup s = Make();
     EXPECT_FALSE(AskPaths(s));
     EXPECT_EQ(s.setupResult, result::kDialogStop);
-    const std::vector<MessageId> expected = {
-        MessageId::InvalidLength, MessageId::InvalidLength, MessageId::InvalidLength,
-        MessageId::InvalidSource, MessageId::InvalidDestination, MessageId::InvalidDestination};
+    const std::vector<MessageId> expected = {MessageId::InvalidLength,      MessageId::InvalidLength,
+                                             MessageId::InvalidLength,      MessageId::InvalidSource,
+                                             MessageId::InvalidDestination, MessageId::InvalidDestination};
     EXPECT_EQ(host.Ids(), expected);
     EXPECT_EQ(host.messages[0].text, "Invalid directory length");
     EXPECT_EQ(host.messages[0].caption, "Demo - Paths");

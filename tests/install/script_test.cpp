@@ -89,8 +89,7 @@ TEST(ScriptTest, LoadFailures) {
     // The Windows directory cannot be made: a file stands in the way.
     WriteFile(dir / "install.ins", Scramble("[Application]\n", 1));
     WriteFile(dir / "blocker", "");
-    EXPECT_EQ(LoadInstallScript(dir / "install.ins", dir / "blocker/win", s),
-              LoadResult::WorkingCopyFailed);
+    EXPECT_EQ(LoadInstallScript(dir / "install.ins", dir / "blocker/win", s), LoadResult::WorkingCopyFailed);
 }
 
 TEST(ScriptTest, FileLines) {
@@ -112,8 +111,8 @@ TEST(ScriptTest, FileLines) {
          "NOTEPAD.EXE A.DAT ", 1, -1},
         {"A.DAT,B.DAT, , -,0,-1", "A.DAT", "B.DAT", "", " -", 0, -1},
         // Fields longer than their places are cut.
-        {"ABCDEFGHIJKLMNOPQRS,0123456789ABCDEFG,x,y,-7,65537", "ABCDEFGHIJKLMNO",
-         "0123456789ABCDE", "", "", -7, 1},
+        {"ABCDEFGHIJKLMNOPQRS,0123456789ABCDEFG,x,y,-7,65537", "ABCDEFGHIJKLMNO", "0123456789ABCDE", "", "",
+         -7, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -125,8 +124,7 @@ TEST(ScriptTest, FileLines) {
         EXPECT_EQ(e.dirIndex, c.dirIndex);
         EXPECT_EQ(e.optionIndex, c.optionIndex);
     }
-    const FileEntry longItem =
-        ParseFileLine("A,B," + LongText(50) + "," + LongText(60) + ",0,-1");
+    const FileEntry longItem = ParseFileLine("A,B," + LongText(50) + "," + LongText(60) + ",0,-1");
     EXPECT_EQ(longItem.itemName, LongText(39));
     EXPECT_EQ(longItem.itemCommand, LongText(53));
 }
@@ -135,13 +133,18 @@ TEST(ScriptTest, KeysLimitsAndCapacities) {
     std::string text = "[application]\nappname = " + LongText(45) +
                        "\nPROGMAN=Tools\n"
                        "[Graphics]\nCOLOR=10,20\nLOGOPOS=3\n"
-                       "[Text]\nREADME=README.TXT\nREADER=" + LongText(20) + "\n"
+                       "[Text]\nREADME=README.TXT\nREADER=" +
+                       LongText(20) +
+                       "\n"
                        "[Require]\nRES=2\nMOUSE=1\n"
                        "[DestDirs]\nCOUNT=60\n";
-    for (int i = 0; i < 60; ++i) text += "DIR" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=D" + std::to_string(i) + "\n";
-    text += "[PreFiles]\nCOUNT=12\nPREFILE00=need.dll\n"
-            "[Options]\nCOUNT=3\nOPTION00=Help files\nOPTION01=Samples\nOPT00=1\nOPT01=2\n"
-            "[Disks]\nCOUNT=2\nDISK00=Program\nDISK01=" + LongText(20) + "\n";
+    for (int i = 0; i < 60; ++i)
+        text += "DIR" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=D" + std::to_string(i) + "\n";
+    text +=
+        "[PreFiles]\nCOUNT=12\nPREFILE00=need.dll\n"
+        "[Options]\nCOUNT=3\nOPTION00=Help files\nOPTION01=Samples\nOPT00=1\nOPT01=2\n"
+        "[Disks]\nCOUNT=2\nDISK00=Program\nDISK01=" +
+        LongText(20) + "\n";
     InstallScript s;
     ASSERT_EQ(ReadInstallScript(text, s), LoadResult::Loaded);
     EXPECT_EQ(s.appName, LongText(39));
@@ -172,7 +175,8 @@ TEST(ScriptTest, AtMost639FilesOnADisk) {
         SCOPED_TRACE(count);
         std::string text = "[Disks]\nCOUNT=1\n[Files00]\nCOUNT=" + std::to_string(count) + "\n";
         for (int j = 0; j < count; ++j)
-            text += "FILE" + std::string(j < 10 ? "0" : "") + std::to_string(j) + "=F" + std::to_string(j) + ",F,,,0,-1\n";
+            text += "FILE" + std::string(j < 10 ? "0" : "") + std::to_string(j) + "=F" + std::to_string(j) +
+                    ",F,,,0,-1\n";
         TempDir dir;
         WriteFile(dir / "install.ins", Scramble(text, 9));
         InstallScript s;

@@ -76,9 +76,9 @@ TEST_F(SequenceTest, SuccessfulRunMessagesInOrder) {
     EXPECT_EQ(host.messages[1].text, "\"Demo\" has been successfully installed on your system");
     EXPECT_EQ(host.messages[1].icon, MessageIcon::Information);
     EXPECT_TRUE(host.messages[1].systemModal);
-    EXPECT_EQ(server.texts, (std::vector<std::string>{
-                                "[CreateGroup(\"Demo Group\")]",
-                                "[AddItem(less A.TXT,Notes,,,20,0," + (dir / "app/") + ")]"}));
+    EXPECT_EQ(server.texts,
+              (std::vector<std::string>{"[CreateGroup(\"Demo Group\")]",
+                                        "[AddItem(less A.TXT,Notes,,,20,0," + (dir / "app/") + ")]"}));
 }
 
 TEST_F(SequenceTest, EndTextNoGroupAndNoReaderMeanNoneOfThose) {

@@ -71,8 +71,7 @@ struct CombPart {
 inline std::string Comb(const std::vector<CombPart>& parts, std::optional<int16_t> count = {}) {
     auto le16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
     auto le32 = [](uint32_t v) {
-        return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
-                           char(v >> 24)};
+        return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
     };
     std::string out = "COMB" + le16(static_cast<uint16_t>(count.value_or(int16_t(parts.size()))));
     for (const CombPart& p : parts) {
@@ -108,8 +107,8 @@ inline std::optional<std::string> Compressed(const std::string& plain) {
     return ReadFile(work / "DATA.BIN_");
 }
 
-#define REQUIRE_MSCOMPRESS(var, plain)                                                  \
-    const std::optional<std::string> var##_opt = ::setup_test::Compressed(plain);       \
+#define REQUIRE_MSCOMPRESS(var, plain)                                                                   \
+    const std::optional<std::string> var##_opt = ::setup_test::Compressed(plain);                        \
     if (!var##_opt) GTEST_SKIP() << "Debian's mscompress is not installed (apt-get install mscompress)"; \
     const std::string& var = *var##_opt
 
@@ -127,8 +126,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -210,9 +211,7 @@ public:
         start();
         return true;
     }
-    void ShowCopyPaths(std::string_view s, std::string_view d) override {
-        copyPaths.emplace_back(s, d);
-    }
+    void ShowCopyPaths(std::string_view s, std::string_view d) override { copyPaths.emplace_back(s, d); }
     void ClearProgress() override { ++clears; }
     void DrawBar(const install::BarDrawing& d) override { bars.push_back(d); }
     bool PumpMessages() override { return ++pumps == quitAtPump; }

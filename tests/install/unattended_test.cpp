@@ -41,10 +41,10 @@ protected:
     Outcome Run(const std::vector<std::string>& args, const std::string& cwd) {
         std::vector<std::string> words = {PIXLOOM_INSTALL};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<std::string> env = {"HOME=" + (dir / "home"), "XDG_DATA_HOME=" + (dir / "data"),
-                                        "XDG_CONFIG_HOME=" + (dir / "config"),
-                                        "XDG_RUNTIME_DIR=" + (dir / "runtime"),
-                                        std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+        std::vector<std::string> env = {
+            "HOME=" + (dir / "home"), "XDG_DATA_HOME=" + (dir / "data"),
+            "XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "runtime"),
+            std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
         std::vector<char*> argv, envp;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
@@ -115,19 +115,25 @@ TEST_F(UnattendedTest, InstallsTheDiskSetAndMakesTheMenu) {
     if (FindProgram("mscompress").empty()) GTEST_SKIP() << "Debian's mscompress is not installed";
     BuildDisks(true);
     fs::create_directories(dir / "home/app");  // exists: answered "install anyway"
-    const Outcome r = Run({"--unattended", "--to", dir / "home/app", "--option", "0=on",
-                           "--option=1=off", "--windows-dir", dir / "windows"},
+    const Outcome r = Run({"--unattended", "--to", dir / "home/app", "--option", "0=on", "--option=1=off",
+                           "--windows-dir", dir / "windows"},
                           dir / "disk1");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.lastErrLine(), "SetupResult 0");
     const std::string app = dir / "home/app/";
-    EXPECT_EQ(r.out, "[CreateGroup(\"Sample Tools\")]\n"
-                     "[AddItem(" + app + "TOOL.EXE,Tool,,,20,0," + app + ")]\n"
-                     "[AddItem(less README.TXT,Read me,,,100,0," + app + ")]\n");
-    EXPECT_NE(r.err.find("Sample App - Paths: \"" + (dir / "home/app") + "\" already exists."), std::string::npos);
-    EXPECT_NE(r.err.find("Notice: The RES requirement was not tested"), std::string::npos);
-    EXPECT_NE(r.err.find("Sample App - Install: \"Sample App\" has been successfully installed on your system"),
+    EXPECT_EQ(r.out,
+              "[CreateGroup(\"Sample Tools\")]\n"
+              "[AddItem(" +
+                  app + "TOOL.EXE,Tool,,,20,0," + app +
+                  ")]\n"
+                  "[AddItem(less README.TXT,Read me,,,100,0," +
+                  app + ")]\n");
+    EXPECT_NE(r.err.find("Sample App - Paths: \"" + (dir / "home/app") + "\" already exists."),
               std::string::npos);
+    EXPECT_NE(r.err.find("Notice: The RES requirement was not tested"), std::string::npos);
+    EXPECT_NE(
+        r.err.find("Sample App - Install: \"Sample App\" has been successfully installed on your system"),
+        std::string::npos);
     EXPECT_NE(r.err.find("Sample App - Install: Would you like to read \"README.TXT\"?"), std::string::npos);
 
     EXPECT_EQ(ReadFile(app + "TOOL.EXE"), "#!/bin/sh\necho tool\n");
@@ -145,7 +151,8 @@ TEST_F(UnattendedTest, InstallsTheDiskSetAndMakesTheMenu) {
     EXPECT_FALSE(Exists(dir / "windows/tmp0000.lz"));
 
     int launchers = 0;
-    for (const auto& e : fs::directory_iterator(dir / "data/applications")) launchers += e.path().extension() == ".desktop";
+    for (const auto& e : fs::directory_iterator(dir / "data/applications"))
+        launchers += e.path().extension() == ".desktop";
     EXPECT_EQ(launchers, 2);
     EXPECT_FALSE(fs::is_empty(dir / "config/menus/applications-merged"));
     EXPECT_FALSE(fs::is_empty(dir / "data/desktop-directories"));
@@ -165,8 +172,8 @@ TEST_F(UnattendedTest, FindsDiskFilesWhateverTheirCase) {
     }
     ASSERT_TRUE(Exists(dir / "disk1/INSTALL.INS"));
     ASSERT_TRUE(Exists(dir / "disk1/tool.exe"));
-    const Outcome r = Run({"--unattended", "--to", dir / "home/app", "--windows-dir", dir / "windows"},
-                          dir / "disk1");
+    const Outcome r =
+        Run({"--unattended", "--to", dir / "home/app", "--windows-dir", dir / "windows"}, dir / "disk1");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string app = dir / "home/app/";
     EXPECT_EQ(ReadFile(app + "TOOL.EXE"), "#!/bin/sh\necho tool\n");
@@ -216,9 +223,10 @@ TEST_F(UnattendedTest, StartUpFailures) {
     // No destination at all: the Paths check fails and nobody can type another.
     r = Run({"--unattended"}, dir / "disk");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "X - Paths: Invalid directory length\n"
-                     "Install Error: WARNING!\n\n\"X\" was not installed correctly.\n"
-                     "SetupResult 2000\n");
+    EXPECT_EQ(r.err,
+              "X - Paths: Invalid directory length\n"
+              "Install Error: WARNING!\n\n\"X\" was not installed correctly.\n"
+              "SetupResult 2000\n");
 }
 
 TEST_F(UnattendedTest, WrongCommandLines) {

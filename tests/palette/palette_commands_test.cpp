@@ -103,8 +103,7 @@ TEST_F(PaletteCommandTest, InvertTwiceRestoresTheTable) {
     EXPECT_EQ(p().palette.table[0].flags, 1);
     EXPECT_EQ(p().palette.table[1].flags, 0);
     PaletteCommand(p(), kCmdInvertPalette);
-    for (size_t i = 0; i < before.size(); ++i)
-        ASSERT_EQ(p().palette.table[i].blue, before[i].blue) << i;
+    for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(p().palette.table[i].blue, before[i].blue) << i;
 }
 
 TEST_F(PaletteCommandTest, LoadAndSaveAskForAFileAndRememberIt) {

@@ -77,7 +77,12 @@ TEST_F(PaletteFileTest, RoundTripRestoresColoursAndKeepsFlags) {
 }
 
 TEST_F(PaletteFileTest, EntriesReadFollowCountLimitsAndFileLength) {
-    struct Case { const char* name; std::string bytes; int colorCount; int read; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int colorCount;
+        int read;
+    };
     const std::vector<Case> cases = {
         {"count 300", PaletteBytes(300, 300), 232, 232},
         {"count 300, 116 in use", PaletteBytes(300, 300), 116, 116},

@@ -46,17 +46,30 @@ TEST_F(PaletteTest, StartUpTableIsGrayWithAnimationFlags) {
 }
 
 TEST_F(PaletteTest, KnownEntriesOfBuiltInAndFractalPalettes) {
-    struct Case { int type; int index; Rgb colour; };
+    struct Case {
+        int type;
+        int index;
+        Rgb colour;
+    };
     const std::vector<Case> cases = {
-        {kPaletteGray, 0, {0, 0, 0}},           {kPaletteGray, 116, {127, 127, 127}},
-        {kPaletteGray, 231, {253, 253, 253}},   {kPaletteBlue, 115, {0, 0, 252}},
-        {kPaletteBlue, 116, {0, 0, 255}},       {kPaletteBlue, 117, {2, 2, 255}},
-        {kPaletteBlue, 231, {252, 252, 255}},   {kPaletteFractal1, 0, {77, 251, 250}},
-        {kPaletteFractal1, 231, {70, 183, 161}}, {kPaletteFractal2, 0, {160, 250, 182}},
-        {kPaletteFractal2, 115, {250, 71, 78}}, {kPaletteFractal2, 116, {251, 69, 77}},
-        {kPaletteFractal2, 231, {38, 2, 37}},   {kPaletteFractal4, 0, {160, 250, 182}},
-        {kPaletteFractal4, 58, {251, 69, 77}},  {kPaletteFractal4, 116, {36, 1, 36}},
-        {kPaletteFractal4, 174, {197, 186, 166}}, {kPaletteFractal4, 231, {154, 148, 18}},
+        {kPaletteGray, 0, {0, 0, 0}},
+        {kPaletteGray, 116, {127, 127, 127}},
+        {kPaletteGray, 231, {253, 253, 253}},
+        {kPaletteBlue, 115, {0, 0, 252}},
+        {kPaletteBlue, 116, {0, 0, 255}},
+        {kPaletteBlue, 117, {2, 2, 255}},
+        {kPaletteBlue, 231, {252, 252, 255}},
+        {kPaletteFractal1, 0, {77, 251, 250}},
+        {kPaletteFractal1, 231, {70, 183, 161}},
+        {kPaletteFractal2, 0, {160, 250, 182}},
+        {kPaletteFractal2, 115, {250, 71, 78}},
+        {kPaletteFractal2, 116, {251, 69, 77}},
+        {kPaletteFractal2, 231, {38, 2, 37}},
+        {kPaletteFractal4, 0, {160, 250, 182}},
+        {kPaletteFractal4, 58, {251, 69, 77}},
+        {kPaletteFractal4, 116, {36, 1, 36}},
+        {kPaletteFractal4, 174, {197, 186, 166}},
+        {kPaletteFractal4, 231, {154, 148, 18}},
     };
     for (const Case& c : cases) {
         Build(c.type);
@@ -65,8 +78,8 @@ TEST_F(PaletteTest, KnownEntriesOfBuiltInAndFractalPalettes) {
 }
 
 TEST_F(PaletteTest, TwoPartRampsOfAnOddCountSplitAt115) {
-    const Rgb colours[6] = {{0, 0, 255}, {0, 255, 255}, {0, 255, 0},
-                            {255, 255, 0}, {255, 0, 0}, {255, 0, 255}};
+    const Rgb colours[6] = {{0, 0, 255},   {0, 255, 255}, {0, 255, 0},
+                            {255, 255, 0}, {255, 0, 0},   {255, 0, 255}};
     for (int type = kPaletteBlue; type <= kPaletteMagenta; ++type) {
         Build(type, 231);
         const Rgb c = colours[type - 1];
@@ -100,8 +113,8 @@ TEST_F(PaletteTest, CustomAndUnknownKindsLeaveTheTableAlone) {
         BuildPalette(p());
         for (size_t i = 0; i < before.size(); ++i) {
             const PaletteEntry& e = p().palette.table[i];
-            ASSERT_TRUE(e.red == before[i].red && e.green == before[i].green &&
-                        e.blue == before[i].blue && e.flags == before[i].flags)
+            ASSERT_TRUE(e.red == before[i].red && e.green == before[i].green && e.blue == before[i].blue &&
+                        e.flags == before[i].flags)
                 << "type " << type << " entry " << i;
         }
         EXPECT_EQ(t.host.paletteChanges, changes + 1);
@@ -122,8 +135,8 @@ TEST_F(PaletteTest, FillRampWritesOnlyItsRangeInsideTheTable) {
 
 TEST_F(PaletteTest, FailedAllocationHalvesColorCountDownTo16) {
     // Each limit lets the first count at or below it succeed.
-    const std::vector<std::pair<int, int>> cases = {
-        {232, 232}, {200, 116}, {116, 116}, {100, 58}, {40, 29}, {28, 16}, {16, 16}};
+    const std::vector<std::pair<int, int>> cases = {{232, 232}, {200, 116}, {116, 116}, {100, 58},
+                                                    {40, 29},   {28, 16},   {16, 16}};
     for (auto [limit, expected] : cases) {
         p().settings.ColorCount = 232;
         p().palette.allocationLimit = limit;

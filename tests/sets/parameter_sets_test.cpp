@@ -56,7 +56,7 @@ TEST_F(SetsTest, RecordsOfTheRandomFills) {
     const struct {
         int function;
         const char* section;
-        std::vector<const char*> typed;   // panel texts, in slot order
+        std::vector<const char*> typed;  // panel texts, in slot order
         const char* record;
         std::vector<const char*> loaded;  // the panel after loading it over "1"s
     } cases[] = {
@@ -65,7 +65,11 @@ TEST_F(SetsTest, RecordsOfTheRandomFills) {
         {kStatic, "static", {"70000"}, "4464,0,0,232,2292,20,0", {"4464"}},
         // Streaks stores only its seed: Grain and Fade stay as they were.
         {kStreaks, "streaks", {"9", "3", "4"}, "9,0,0,232,2292,20,0", {"9", "1", "1"}},
-        {kWaterfall, "water_fall", {"2332", "-3", "500"}, "2332,-3,500,0,0,232,2292,20,0", {"2332", "-3", "500"}},
+        {kWaterfall,
+         "water_fall",
+         {"2332", "-3", "500"},
+         "2332,-3,500,0,0,232,2292,20,0",
+         {"2332", "-3", "500"}},
     };
     for (const auto& c : cases) {
         Open(c.function);
@@ -223,8 +227,10 @@ TEST_F(SetsTest, HostileSettingsFilesAreReadWithinTheLimits) {
     const std::string record = head + std::string(255 - head.size(), '0') + "7";
     {
         std::ofstream out(ini(), std::ios::binary);
-        out << junk << "\n[static\nx=1\n" << std::string(1 << 20, 'n') << "\n[static]\nlong=" << record << "\n"
-            << "names=" << std::string(1 << 20, ',') << "\ncount=2000000000\n" << junk;
+        out << junk << "\n[static\nx=1\n"
+            << std::string(1 << 20, 'n') << "\n[static]\nlong=" << record << "\n"
+            << "names=" << std::string(1 << 20, ',') << "\ncount=2000000000\n"
+            << junk;
     }
     Open(kStatic);
     p().Current()->LoadSet(p(), "long");
@@ -246,9 +252,11 @@ TEST_F(SetsTest, LoadParametersAsksOnlyWhenSetsAreStored) {
     EXPECT_TRUE(t.host.fileQuestions.empty());
 
     // A set that uses the Custom palette: after loading it the palette file is asked for.
-    ProfileWrite(ini(), "water_fall", {{"count", "2"}, {"names", "plain,custom,unlisted"},
-                                      {"plain", "1,1,1,0,0,232,2292,20,0"},
-                                      {"custom", "5,6,7,0,10,232,2292,20,0"}});
+    ProfileWrite(ini(), "water_fall",
+                 {{"count", "2"},
+                  {"names", "plain,custom,unlisted"},
+                  {"plain", "1,1,1,0,0,232,2292,20,0"},
+                  {"custom", "5,6,7,0,10,232,2292,20,0"}});
     t.host.setAnswers.push_back("custom");
     t.host.fileAnswers.push_back(std::nullopt);
     LoadParameters(p(), kWaterfall);

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 struct TempDir {
     TempDir() {
-        dir = fs::temp_directory_path() / ("pixloom-profile-" + std::to_string(::getpid()) + "-" +
-                                           std::to_string(counter++));
+        dir = fs::temp_directory_path() /
+              ("pixloom-profile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(dir);
     }
     ~TempDir() {
@@ -34,9 +34,7 @@ std::string Slurp(const std::string& path) {
     return ss.str();
 }
 
-void Spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void Spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(Profile, ReadsValuesByCaseBlindSectionAndKey) {
     const Profile p = Profile::Parse(
@@ -52,7 +50,7 @@ TEST(Profile, ReadsValuesByCaseBlindSectionAndKey) {
         "count=9\n");
     EXPECT_EQ(p.ReadString("STATIC", "NAMES"), "last,mine");
     EXPECT_EQ(p.ReadString("static", "mine"), "77,8,3 , 232");  // commas are not special
-    EXPECT_EQ(p.ReadString("static", "eq"), "a=b");            // after the first "="
+    EXPECT_EQ(p.ReadString("static", "eq"), "a=b");             // after the first "="
     EXPECT_EQ(p.ReadInt("static", "count", -1), 2);
     EXPECT_EQ(p.ReadInt("plasma", "count", -1), 9);
     EXPECT_EQ(p.ReadString("static", "stray", "none"), "none");
@@ -162,8 +160,10 @@ TEST(Profile, SettingsFileFollowsXdgConfigHome) {
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(DefaultSettingsPath(), "/home/someone/.config/pixloom/pixloom.ini");
     if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
-    if (savedHome) setenv("HOME", home.c_str(), 1);
-    else unsetenv("HOME");
+    if (savedHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ TEST(ScriptFunctionNames, FirstRowHoldingTheNameInUpperCase) {
         int row;
     } cases[] = {
         {"harmony", 3},  // not the " Harmonic" header
-        {"noiz2", 20}, {"trim", 30}, {"", 0}, {"Static", 22}, {"NOIZ", 19}, {" Random", 14},
-        {"cross waves", 1}, {"matrix 3", 28}, {"Matrix3", -1}, {"static ", -1}, {"nothing", -1},
+        {"noiz2", 20},   {"trim", 30},       {"", 0},          {"Static", 22},  {"NOIZ", 19},
+        {" Random", 14}, {"cross waves", 1}, {"matrix 3", 28}, {"Matrix3", -1}, {"static ", -1},
+        {"nothing", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(FindFunctionRow(c.name), c.row) << '"' << c.name << '"';
 }
@@ -125,7 +126,8 @@ TEST_F(ScriptTest, ANulByteEndsTheLine) {
 TEST_F(ScriptTest, KeywordsAreWholeWords) {
     // Neither a longer word nor a shorter one is taken for a keyword, so "!Save" does
     // not stand in for "!SaveSet" and "!Exit" does not end at "!Exitnow".
-    Run("!Images 40 40\n!Exitnow\n!Sav " + t.Path("a") + "\n!SaveSet " + t.Path("b") + "\n!Generate2\nSeed 3\n");
+    Run("!Images 40 40\n!Exitnow\n!Sav " + t.Path("a") + "\n!SaveSet " + t.Path("b") +
+        "\n!Generate2\nSeed 3\n");
     EXPECT_EQ(p().images.image.width, 320);
     EXPECT_FALSE(fs::exists(t.Path("A.BMP")));
     EXPECT_FALSE(fs::exists(t.Path("B.BMP")));
@@ -167,8 +169,8 @@ TEST_F(ScriptTest, BumpStepsFromTheFrameNumber) {
     Line("!Bump");
     Line("!Bump");
     Line("!Bump");
-    EXPECT_EQ(spy->calls,
-              (std::vector<std::string>{"Seed|10.000000", "Seed|15.000000", "Seed|20.000000", "Seed|25.000000"}));
+    EXPECT_EQ(spy->calls, (std::vector<std::string>{"Seed|10.000000", "Seed|15.000000", "Seed|20.000000",
+                                                    "Seed|25.000000"}));
     EXPECT_EQ(Panel(1), "25");
     EXPECT_EQ(p().script.FrameNumber, 4);
     // A real value passes through "%lf": six decimals, then the field's own format.
@@ -256,7 +258,8 @@ TEST_F(ScriptTest, AnimLoopAppliesEachFrameAndListsIt) {
 
 TEST_F(ScriptTest, MultiAnimLoopGrowsStepsByTheirFactor) {
     const std::string base = t.Path("multi");
-    Run("!SetAutoSave " + base + "\n!MultiSetBump Static Seed 10 2 2\n!MultiSetBump Static GENERATE 0 0 0\n"
+    Run("!SetAutoSave " + base +
+        "\n!MultiSetBump Static Seed 10 2 2\n!MultiSetBump Static GENERATE 0 0 0\n"
         "!SetFrames 3\n!MultiAnimLoop\n");
     EXPECT_EQ(p().settings.CurrentFunction, kStatic);
     ASSERT_EQ(p().script.MultiBumpTable.size(), 2u);
@@ -270,7 +273,8 @@ TEST_F(ScriptTest, MultiAnimLoopGrowsStepsByTheirFactor) {
         ASSERT_EQ(bytes.size(), 1078u + 320 * 200) << frame;
         p().Current()->SetByKey(p(), "Seed", std::to_string(seeds[i]));
         GenerateRequest(p());
-        EXPECT_EQ(bytes.substr(1078), std::string(p().images.image.pixels.begin(), p().images.image.pixels.end()))
+        EXPECT_EQ(bytes.substr(1078),
+                  std::string(p().images.image.pixels.begin(), p().images.image.pixels.end()))
             << "frame " << i + 1;
     }
     const std::string list = t.ReadFile(base + ".txt");
@@ -324,7 +328,8 @@ TEST_F(ScriptTest, EscInAFrameThatGeneratesTwiceEndsTheMultiLoop) {
     // The script's four command lines take an input each before the first row does.
     t.host.input = {InputEvent{}, InputEvent{}, InputEvent{}, InputEvent{},
                     InputEvent{InputEvent::Kind::KeyDown, InputEvent::Escape}};
-    Run("!MultiSetBump Cross GENERATE 0 0 0\n!MultiSetBump Cross Seed 5 1 1\n!MultiSetBump Cross GENERATE 0 0 0\n"
+    Run("!MultiSetBump Cross GENERATE 0 0 0\n!MultiSetBump Cross Seed 5 1 1\n!MultiSetBump Cross GENERATE 0 "
+        "0 0\n"
         "!MultiAnimLoop\nScale 9\n");
     EXPECT_EQ(spy->generations, 1);
     EXPECT_EQ(t.ReadFile(base + ".txt"), t.Path("TWICE0001.BMP") + "\r\n");
@@ -347,7 +352,8 @@ TEST_F(ScriptTest, AStopIsNotLost) {
 TEST_F(ScriptTest, FailuresAreReportedAndTheScriptGoesOn) {
     EXPECT_FALSE(RunScript(p(), t.Path("missing.pxs")));
     ASSERT_EQ(t.host.messages.size(), 1u);
-    EXPECT_EQ(t.host.messages[0].text, "Can't open the script file \"" + t.Path("missing.pxs") + "\" for input");
+    EXPECT_EQ(t.host.messages[0].text,
+              "Can't open the script file \"" + t.Path("missing.pxs") + "\" for input");
     EXPECT_EQ(t.host.messages[0].caption, "Error");
     EXPECT_FALSE(RunScript(p(), t.dir.string()));  // a folder is no script
 

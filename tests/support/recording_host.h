@@ -14,13 +14,21 @@ namespace pixloom::test {
 // A surface that remembers what was drawn on it.
 class RecordingSurface : public Surface {
 public:
-    struct Pixel { int x, y; int index; int r, g, b; };  // index -1 for an RGB pixel
+    struct Pixel {
+        int x, y;
+        int index;
+        int r, g, b;
+    };  // index -1 for an RGB pixel
     void SetPixelIndex(int x, int y, uint8_t index) override { pixels.push_back({x, y, index, 0, 0, 0}); }
     void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override {
         pixels.push_back({x, y, -1, r, g, b});
     }
-    void FillRect(int l, int t, int r, int b, uint8_t index) override { rects.push_back({l, t, r, b, index}); }
-    struct Rect { int left, top, right, bottom, index; };
+    void FillRect(int l, int t, int r, int b, uint8_t index) override {
+        rects.push_back({l, t, r, b, index});
+    }
+    struct Rect {
+        int left, top, right, bottom, index;
+    };
     std::vector<Pixel> pixels;
     std::vector<Rect> rects;
 };
@@ -35,7 +43,10 @@ public:
 
     MessageAnswer ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
                               MessageIcon icon) override;
-    void PushBusyCursor() override { ++busyDepth; ++busyPushes; }
+    void PushBusyCursor() override {
+        ++busyDepth;
+        ++busyPushes;
+    }
     void PopBusyCursor() override { --busyDepth; }
     InputEvent TakeInput(AbortMode mode) override;
     void CheckMarksChanged() override { ++checkMarkUpdates; }
@@ -43,7 +54,10 @@ public:
     void FunctionRowSelected(int row) override { selectedRow = row; }
     void PanelChanged() override { ++panelChanges; }
     void PicturesChanged() override { ++pictureRedraws; }
-    Surface* OpenDisplay() override { ++displayOpens; return &display; }
+    Surface* OpenDisplay() override {
+        ++displayOpens;
+        return &display;
+    }
     Surface* PreviewSurface() override { return &preview; }
     void ShowCycleFrame() override { ++cycleFrames; }
     void CyclingWait(int units) override { waits.push_back(units); }

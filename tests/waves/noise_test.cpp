@@ -21,10 +21,9 @@ NoiseTables TablesFor(int16_t seed) {
 // The octave noise written the plain way, straight from the permutation and the
 // coefficients, with all sixteen weights.
 double ReferenceNoise(const NoiseTables& t, int octaves, double x, double y) {
-    static const double weights[16] = {1,          0.5,         0.25,        0.125,
-                                       0.0625,     0.03125,     0.015625,    0.0078125,
-                                       0.00390625, 0.001953125, 0.000976562, 0.000488281,
-                                       0,          0,           0,           0};
+    static const double weights[16] = {
+        1,          0.5,         0.25,        0.125,       0.0625, 0.03125, 0.015625, 0.0078125,
+        0.00390625, 0.001953125, 0.000976562, 0.000488281, 0,      0,       0,        0};
     const auto& perm = t.permutation;
     const auto& c = t.coefficients;
     double result = 0;
@@ -164,7 +163,12 @@ TEST(FractalNoise, StaysWithinZeroAndOne) {
 // and in the pinned numbers, for positive and negative coordinates, beyond 32768,
 // and on the path for coordinates too large for 64-bit integers after doubling.
 TEST(FractalNoise, ExactValues) {
-    struct Case { int16_t seed; int octaves; double x, y; double expected; };
+    struct Case {
+        int16_t seed;
+        int octaves;
+        double x, y;
+        double expected;
+    };
     const Case cases[] = {
         {12, 4, 0.0, 0.0, 0x1.cfff0fff0fff2p-2},
         {12, 1, 0.3, 0.7, 0x1.49f3eccbf388ap-2},

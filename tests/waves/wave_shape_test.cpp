@@ -28,15 +28,19 @@ TEST(WaveShape, PhaseZero) {
 // Values at phases where the sine, the triangle or the bump are known by hand.
 TEST(WaveShape, KnownValues) {
     const NoizeTable noize = TableFor(20);
-    struct Case { int type; double phase; double expected; };
+    struct Case {
+        int type;
+        double phase;
+        double expected;
+    };
     const double sixth = kPi / 6;  // sine 0.5 (to about 1e-10)
     const Case cases[] = {
-        {0, kPi / 2, 1.0},        {0, -sixth, -0.5},        {1, sixth, 0.25},
-        {2, -sixth, -0.125},      {3, -sixth, 0.0625},      {4, -sixth, 0.5},
-        {5, sixth, 0.75},         {6, -sixth, 0.875},       {7, -sixth, 0.9375},
+        {0, kPi / 2, 1.0},          {0, -sixth, -0.5},          {1, sixth, 0.25},
+        {2, -sixth, -0.125},        {3, -sixth, 0.0625},        {4, -sixth, 0.5},
+        {5, sixth, 0.75},           {6, -sixth, 0.875},         {7, -sixth, 0.9375},
         {8, kTwoPi * 3 / 16, 0.75}, {8, kTwoPi * 5 / 16, 0.75}, {8, -kTwoPi * 7 / 16, 0.25},
-        {8, kTwoPi / 2, 0.0},     {8, kTwoPi * 9 / 8, 0.5}, {10, kPi / 2, 0.84375},
-        {10, -kPi / 3, 0.5},      {10, kPi * 1.5, 0.84375}, {10, kPi, 0.0},
+        {8, kTwoPi / 2, 0.0},       {8, kTwoPi * 9 / 8, 0.5},   {10, kPi / 2, 0.84375},
+        {10, -kPi / 3, 0.5},        {10, kPi * 1.5, 0.84375},   {10, kPi, 0.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(WaveShape(c.type, noize, c.phase), c.expected, 1e-9)
@@ -74,8 +78,7 @@ TEST(WaveShape, NoizeReadsTheProfileAsSteps) {
     EXPECT_EQ(WaveShape(9, noize, -atTop), 1.0);
     EXPECT_EQ(WaveShape(9, noize, atTop + 3 * kTwoPi), 1.0);
     const double at100 = kTwoPi * 100.5 / 1024;
-    EXPECT_EQ(WaveShape(9, noize, at100),
-              static_cast<double>(noize.entries[100] - noize.min) / noize.range);
+    EXPECT_EQ(WaveShape(9, noize, at100), static_cast<double>(noize.entries[100] - noize.min) / noize.range);
 }
 
 TEST(WaveShape, NoizeWithoutRangeOrFinitePhaseIsZero) {
@@ -86,8 +89,7 @@ TEST(WaveShape, NoizeWithoutRangeOrFinitePhaseIsZero) {
     for (const double p : {0.0, 1.0, -4.0}) EXPECT_EQ(WaveShape(9, flat, p), 0.0);
 
     const NoizeTable noize = TableFor(20);
-    for (const double p : {std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(),
+    for (const double p : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()})
         EXPECT_EQ(WaveShape(9, noize, p), 0.0);
 }
@@ -95,9 +97,10 @@ TEST(WaveShape, NoizeWithoutRangeOrFinitePhaseIsZero) {
 // The shapes take their remainders without the library call; they must agree with
 // std::fmod to the bit over every magnitude.
 TEST(WaveShape, RemainderMatchesFmod) {
-    std::vector<double> values = {0.0, 1.0, 2.0, 3.0, 4.0, 0.5, 1.5, 1.9999999999999998,
-                                  0x1p52, 0x1p53 + 2, 0x1p62 - 1024, 0x1p62, 0x1p63 + 4096,
-                                  1e300, 4.9e-324, 2.2250738585072014e-308, 12345.678};
+    std::vector<double> values = {
+        0.0,      1.0,        2.0,           3.0,    4.0,           0.5,   1.5,      1.9999999999999998,
+        0x1p52,   0x1p53 + 2, 0x1p62 - 1024, 0x1p62, 0x1p63 + 4096, 1e300, 4.9e-324, 2.2250738585072014e-308,
+        12345.678};
     uint64_t state = 88172645463325252ull;
     for (int i = 0; i < 20000; ++i) {
         state ^= state << 13;
