@@ -3,7 +3,7 @@
 #include "engine/function_list.h"
 #include "engine/program.h"
 #include "palette/palette_table.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 
 namespace pixloom {
 namespace {

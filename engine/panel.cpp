@@ -1,6 +1,6 @@
 #include "engine/panel.h"
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 
 namespace pixloom {
 namespace {

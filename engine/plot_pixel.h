@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/settings.h"
 #include "engine/surface.h"
 

@@ -1,6 +1,6 @@
 #include "engine/program.h"
 
-#include "sets/profile.h"
+#include "base/profile.h"
 
 namespace pixloom {
 

@@ -1,9 +1,9 @@
 #include "engine/table_module.h"
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/program.h"
 #include "palette/palette_table.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 
 namespace pixloom {
 namespace {
@@ -73,14 +73,14 @@ bool IsTail(RecordSource s) {
 
 }  // namespace
 
-TableModule::TableModule(const ModuleSpec& spec) : spec_(spec) {
-    values_.reserve(spec.fields.size());
-    for (const FieldSpec& f : spec.fields) values_.push_back(f.initial);
-    if (spec.modeBox) mode_ = spec.modeBox->initial;
+TableModule::TableModule(const ModuleTable& table) : table_(table) {
+    values_.reserve(table.fields.size());
+    for (const FieldRow& f : table.fields) values_.push_back(f.initial);
+    if (table.modeBox) mode_ = spec.modeBox->initial;
 }
 
 int16_t TableModule::Int(const Program& p, int field) const {
-    switch (spec_.fields[static_cast<size_t>(field)].shared) {
+    switch (table_.fields[static_cast<size_t>(field)].shared) {
     case SharedSetting::NoiseSeed: return p.settings.NoiseSeed;
     case SharedSetting::Octaves: return p.settings.Octaves;
     case SharedSetting::None: break;
@@ -89,7 +89,7 @@ int16_t TableModule::Int(const Program& p, int field) const {
 }
 
 void TableModule::SetInt(Program& p, int field, int16_t value) {
-    switch (spec_.fields[static_cast<size_t>(field)].shared) {
+    switch (table_.fields[static_cast<size_t>(field)].shared) {
     case SharedSetting::NoiseSeed: p.settings.NoiseSeed = value; return;
     case SharedSetting::Octaves: p.settings.Octaves = value; return;
     case SharedSetting::None: break;
@@ -100,23 +100,23 @@ void TableModule::SetInt(Program& p, int field, int16_t value) {
 bool TableModule::PanelIsOurs(const Program& p) const { return p.panel.owner == this; }
 
 int TableModule::FieldByKey(std::string_view key) const {
-    for (size_t i = 0; i < spec_.fields.size(); ++i)
-        if (spec_.fields[i].key && EqualsNoCase(spec_.fields[i].key, key)) return static_cast<int>(i);
+    for (size_t i = 0; i < table_.fields.size(); ++i)
+        if (table_.fields[i].key && EqualsNoCase(table_.fields[i].key, key)) return static_cast<int>(i);
     return -1;
 }
 
 void TableModule::BuildPanel(Program& p) {
     Panel& panel = p.panel;
     panel.owner = this;
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
-        const FieldSpec& f = spec_.fields[i];
+    for (size_t i = 0; i < table_.fields.size(); ++i) {
+        const FieldRow& f = table_.fields[i];
         const int field = static_cast<int>(i);
         if (f.kind == FieldKind::Integer)
             panel.AddIntegerField(f.label, Int(p, field), f.column, f.row);
         else
             panel.AddRealField(f.label, Real(field), f.column, f.row);
     }
-    if (const ModeBoxSpec* m = spec_.modeBox) {
+    if (const ModeBoxRow* m = table_.modeBox) {
         panel.modeBox.present = true;
         panel.modeBox.items.assign(m->items.begin(), m->items.end());
         panel.modeBox.selected = mode_;
@@ -126,7 +126,7 @@ void TableModule::BuildPanel(Program& p) {
         panel.modeBox.height = m->height * panel.unitY;
         panel.AddPanelLabel(m->caption, m->captionX * panel.unitX, m->captionTop * panel.unitY);
     }
-    for (const ButtonSpec& b : spec_.buttons)
+    for (const ButtonRow& b : table_.buttons)
         panel.buttons.push_back({b.id, b.caption, b.left * panel.unitX, b.top * panel.unitY,
                                  b.width * panel.unitX, b.height * panel.unitY});
     if (panel.observer) panel.observer->PanelRebuilt();
@@ -134,26 +134,26 @@ void TableModule::BuildPanel(Program& p) {
 
 void TableModule::ReadPanel(Program& p) {
     if (!PanelIsOurs(p)) return;
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+    for (size_t i = 0; i < table_.fields.size(); ++i) {
         const int field = static_cast<int>(i);
-        if (spec_.fields[i].kind == FieldKind::Integer)
+        if (table_.fields[i].kind == FieldKind::Integer)
             SetInt(p, field, p.panel.GetIntegerField(field));
         else
             SetReal(field, p.panel.GetRealField(field));
     }
-    if (spec_.modeBox && p.panel.modeBox.present) mode_ = p.panel.modeBox.selected;
+    if (table_.modeBox && p.panel.modeBox.present) mode_ = p.panel.modeBox.selected;
 }
 
 void TableModule::WritePanel(Program& p) {
     if (!PanelIsOurs(p)) return;
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+    for (size_t i = 0; i < table_.fields.size(); ++i) {
         const int field = static_cast<int>(i);
-        if (spec_.fields[i].kind == FieldKind::Integer)
+        if (table_.fields[i].kind == FieldKind::Integer)
             p.panel.SetIntegerField(field, Int(p, field));
         else
             p.panel.SetRealField(field, Real(field));
     }
-    if (spec_.modeBox && p.panel.modeBox.present) {
+    if (table_.modeBox && p.panel.modeBox.present) {
         p.panel.modeBox.selected = mode_;
         if (p.panel.observer) p.panel.observer->SlotTextChanged(-1);
     }
@@ -162,7 +162,7 @@ void TableModule::WritePanel(Program& p) {
 void TableModule::ClosePanel(Program& p) {
     ReadPanel(p);
     if (!PanelIsOurs(p)) return;
-    for (size_t i = 0; i < spec_.fields.size(); ++i) p.panel.RemoveField(static_cast<int>(i));
+    for (size_t i = 0; i < table_.fields.size(); ++i) p.panel.RemoveField(static_cast<int>(i));
     p.panel.modeBox = PanelModeBox{};
     p.panel.buttons.clear();
 }
@@ -170,12 +170,12 @@ void TableModule::ClosePanel(Program& p) {
 void TableModule::SetByKey(Program& p, std::string_view key, std::string_view value) {
     const int field = FieldByKey(key);
     if (field >= 0) {
-        if (spec_.fields[static_cast<size_t>(field)].kind == FieldKind::Integer)
+        if (table_.fields[static_cast<size_t>(field)].kind == FieldKind::Integer)
             SetInt(p, field,
                    static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(value)))));
         else
             SetReal(field, ParseReal(value));
-    } else if (const ModeBoxSpec* m = spec_.modeBox; m && m->key && EqualsNoCase(m->key, key)) {
+    } else if (const ModeBoxRow* m = table_.modeBox; m && m->key && EqualsNoCase(m->key, key)) {
         for (size_t i = 0; i < m->names.size(); ++i)
             if (EqualsNoCase(m->names[i], value)) mode_ = static_cast<int>(i);
     }
@@ -183,15 +183,15 @@ void TableModule::SetByKey(Program& p, std::string_view key, std::string_view va
 }
 
 std::string TableModule::FormatRecord(const Program& p) const {
-    const std::vector<std::string_view> conversions = SplitCommas(spec_.record.format);
+    const std::vector<std::string_view> conversions = SplitCommas(table_.record.format);
     std::string out;
-    for (size_t i = 0; i < spec_.record.fields.size(); ++i) {
-        const RecordField& rf = spec_.record.fields[i];
+    for (size_t i = 0; i < table_.record.fields.size(); ++i) {
+        const RecordField& rf = table_.record.fields[i];
         const Conversion c = ParseConversion(i < conversions.size() ? conversions[i] : "%d");
         double value = 0;
         switch (rf.source) {
         case RecordSource::Field:
-            value = spec_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer ? Int(p, rf.field)
+            value = table_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer ? Int(p, rf.field)
                                                                                            : Real(rf.field);
             break;
         case RecordSource::Mode: value = mode_; break;
@@ -206,11 +206,11 @@ std::string TableModule::FormatRecord(const Program& p) const {
 }
 
 bool TableModule::ApplyRecord(Program& p, std::string_view record) {
-    const std::vector<std::string_view> conversions = SplitCommas(spec_.record.format);
+    const std::vector<std::string_view> conversions = SplitCommas(table_.record.format);
     const std::vector<std::string_view> parts = SplitCommas(record);
     bool tail = false;
-    for (size_t i = 0; i < spec_.record.fields.size(); ++i) {
-        const RecordField& rf = spec_.record.fields[i];
+    for (size_t i = 0; i < table_.record.fields.size(); ++i) {
+        const RecordField& rf = table_.record.fields[i];
         const std::string_view text = i < parts.size() ? parts[i] : std::string_view{};
         const Conversion c = ParseConversion(i < conversions.size() ? conversions[i] : "%d");
         const bool asReal = c.real || rf.readThroughReal;
@@ -220,7 +220,7 @@ bool TableModule::ApplyRecord(Program& p, std::string_view record) {
                    : static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(text))));
         switch (rf.source) {
         case RecordSource::Field:
-            if (spec_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer)
+            if (table_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer)
                 SetInt(p, rf.field, integer);
             else
                 SetReal(rf.field, c.real ? real : integer);
@@ -254,7 +254,7 @@ std::string CheckSetName(std::string_view name) {
 }
 
 void TableModule::SaveSet(Program& p, std::string_view name) {
-    if (!spec_.section) return;
+    if (!table_.section) return;
     BusyCursor busy(p.host);
     ReadPanel(p);
     auto refuse = [&](const std::string& why) {
@@ -268,22 +268,22 @@ void TableModule::SaveSet(Program& p, std::string_view name) {
     if (record.size() > kRecordLimit)
         return refuse("The parameters of \"" + std::string(name) +
                       "\" do not fit in one record; nothing was stored");
-    if (profile.ReadString(spec_.section, name).empty()) {
-        const int count = profile.ReadInt(spec_.section, "count", 0);
-        std::string names = profile.ReadString(spec_.section, "names");
+    if (profile.ReadString(table_.section, name).empty()) {
+        const int count = profile.ReadInt(table_.section, "count", 0);
+        std::string names = profile.ReadString(table_.section, "names");
         names = names.empty() ? std::string(name) : names + "," + std::string(name);
         if (names.size() > kNamesLimit)
             return refuse("Too many sets are stored for this function; \"" + std::string(name) +
                           "\" was not stored");
-        profile.Set(spec_.section, "count", std::to_string(count + 1));
-        profile.Set(spec_.section, "names", names);
+        profile.Set(table_.section, "count", std::to_string(count + 1));
+        profile.Set(table_.section, "names", names);
     }
-    profile.Set(spec_.section, name, record);
+    profile.Set(table_.section, name, record);
     if (!profile.Save(path)) refuse("Error writing file \"" + path + "\"");
 }
 
 void TableModule::LoadSet(Program& p, std::string_view name) {
-    if (!spec_.section) return;
+    if (!table_.section) return;
     BusyCursor busy(p.host);
     // A blank name has no record, like any name never stored: nothing changes. A name
     // no set can have would read one of the section's own keys ("count" holds a number
@@ -293,7 +293,7 @@ void TableModule::LoadSet(Program& p, std::string_view name) {
         p.host.ShowMessage(why, "Error", MessageButtons::Ok, MessageIcon::Stop);
         return;
     }
-    std::string record = ProfileReadString(p.SettingsFile(), spec_.section, name);
+    std::string record = ProfileReadString(p.SettingsFile(), table_.section, name);
     if (record.size() > kRecordLimit) record.resize(kRecordLimit);
     if (record.empty()) return;
     if (ApplyRecord(p, record)) {

@@ -20,7 +20,7 @@ enum class FieldKind { Integer, Real };
 // A field that is one of the program-wide settings rather than the module's own.
 enum class SharedSetting { None, NoiseSeed, Octaves };
 
-struct FieldSpec {
+struct FieldRow {
     const char* label;  // panel label, e.g. "Noise Seed"
     const char* key;    // script key, compared without regard to case; nullptr: none
     FieldKind kind;
@@ -31,7 +31,7 @@ struct FieldSpec {
 };
 
 // A module's drop-down list of modes. Positions are in layout units (X across, Y down).
-struct ModeBoxSpec {
+struct ModeBoxRow {
     const char* key;                     // script key of the mode, e.g. "Mode"; nullptr: none
     std::span<const char* const> items;  // texts shown, in index order
     std::span<const char* const> names;  // script names, in index order
@@ -43,7 +43,7 @@ struct ModeBoxSpec {
 };
 
 // A module's own push button; positions and size in layout units.
-struct ButtonSpec {
+struct ButtonRow {
     int id;
     const char* caption;
     int left, top, width, height;  // X, Y, X, Y
@@ -73,17 +73,17 @@ struct RecordField {
 
 // The record's format is the whole printf text ("%2.4lf,%d,..."); its comma-separated
 // conversions pair with `fields` one to one.
-struct RecordSpec {
+struct RecordLayout {
     const char* format;
     std::span<const RecordField> fields;
 };
 
-struct ModuleSpec {
-    const char* section;                // nullptr: the module stores no sets
-    std::span<const FieldSpec> fields;  // in creation order: field i is slot i
-    const ModeBoxSpec* modeBox = nullptr;
-    std::span<const ButtonSpec> buttons;
-    RecordSpec record{nullptr, {}};
+struct ModuleTable {
+    const char* section;               // nullptr: the module stores no sets
+    std::span<const FieldRow> fields;  // in creation order: field i is slot i
+    const ModeBoxRow* modeBox = nullptr;
+    std::span<const ButtonRow> buttons;
+    RecordLayout record{nullptr, {}};
 };
 
 // Shorthands for record tables.
@@ -101,9 +101,9 @@ constexpr RecordField RecField(int field, bool readThroughReal = false) {
 
 class TableModule : public FunctionModule {
 public:
-    explicit TableModule(const ModuleSpec& spec);
+    explicit TableModule(const ModuleTable& table);
 
-    const char* Section() const override { return spec_.section; }
+    const char* Section() const override { return table_.section; }
     void BuildPanel(Program& p) override;
     void SetByKey(Program& p, std::string_view key, std::string_view value) override;
     void ReadPanel(Program& p) override;
@@ -112,7 +112,7 @@ public:
     void SaveSet(Program& p, std::string_view name) override;
     void LoadSet(Program& p, std::string_view name) override;
 
-    const ModuleSpec& Spec() const { return spec_; }
+    const ModuleTable& Table() const { return table_; }
     // The record this module would store now (after ReadPanel), without storing it.
     std::string FormatRecord(const Program& p) const;
     // Sets the parameters from a record's text; true when the record carries the tail.
@@ -132,7 +132,7 @@ protected:
     bool PanelIsOurs(const Program& p) const;
 
 private:
-    const ModuleSpec& spec_;
+    const ModuleTable& table_;
     std::vector<double> values_;  // integers are held exactly as doubles
     int mode_ = 0;
     double reserved_ = 0;  // RecordSource::Reserved

@@ -13,15 +13,15 @@ namespace {
 
 enum BlurField { kCenterWeight };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Center Weight", "Center_Weight", FieldKind::Integer, 2, 20, 3},
 };
 constexpr RecordField kRecord[] = {RecField(kCenterWeight, true)};
-constexpr ModuleSpec kSpec = {"blur", kFields, nullptr, {}, {"%d", kRecord}};
+constexpr ModuleTable kTable = {"blur", kFields, nullptr, {}, {"%d", kRecord}};
 
 class Blur : public TableModule {
 public:
-    Blur() : TableModule(kSpec) {}
+    Blur() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

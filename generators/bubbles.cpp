@@ -17,7 +17,7 @@ namespace {
 
 enum Field { kSeed, kCount, kDiameter, kOverlap };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 213, 18, 3},
     {"Count", "Count", FieldKind::Integer, 20, 18, 7},
     {"Diameter", nullptr, FieldKind::Real, 0.25, 18, 11},
@@ -26,12 +26,12 @@ constexpr FieldSpec kFields[] = {
 // The record keeps Overlap before Diameter.
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kOverlap), RecField(kDiameter),
                                    PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "bubbles", kFields, nullptr, {}, {"%d,%d,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Bubbles final : public TableModule {
 public:
-    Bubbles() : TableModule(kSpec) {}
+    Bubbles() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);

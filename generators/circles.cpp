@@ -16,7 +16,7 @@ namespace {
 
 enum Field { kSeed, kCount, kMaxDiam, kMinDiam };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 213, 18, 3},
     {"Count", "Count", FieldKind::Integer, 20, 18, 7},
     {"Max Diam", nullptr, FieldKind::Real, 0.25, 18, 11},
@@ -25,12 +25,12 @@ constexpr FieldSpec kFields[] = {
 // The record keeps Min Diam before Max Diam.
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kMinDiam), RecField(kMaxDiam),
                                    PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "circles", kFields, nullptr, {}, {"%d,%d,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Circles final : public TableModule {
 public:
-    Circles() : TableModule(kSpec) {}
+    Circles() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);

@@ -13,7 +13,7 @@ namespace {
 
 enum CloudsField { kThickness, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Thickness", "Thickness", FieldKind::Real, 3.0, 18, 3},
     {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 7, SharedSetting::NoiseSeed},
     {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 11, SharedSetting::Octaves},
@@ -25,18 +25,18 @@ constexpr FieldSpec kFields[] = {
 enum CloudsMode { kNormal = 0, kSymmetrical = 1 };
 constexpr const char* kModeItems[] = {"Normal", "Symetrical"};
 // Mode has no script key: it is chosen in the panel only.
-constexpr ModeBoxSpec kModeBox = {nullptr, kModeItems, kModeItems, kNormal, 52, 27, 20, 8, "Mode", 51, 27};
+constexpr ModeBoxRow kModeBox = {nullptr, kModeItems, kModeItems, kNormal, 52, 27, 20, 8, "Mode", 51, 27};
 
 // Neither Mode nor NoiseSeed nor Octaves is stored.
 constexpr RecordField kRecord[] = {RecField(kThickness), RecField(kNScaleX), RecField(kNScaleY),
                                    RecField(kOffset), PIXLOOM_RECORD_TAIL};
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "clouds", kFields, &kModeBox, {}, {"%2.5lf,%2.5lf,%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Clouds final : public TableModule {
 public:
-    Clouds() : TableModule(kSpec) {}
+    Clouds() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -26,7 +26,7 @@ enum Field {
     kOffset,
 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Frequency 1", "Frequency_1", FieldKind::Real, 1.0, 18, 3},
     {"Frequency 2", "Frequency_2", FieldKind::Real, 1.0, 18, 7},
     {"Amp 2", "Amp_2", FieldKind::Real, 0.1, 36, 7},
@@ -43,7 +43,7 @@ constexpr FieldSpec kFields[] = {
 
 enum Command { kDoubleFreqs = 7001, kHalfFreqs = 7002, kDoubleAmps = 7003, kHalfAmps = 7004 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonRow kButtons[] = {
     {kDoubleFreqs, "Double Freq's", 60, 3, 16, 3},
     {kHalfFreqs, "Half Freq's", 60, 7, 16, 3},
     {kDoubleAmps, "Double Amp's", 60, 12, 16, 3},
@@ -62,7 +62,7 @@ constexpr RecordField kRecord[] = {
     RecField(kOffset),
 };
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "cross",
     kFields,
     nullptr,
@@ -74,7 +74,7 @@ constexpr ModuleSpec kSpec = {
 
 class CrossWaves final : public TableModule {
 public:
-    CrossWaves() : TableModule(kSpec) {}
+    CrossWaves() : TableModule(kTable) {}
 
     void ModuleCommand(Program& p, int id) override {
         if (id < kDoubleFreqs || id > kHalfAmps) return;

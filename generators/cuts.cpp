@@ -17,12 +17,12 @@ namespace {
 
 enum Field { kSeed, kCount };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 101, 18, 3},
     {"Count", "Count", FieldKind::Integer, 1000, 18, 7},
 };
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {"cuts", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleTable kTable = {"cuts", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 // Positions along a band wrap around the image: any integer into 0..n-1.
 inline int Wrap(int i, int n) {
@@ -32,7 +32,7 @@ inline int Wrap(int i, int n) {
 
 class Cuts final : public TableModule {
 public:
-    Cuts() : TableModule(kSpec) {}
+    Cuts() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);

@@ -3,7 +3,7 @@
 // shifted by half the palette. Column 0 stays as it is. Emboss stores no sets.
 #include <memory>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/table_module.h"
 #include "generators/registry.h"
 #include "generators/row_filter.h"
@@ -19,14 +19,14 @@ inline int16_t Trunc16(double t) {
 
 enum EmbossField { kWeight };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Weight", "Weight", FieldKind::Real, 2.0, 18, 3},
 };
-constexpr ModuleSpec kSpec = {nullptr, kFields, nullptr, {}, {nullptr, {}}};
+constexpr ModuleTable kTable = {nullptr, kFields, nullptr, {}, {nullptr, {}}};
 
 class Emboss : public TableModule {
 public:
-    Emboss() : TableModule(kSpec) {}
+    Emboss() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -12,7 +12,7 @@ enum FireField { kFlicker, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
 
 // The keys are spelled as scripts have always sent them: "Noise_seed" (case does not
 // matter anyway) and "ocatves"; "Octaves" sets nothing here.
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Flicker", "Flicker", FieldKind::Real, 1.0, 18, 3},
     {"Noise Seed", "Noise_seed", FieldKind::Integer, 12, 18, 7, SharedSetting::NoiseSeed},
     {"Octaves", "ocatves", FieldKind::Integer, 4, 18, 11, SharedSetting::Octaves},
@@ -28,12 +28,12 @@ constexpr RecordField kRecord[] = {RecField(kNScaleX),
                                    {RecordSource::Octaves},
                                    PIXLOOM_RECORD_TAIL};
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "fire", kFields, nullptr, {}, {"%2.5lf,%2.5lf,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Fire final : public TableModule {
 public:
-    Fire() : TableModule(kSpec) {}
+    Fire() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -2,7 +2,7 @@
 // both, so the picture fades to the lowest index wherever the noise is small.
 #include <cmath>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/program.h"
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
@@ -15,7 +15,7 @@ enum Field { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, 
 
 // Noise Scale and Noise Seed answer their labels, blank included, and the underscore
 // keys of the other generators as well; Offset has no key.
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Frequency", "Frequency", FieldKind::Real, 3.0, 18, 3},
     {"Noise Scale", "Noise_Scale", FieldKind::Real, 1.0, 18, 7},
     {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 11, SharedSetting::NoiseSeed},
@@ -32,13 +32,13 @@ constexpr RecordField kRecord[] = {
     {RecordSource::NoiseSeed}, {RecordSource::Octaves}, PIXLOOM_RECORD_TAIL, RecField(kOffset),
 };
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "flow", kFields, nullptr, {}, {"%2.5f,%2.5lf,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
 };
 
 class Flow final : public TableModule {
 public:
-    Flow() : TableModule(kSpec) {}
+    Flow() : TableModule(kTable) {}
 
     void SetByKey(Program& p, std::string_view key, std::string_view value) override {
         if (EqualsNoCase(key, "Noise Scale"))

@@ -26,7 +26,7 @@ enum Field {
 
 // NScale X is shown, stored and set by its key, but both noise coordinates are
 // scaled by NScale Y.
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Frequency 1", "Frequency_1", FieldKind::Real, 2.0, 18, 3},
     {"Frequency 2", "Frequency_2", FieldKind::Real, 8.0, 18, 7},
     {"Amplitude", "Amplitude", FieldKind::Real, 0.3, 18, 11},
@@ -47,7 +47,7 @@ constexpr RecordField kRecord[] = {
     RecField(kNScaleX),    RecField(kNScaleY),    PIXLOOM_RECORD_TAIL,
 };
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "flower",
     kFields,
     nullptr,
@@ -60,7 +60,7 @@ constexpr double kQuarterTurn = 1.57079632675;
 
 class Flower final : public TableModule {
 public:
-    Flower() : TableModule(kSpec) {}
+    Flower() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -21,7 +21,7 @@ enum Field {
     kOffset,
 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Frequency 1", "Frequency_1", FieldKind::Real, 1.0, 18, 3},
     {"Frequency 2", "Frequency_2", FieldKind::Real, 1.0, 18, 7},
     {"Noise Scale", "Noise_Scale", FieldKind::Real, 0.0, 18, 11},
@@ -35,7 +35,7 @@ constexpr FieldSpec kFields[] = {
 enum Mode { kAverage = 0, kModulus = 1 };
 
 constexpr const char* kModeItems[] = {"Average", "Modulus"};
-constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeItems, kAverage, 52, 27, 20, 8, "Mode", 51, 27};
+constexpr ModeBoxRow kModeBox = {"Mode", kModeItems, kModeItems, kAverage, 52, 27, 20, 8, "Mode", 51, 27};
 
 // Frequency 1, Frequency 2, Noise Scale, NScale X, NScale Y, Mode, the shared tail,
 // Offset. NoiseSeed and Octaves are not part of a Harmony set.
@@ -44,7 +44,7 @@ constexpr RecordField kRecord[] = {
     RecField(kNScaleY),    {RecordSource::Mode},  PIXLOOM_RECORD_TAIL,   RecField(kOffset),
 };
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "harmony",
     kFields,
     &kModeBox,
@@ -57,7 +57,7 @@ constexpr double kHalfTurn = 3.1415926535;
 
 class Harmony final : public TableModule {
 public:
-    Harmony() : TableModule(kSpec) {}
+    Harmony() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

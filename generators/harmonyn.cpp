@@ -13,7 +13,7 @@ namespace {
 
 enum Field { kScale1, kScale2, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Scale 1", "Scale_1", FieldKind::Real, 1.0, 18, 3},
     {"Scale 2", "Scale_2", FieldKind::Real, 1.0, 18, 7},
     {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 11, SharedSetting::NoiseSeed},
@@ -30,13 +30,13 @@ constexpr RecordField kRecord[] = {
     RecField(kNScaleY), PIXLOOM_RECORD_TAIL, RecField(kOffset),
 };
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "harmonyn", kFields, nullptr, {}, {"%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord},
 };
 
 class HarmonyN final : public TableModule {
 public:
-    HarmonyN() : TableModule(kSpec) {}
+    HarmonyN() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -9,7 +9,7 @@ namespace {
 
 enum MarbleField { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Frequency", "Frequency", FieldKind::Real, 1.0, 18, 3},
     {"Noise Scale", "Noise_Scale", FieldKind::Real, 2.0, 18, 7},
     {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 11, SharedSetting::NoiseSeed},
@@ -24,12 +24,12 @@ constexpr RecordField kRecord[] = {RecField(kFrequency), RecField(kNoiseScale), 
                                    RecField(kNScaleY),   {RecordSource::NoiseSeed}, {RecordSource::Octaves},
                                    PIXLOOM_RECORD_TAIL,  RecField(kOffset)};
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "marble", kFields, nullptr, {}, {"%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord}};
 
 class Marble final : public TableModule {
 public:
-    Marble() : TableModule(kSpec) {}
+    Marble() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -15,7 +15,7 @@ namespace {
 // its grid row, the second its grid column.
 enum Matrix3Field { kC11, kC21, kC31, kC12, kC22, kC32, kC13, kC23, kC33 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"C11", "C11", FieldKind::Integer, -1, 12, 3},  {"C21", "C21", FieldKind::Integer, -1, 12, 7},
     {"C31", "C31", FieldKind::Integer, -1, 12, 11}, {"C12", "C12", FieldKind::Integer, -1, 29, 3},
     {"C22", "C22", FieldKind::Integer, 9, 29, 7},   {"C32", "C32", FieldKind::Integer, -1, 29, 11},
@@ -23,18 +23,19 @@ constexpr FieldSpec kFields[] = {
     {"C33", "C33", FieldKind::Integer, -1, 46, 11},
 };
 constexpr int kRotate = 7001;
-constexpr ButtonSpec kButtons[] = {{kRotate, "Rotate", 21, 20, 16, 3}};
+constexpr ButtonRow kButtons[] = {{kRotate, "Rotate", 21, 20, 16, 3}};
 // Stored row by row.
 constexpr RecordField kRecord[] = {
     RecField(kC11, true), RecField(kC12, true), RecField(kC13, true),
     RecField(kC21, true), RecField(kC22, true), RecField(kC23, true),
     RecField(kC31, true), RecField(kC32, true), RecField(kC33, true),
 };
-constexpr ModuleSpec kSpec = {"matrix3", kFields, nullptr, kButtons, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleTable kTable = {
+    "matrix3", kFields, nullptr, kButtons, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Matrix3 : public TableModule {
 public:
-    Matrix3() : TableModule(kSpec) {}
+    Matrix3() : TableModule(kTable) {}
 
     void ModuleCommand(Program& p, int id) override {
         if (id != kRotate) return;

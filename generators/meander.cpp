@@ -16,21 +16,21 @@ namespace {
 enum Field { kSeed, kCount, kCellCount };
 enum Mode { kClearFirst = 0, kKeepImage = 1 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 101, 18, 3},
     {"Count", "Count", FieldKind::Integer, 1000, 18, 7},            // steps
     {"Cell Count", "Cell_Count", FieldKind::Integer, 100, 18, 11},  // walkers
 };
 constexpr const char* kModeItems[] = {"Clear First", "Keep Image"};
 constexpr const char* kModeNames[] = {"Clear_First", "Keep_Image"};
-constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeNames, kKeepImage, 52, 27, 20, 8, "Mode", 51, 27};
+constexpr ModeBoxRow kModeBox = {"Mode", kModeItems, kModeNames, kKeepImage, 52, 27, 20, 8, "Mode", 51, 27};
 // Cell Count and Mode are not stored.
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {"meander", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleTable kTable = {"meander", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Meander final : public TableModule {
 public:
-    Meander() : TableModule(kSpec) {}
+    Meander() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);

@@ -16,7 +16,7 @@ namespace {
 enum Field { kNoiseSeed, kOctaves, kScaleX, kScaleY, kStatic };
 
 // Noise Seed and Octaves are the program-wide settings themselves.
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Noise Seed", "Noise_Seed", FieldKind::Integer, 12, 18, 3, SharedSetting::NoiseSeed},
     {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 7, SharedSetting::Octaves},
     {"NScale X", "NScale_X", FieldKind::Real, 5.0, 18, 11},
@@ -25,12 +25,12 @@ constexpr FieldSpec kFields[] = {
 };
 constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves), RecField(kScaleX),
                                    RecField(kScaleY),    RecField(kStatic),  PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "noise", kFields, nullptr, {}, {"%d,%d,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Noiz final : public TableModule {
 public:
-    Noiz() : TableModule(kSpec) {}
+    Noiz() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);  // this sets NoiseSeed and Octaves

@@ -15,7 +15,7 @@ namespace {
 
 enum Field { kNoiseSeed, kOctaves, kScaleX, kScaleY, kPower1, kPower2, kScaleX1, kScaleY1 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Noise Seed", "Noise_Seed", FieldKind::Integer, 107, 18, 3},
     {"Octaves", "Octaves", FieldKind::Integer, 4, 18, 7},
     {"NScale X", "NScale_X", FieldKind::Real, 5.5, 18, 11},
@@ -29,12 +29,12 @@ constexpr FieldSpec kFields[] = {
 constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves),      RecField(kScaleX),
                                    RecField(kScaleY),    RecField(kPower1),       RecField(kPower2),
                                    PIXLOOM_RECORD_TAIL,  {RecordSource::Reserved}};
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "noise2", kFields, nullptr, {}, {"%d,%d,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord}};
 
 class Noiz2 final : public TableModule {
 public:
-    Noiz2() : TableModule(kSpec) {}
+    Noiz2() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int w, int h) override {
         ReadPanel(p);

@@ -26,7 +26,7 @@ enum ParkayField {
     kBlockY
 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Frequency 1", "Frequency_1", FieldKind::Real, 50.0, 18, 3},
     {"Frequency 2", "Frequency_2", FieldKind::Real, 2.0, 18, 7},
     {"Noise Scale", "Noise_Scale", FieldKind::Real, 4.0, 18, 11},
@@ -43,7 +43,7 @@ constexpr RecordField kRecord[] = {RecField(kFrequency1), RecField(kFrequency2),
                                    RecField(kNScaleX),    RecField(kNScaleY),    RecField(kBlockX),
                                    RecField(kBlockY),     PIXLOOM_RECORD_TAIL};
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "parkay", kFields, nullptr, {}, {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 inline int16_t Truncate(double t) {
@@ -53,7 +53,7 @@ inline int16_t Truncate(double t) {
 
 class Parkay final : public TableModule {
 public:
-    Parkay() : TableModule(kSpec) {}
+    Parkay() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -14,12 +14,12 @@ namespace {
 
 enum PlasmaField { kSeed, kScale };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 101, 18, 3},
     {"Scale", "Scale", FieldKind::Real, 1.0, 18, 7},
 };
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kScale), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kModule = {"plasma", kFields, nullptr, {}, {"%d,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleTable kModule = {"plasma", kFields, nullptr, {}, {"%d,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Plasma final : public TableModule {
 public:

@@ -26,7 +26,7 @@ enum Field {
 };
 
 // Falloff is shown, stored and set by its key, but the drawing does not use it.
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"# Waves", "#_Waves", FieldKind::Integer, 3, 18, 3},
     {"Wave Seed", "Wave_Seed", FieldKind::Integer, 1232, 18, 7},
     {"Noise Scale", "Noise_Scale", FieldKind::Real, 0.0, 18, 11},
@@ -42,7 +42,7 @@ constexpr FieldSpec kFields[] = {
 enum Mode { kAverage = 0, kModulus = 1 };
 
 constexpr const char* kModeItems[] = {"Average", "Modulus"};
-constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeItems, kAverage, 52, 27, 20, 8, "Mode", 51, 27};
+constexpr ModeBoxRow kModeBox = {"Mode", kModeItems, kModeItems, kAverage, 52, 27, 20, 8, "Mode", 51, 27};
 
 // # Waves, Wave Seed, Noise Scale, NScale X, NScale Y, Falloff, Freq. Scale, Mode, the
 // shared tail, Offset; no NoiseSeed or Octaves.
@@ -51,7 +51,7 @@ constexpr RecordField kRecord[] = {
     RecField(kFalloff), RecField(kFreqScale), {RecordSource::Mode},  PIXLOOM_RECORD_TAIL, RecField(kOffset),
 };
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "radial",
     kFields,
     &kModeBox,
@@ -61,7 +61,7 @@ constexpr ModuleSpec kSpec = {
 
 class Radial final : public TableModule {
 public:
-    Radial() : TableModule(kSpec) {}
+    Radial() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

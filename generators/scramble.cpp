@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/generation.h"
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
 #include "engine/table_module.h"
@@ -22,16 +22,16 @@ inline int16_t Trunc16(double t) {
 
 enum ScrambleField { kSeed, kScale };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 2934, 20, 3},
     {"Scale", "Scale", FieldKind::Real, 0.5, 20, 7},
 };
 constexpr RecordField kRecord[] = {RecField(kScale), RecField(kSeed, true)};
-constexpr ModuleSpec kSpec = {"scramble", kFields, nullptr, {}, {"%2.5f,%d", kRecord}};
+constexpr ModuleTable kTable = {"scramble", kFields, nullptr, {}, {"%2.5f,%d", kRecord}};
 
 class Scramble : public TableModule {
 public:
-    Scramble() : TableModule(kSpec) {}
+    Scramble() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

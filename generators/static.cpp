@@ -10,11 +10,11 @@ namespace {
 
 enum StaticField { kSeed };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 50, 18, 3},
 };
 constexpr RecordField kRecord[] = {RecField(kSeed), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kModule = {"static", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleTable kModule = {"static", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Static final : public TableModule {
 public:

@@ -15,17 +15,17 @@ namespace {
 enum StreaksField { kSeed, kGrain, kFade };
 enum StreaksMode { kVertical, kHorizontal, kDiagonal1, kDiagonal2 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 50, 18, 3},
     {"Grain", "Grain", FieldKind::Integer, 10, 18, 7},
     {"Fade", "Fade", FieldKind::Integer, 0, 18, 11},
 };
 constexpr const char* kModeItems[] = {"Vertical", "Horizontal", "Diagonal 1", "Diagonal 2"};
 constexpr const char* kModeNames[] = {"Vertical", "Horizontal", "Diagonal_1", "Diagonal_2"};
-constexpr ModeBoxSpec kModeBox = {"Mode", kModeItems, kModeNames, kVertical, 52, 27, 20, 12, "Mode", 51, 27};
+constexpr ModeBoxRow kModeBox = {"Mode", kModeItems, kModeNames, kVertical, 52, 27, 20, 12, "Mode", 51, 27};
 // Only the seed is stored: Grain, Fade and Mode keep their values when a set is loaded.
 constexpr RecordField kRecord[] = {RecField(kSeed), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kModule = {"streaks", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleTable kModule = {"streaks", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Streaks final : public TableModule {
 public:

@@ -22,7 +22,7 @@ enum SwirlField {
     kNoiseFreq
 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Frequency 1", "Frequency_1", FieldKind::Real, 1.0, 18, 3},
     {"Twist", "Twist", FieldKind::Real, 5.0, 18, 7},
     {"Noise Scale", "Noise_Scale", FieldKind::Real, 0.0, 18, 11},
@@ -40,7 +40,7 @@ constexpr RecordField kRecord[] = {RecField(kFrequency1), RecField(kTwist),     
                                    RecField(kNoiseScale), RecField(kNScaleX),        RecField(kNScaleY),
                                    PIXLOOM_RECORD_TAIL};
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "swirl",
     kFields,
     nullptr,
@@ -53,7 +53,7 @@ constexpr double kCornerRadius = 0.70716781;
 
 class Swirl final : public TableModule {
 public:
-    Swirl() : TableModule(kSpec) {}
+    Swirl() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

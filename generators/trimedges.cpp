@@ -13,7 +13,7 @@ namespace {
 
 enum TrimField { kTrimX0, kTrimY0, kTrimX1, kTrimY1 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Trim X0", "Trim_X0", FieldKind::Integer, 1, 20, 3},
     {"Trim Y0", "Trim_Y0", FieldKind::Integer, 1, 20, 7},
     {"Trim X1", "Trim_X1", FieldKind::Integer, 1, 20, 11},
@@ -21,11 +21,11 @@ constexpr FieldSpec kFields[] = {
 };
 constexpr RecordField kRecord[] = {RecField(kTrimX0), RecField(kTrimY0), RecField(kTrimX1),
                                    RecField(kTrimY1)};
-constexpr ModuleSpec kSpec = {"trim", kFields, nullptr, {}, {"%d,%d,%d,%d", kRecord}};
+constexpr ModuleTable kTable = {"trim", kFields, nullptr, {}, {"%d,%d,%d,%d", kRecord}};
 
 class TrimEdges : public TableModule {
 public:
-    TrimEdges() : TableModule(kSpec) {}
+    TrimEdges() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

@@ -14,13 +14,13 @@ namespace {
 
 enum WaterfallField { kSeed, kGrain, kFade };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 2332, 15, 3},
     {"Grain", "Grain", FieldKind::Integer, 10, 15, 7},
     {"Fade", "Fade", FieldKind::Integer, 0, 15, 11},
 };
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kGrain), RecField(kFade), PIXLOOM_RECORD_TAIL};
-constexpr ModuleSpec kModule = {"water_fall", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
+constexpr ModuleTable kModule = {"water_fall", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Waterfall final : public TableModule {
 public:

@@ -11,7 +11,7 @@ namespace {
 
 enum WoodField { kFrequencyX, kFrequencyY, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"Frequency X", "Frequency_X", FieldKind::Real, 10.0, 18, 3},
     {"Frequency Y", "Frequency_Y", FieldKind::Real, 2.0, 18, 7},
     {"Noise Scale", "Noise_Scale", FieldKind::Real, 2.0, 18, 11},
@@ -25,12 +25,12 @@ constexpr FieldSpec kFields[] = {
 constexpr RecordField kRecord[] = {RecField(kFrequencyX), RecField(kFrequencyY), RecField(kNoiseScale),
                                    RecField(kNScaleX),    RecField(kNScaleY),    PIXLOOM_RECORD_TAIL};
 
-constexpr ModuleSpec kSpec = {
+constexpr ModuleTable kTable = {
     "wood", kFields, nullptr, {}, {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
 
 class Wood final : public TableModule {
 public:
-    Wood() : TableModule(kSpec) {}
+    Wood() : TableModule(kTable) {}
 
     void Generate(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width,
                   int height) override {

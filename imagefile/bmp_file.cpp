@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/buffers.h"
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/program.h"
-#include "imagefile/file_access.h"
+#include "base/file_access.h"
 #include "palette/palette_table.h"
 
 namespace pixloom {

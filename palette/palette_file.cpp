@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/program.h"
-#include "imagefile/file_access.h"
+#include "base/file_access.h"
 #include "palette/palette_table.h"
 
 namespace pixloom {

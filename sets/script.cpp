@@ -6,12 +6,12 @@
 
 #include "engine/function_list.h"
 #include "engine/generation.h"
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/program.h"
 #include "imagefile/bmp_file.h"
 #include "palette/palette_file.h"
 #include "palette/palette_table.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 
 namespace pixloom {
 namespace {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "install/core/comb.h"
 #include "install/core/expand.h"
 #include "install/core/paths.h"

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 
 namespace install {
 namespace {

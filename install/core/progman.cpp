@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "install/core/paths.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 
 namespace install {
 namespace {

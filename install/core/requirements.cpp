@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "install/core/paths.h"
 #include "install/core/setup.h"
 

@@ -7,9 +7,9 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "install/core/paths.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 
 namespace install {
 namespace {

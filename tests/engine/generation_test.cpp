@@ -2,7 +2,7 @@
 
 #include "engine/function_list.h"
 #include "engine/generation.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 #include "support/test_program.h"
 #include "test_module.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/generation.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 #include "support/test_program.h"
 #include "test_module.h"
 

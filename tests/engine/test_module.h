@@ -10,7 +10,7 @@ namespace pixloom::test {
 
 enum TestField { kScale, kSeed, kAmount, kNoiseSeed };
 
-inline constexpr FieldSpec kTestFields[] = {
+inline constexpr FieldRow kTestFields[] = {
     {"Scale", "Scale", FieldKind::Real, 1.5, 18, 3},
     {"Seed", "Seed", FieldKind::Integer, 7, 18, 7},
     {"Amount", nullptr, FieldKind::Real, 0.25, 18, 11},
@@ -18,17 +18,17 @@ inline constexpr FieldSpec kTestFields[] = {
 };
 inline constexpr const char* kTestModeItems[] = {"Plain", "Fancy Style"};
 inline constexpr const char* kTestModeNames[] = {"Plain", "Fancy_Style"};
-inline constexpr ModeBoxSpec kTestModeBox = {
+inline constexpr ModeBoxRow kTestModeBox = {
     "Mode", kTestModeItems, kTestModeNames, 0, 52, 27, 20, 8, "Mode", 51, 27};
-inline constexpr ButtonSpec kTestButtons[] = {{7001, "Double", 60, 3, 16, 3}};
+inline constexpr ButtonRow kTestButtons[] = {{7001, "Double", 60, 3, 16, 3}};
 inline constexpr RecordField kTestRecord[] = {RecField(kAmount),     RecField(kScale),
                                               RecField(kSeed, true), {RecordSource::Mode},
                                               PIXLOOM_RECORD_TAIL,   {RecordSource::NoiseSeed}};
-inline constexpr ModuleSpec kTestSpec = {"testmod",
-                                         kTestFields,
-                                         &kTestModeBox,
-                                         kTestButtons,
-                                         {"%2.5f,%2.4lf,%d,%d,%d,%d,%d,%d,%d,%d,%d", kTestRecord}};
+inline constexpr ModuleTable kTestSpec = {"testmod",
+                                          kTestFields,
+                                          &kTestModeBox,
+                                          kTestButtons,
+                                          {"%2.5f,%2.4lf,%d,%d,%d,%d,%d,%d,%d,%d,%d", kTestRecord}};
 
 class TestModule : public TableModule {
 public:

@@ -11,7 +11,7 @@
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/row_pool.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

@@ -10,10 +10,10 @@
 
 #include "engine/function_list.h"
 #include "engine/generation.h"
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -178,12 +178,12 @@ TEST_F(NaturalTest, EachScriptKeyReachesExactlyItsOwnField) {
     for (const ModuleCase& m : Modules()) {
         SCOPED_TRACE(m.section);
         TableModule& module = Open(m.function);
-        ASSERT_EQ(static_cast<int>(m.keys.size()), static_cast<int>(module.Spec().fields.size()));
+        ASSERT_EQ(static_cast<int>(m.keys.size()), static_cast<int>(module.Table().fields.size()));
         for (size_t i = 0; i < m.keys.size(); ++i) {
             std::vector<std::string> expected = Texts(p().panel);
             // Keys are compared without regard to case.
             module.SetByKey(p(), ToUpperAscii(m.keys[i]), "7");
-            expected[i] = module.Spec().fields[i].kind == FieldKind::Integer ? "7" : "7.0";
+            expected[i] = module.Table().fields[i].kind == FieldKind::Integer ? "7" : "7.0";
             EXPECT_EQ(Texts(p().panel), expected) << m.keys[i];
         }
         const std::vector<std::string> before = Texts(p().panel);
@@ -217,7 +217,7 @@ TEST_F(NaturalTest, RecordsStoreTheirFieldsAndLeaveTheRest) {
         g.ColorCount = 232, g.WaveType = 0, g.PaletteType = 0, g.PaletteSeed = 2292, g.NoiseWaveSeed = 20,
         g.PlotMode = 0, g.NoiseSeed = 12, g.Octaves = 4;
         TableModule& module = Open(m.function);
-        const int fields = static_cast<int>(module.Spec().fields.size());
+        const int fields = static_cast<int>(module.Table().fields.size());
         module.SaveSet(p(), "plain");
         EXPECT_EQ(ProfileReadString(p().settingsPath, m.section, "plain"), m.defaultRecord);
 
@@ -229,7 +229,7 @@ TEST_F(NaturalTest, RecordsStoreTheirFieldsAndLeaveTheRest) {
             return Texts(p().panel);
         };
         const std::vector<std::string> saved = typeAll([&](int i) {
-            const bool integer = module.Spec().fields[static_cast<size_t>(i)].kind == FieldKind::Integer;
+            const bool integer = module.Table().fields[static_cast<size_t>(i)].kind == FieldKind::Integer;
             return std::to_string(20 + i) + (integer ? "" : ".25");
         });
         g.WaveType = 3, g.PaletteType = 2, g.ColorCount = 100, g.PaletteSeed = 77, g.NoiseWaveSeed = 5,

@@ -13,7 +13,7 @@
 #include "engine/plot_pixel.h"
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

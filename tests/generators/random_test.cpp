@@ -2,7 +2,7 @@
 // pictures they make on small images.
 #include <gtest/gtest.h>
 
-#include "sets/profile.h"
+#include "base/profile.h"
 
 #include <cmath>
 #include <limits>

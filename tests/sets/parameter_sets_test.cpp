@@ -8,7 +8,7 @@
 #include "engine/table_module.h"
 #include "generators/registry.h"
 #include "sets/parameter_sets.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

@@ -7,7 +7,7 @@
 #include "engine/function_list.h"
 #include "engine/generation.h"
 #include "engine/test_module.h"
-#include "sets/profile.h"
+#include "base/profile.h"
 #include "sets/script.h"
 #include "support/test_program.h"
 

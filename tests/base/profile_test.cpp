@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sets/profile.h"
+#include "base/profile.h"
 
 namespace pixloom {
 namespace {

@@ -1,4 +1,4 @@
-#include "sets/profile.h"
+#include "base/profile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 
 namespace pixloom {
 namespace {

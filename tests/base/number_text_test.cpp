@@ -2,7 +2,7 @@
 
 #include <clocale>
 
-#include "engine/number_text.h"
+#include "base/number_text.h"
 #include "engine/panel.h"
 
 namespace pixloom::test {
