@@ -76,7 +76,7 @@ bool IsTail(RecordSource s) {
 TableModule::TableModule(const ModuleTable& table) : table_(table) {
     values_.reserve(table.fields.size());
     for (const FieldRow& f : table.fields) values_.push_back(f.initial);
-    if (table.modeBox) mode_ = spec.modeBox->initial;
+    if (table.modeBox) mode_ = table.modeBox->initial;
 }
 
 int16_t TableModule::Int(const Program& p, int field) const {
