@@ -338,97 +338,127 @@ std::string DiskRequestText(const InstallScript& script, int disk) {
     return "Enter Disk #" + std::to_string(disk + 1) + " (" + label + ")";
 }
 
-void InstallFiles(Setup& setup) {
-    InstallScript& s = setup.script;
-    Progress& progress = setup.progress;
-    progress.total = static_cast<int32_t>(s.TotalFileEntries());
-    progress.current = 1;
-    progress.overallPrevious = 0;
-    ResetProgress(setup);
+namespace {
 
-    auto isWindows = [](const std::string& dir) { return pixloom::EqualsNoCase(dir, "WINDOWS"); };
-    auto isSystem = [](const std::string& dir) { return pixloom::EqualsNoCase(dir, "SYSTEM"); };
+bool IsWindowsDir(const std::string& dir) { return pixloom::EqualsNoCase(dir, "WINDOWS"); }
+bool IsSystemDir(const std::string& dir) { return pixloom::EqualsNoCase(dir, "SYSTEM"); }
+
+// Makes the destination's subdirectories, tells whether the disks mirror them, and
+// readies the counters for the first disk.
+void PrepareCopy(Setup& setup) {
+    InstallScript& s = setup.script;
     for (size_t i = 1; i < s.destDirs.size(); ++i)
-        if (!isWindows(s.destDirs[i]) && !isSystem(s.destDirs[i]) &&
+        if (!IsWindowsDir(s.destDirs[i]) && !IsSystemDir(s.destDirs[i]) &&
             StaysInside(setup.destRoot, s.destDirs[i]))
             ::mkdir(JoinPath(setup.destRoot, "", s.destDirs[i]).c_str(), 0777);
     setup.mirroredLayout =
         s.destDirs.size() >= 2 && PathPresent(JoinPath(setup.sourceRoot, "", s.destDirs[1]));
     if (!s.destDirs.empty()) s.destDirs[0].clear();
     setup.lastAskedDisk = 0;
+}
 
-    for (size_t d = 0; d < s.disks.size(); ++d) {
+// Where one file entry comes from and goes to.
+struct EntryPlan {
+    std::string dir;  // its destination directory name
+    std::string source;
+    std::string destination;
+    std::string sharedDir;  // the Windows or SYSTEM directory, made when needed
+    bool inside = true;     // the destination stays in its directory
+    bool selected = true;
+};
+
+std::string EntrySource(const Setup& setup, const std::string& dir, const FileEntry& e) {
+    return MatchCase(JoinPath(setup.sourceRoot, setup.mirroredLayout ? dir : "", e.sourceName));
+}
+
+EntryPlan PlanEntry(const Setup& setup, const FileEntry& e) {
+    const InstallScript& s = setup.script;
+    EntryPlan plan;
+    // An index beyond the list means the destination directory itself.
+    if (e.dirIndex >= 0 && static_cast<size_t>(e.dirIndex) < s.destDirs.size())
+        plan.dir = s.destDirs[static_cast<size_t>(e.dirIndex)];
+    plan.source = EntrySource(setup, plan.dir, e);
+    if (IsWindowsDir(plan.dir) || IsSystemDir(plan.dir)) {
+        plan.sharedDir = IsWindowsDir(plan.dir) ? setup.windowsDir : SystemDirectory(setup.windowsDir);
+        plan.destination = JoinPath(plan.sharedDir, "", e.destName);
+        plan.inside = StaysInside(plan.sharedDir, e.destName);
+        if (PathPresent(plan.destination)) plan.selected = false;  // a shared file already there stays
+    } else {
+        plan.destination = JoinPath(setup.destRoot, plan.dir, e.destName);
+        plan.inside =
+            StaysInside(setup.destRoot, plan.dir.empty() ? e.destName : JoinPath(plan.dir, "", e.destName));
+    }
+    if (e.optionIndex != -1 && !OptionOn(s, e.optionIndex)) plan.selected = false;
+    return plan;
+}
+
+// The Disk Request dialog, up to three times, until the entry's source is there. A
+// directory typed counts for this file and the ones after.
+bool AskForDisk(Setup& setup, int disk, const FileEntry& e, EntryPlan& plan) {
+    const InstallScript& s = setup.script;
+    const DiskRequest request{s.appName + " - Disk query", DiskRequestText(s, disk)};
+    for (int tries = 0; tries < 3; ++tries) {
+        std::string edited = setup.sourceDir;
+        if (!setup.host->AskForDisk(request, edited)) return false;
+        if (!edited.empty()) {
+            setup.sourceDir = WithSeparator(edited);
+            setup.sourceRoot = SourceRootOf(setup.sourceDir);
+            plan.source = EntrySource(setup, plan.dir, e);
+            setup.host->ShowCopyPaths(plan.source, plan.destination);
+        }
+        if (PathPresent(plan.source)) return true;
+    }
+    return false;
+}
+
+// A source that is not there: the disk is asked for once per disk; a second miss on the
+// same disk, or a disk not given, ends the copy with "Can't locate".
+void LocateSource(Setup& setup, int disk, const FileEntry& e, EntryPlan& plan) {
+    if (PathPresent(plan.source)) return;
+    bool found = false;
+    if (disk != setup.lastAskedDisk) {
+        setup.lastAskedDisk = disk;
+        found = AskForDisk(setup, disk, e, plan);
+    }
+    if (found) return;
+    setup.setupResult = result::kMissingOrWrite;
+    setup.Message(MessageId::CannotLocate, "File Error",
+                  "Can't locate " + Quoted(e.sourceName) + "\n\nThis file should be in the " +
+                      Quoted(setup.sourceRoot) + " directory, but couldn't be located.",
+                  MessageIcon::Warning, false, true, MessageOwner::InstallingDialog);
+}
+
+void InstallEntry(Setup& setup, int disk, const FileEntry& e) {
+    EntryPlan plan = PlanEntry(setup, e);
+    ResetProgress(setup);
+    if (!plan.selected) return;
+    setup.host->ShowCopyPaths(plan.source, plan.destination);
+    LocateSource(setup, disk, e, plan);
+    ++setup.progress.current;
+    if (setup.setupResult != result::kOk) return;
+    if (!plan.inside) {
+        CannotOpen(setup, plan.destination, true);  // refused like one that cannot be created
+        return;
+    }
+    if (!plan.sharedDir.empty()) MakeDirectories(plan.sharedDir);
+    CopyEntry(setup, plan.source, plan.destination);
+}
+
+}  // namespace
+
+void InstallFiles(Setup& setup) {
+    Progress& progress = setup.progress;
+    progress.total = static_cast<int32_t>(setup.script.TotalFileEntries());
+    progress.current = 1;
+    progress.overallPrevious = 0;
+    ResetProgress(setup);
+    PrepareCopy(setup);
+    const InstallScript& s = setup.script;
+    for (size_t d = 0; d < s.disks.size(); ++d)
         for (const FileEntry& e : s.disks[d].files) {
-            // An index beyond the list means the destination directory itself.
-            const std::string dir = e.dirIndex >= 0 && static_cast<size_t>(e.dirIndex) < s.destDirs.size()
-                                        ? s.destDirs[static_cast<size_t>(e.dirIndex)]
-                                        : std::string();
-            bool selected = true;
-            auto sourcePath = [&] {
-                return MatchCase(JoinPath(setup.sourceRoot, setup.mirroredLayout ? dir : "", e.sourceName));
-            };
-            std::string source = sourcePath();
-            std::string destination;
-            std::string sharedDir;  // the Windows or SYSTEM directory, made when needed
-            bool inside;            // the destination stays in its directory
-            if (isWindows(dir) || isSystem(dir)) {
-                sharedDir = isWindows(dir) ? setup.windowsDir : SystemDirectory(setup.windowsDir);
-                destination = JoinPath(sharedDir, "", e.destName);
-                inside = StaysInside(sharedDir, e.destName);
-                if (PathPresent(destination)) selected = false;
-            } else {
-                destination = JoinPath(setup.destRoot, dir, e.destName);
-                inside =
-                    StaysInside(setup.destRoot, dir.empty() ? e.destName : JoinPath(dir, "", e.destName));
-            }
-            if (e.optionIndex != -1 && !OptionOn(s, e.optionIndex)) selected = false;
-            ResetProgress(setup);
-
-            if (selected) {
-                setup.host->ShowCopyPaths(source, destination);
-                if (!PathPresent(source)) {
-                    if (static_cast<int>(d) == setup.lastAskedDisk) {
-                        setup.setupResult = result::kMissingOrWrite;
-                    } else {
-                        setup.lastAskedDisk = static_cast<int>(d);
-                        DiskRequest request{s.appName + " - Disk query",
-                                            DiskRequestText(s, static_cast<int>(d))};
-                        bool found = false;
-                        for (int tries = 0; tries < 3 && !found; ++tries) {
-                            std::string edited = setup.sourceDir;
-                            if (!setup.host->AskForDisk(request, edited)) break;
-                            // The directory typed counts for this file and the ones after.
-                            if (!edited.empty()) {
-                                setup.sourceDir = WithSeparator(edited);
-                                setup.sourceRoot = SourceRootOf(setup.sourceDir);
-                                source = sourcePath();
-                                setup.host->ShowCopyPaths(source, destination);
-                            }
-                            found = PathPresent(source);
-                        }
-                        if (!found) setup.setupResult = result::kMissingOrWrite;
-                    }
-                    if (setup.setupResult == result::kMissingOrWrite)
-                        setup.Message(MessageId::CannotLocate, "File Error",
-                                      "Can't locate " + Quoted(e.sourceName) +
-                                          "\n\nThis file should be in the " + Quoted(setup.sourceRoot) +
-                                          " directory, but couldn't be located.",
-                                      MessageIcon::Warning, false, true, MessageOwner::InstallingDialog);
-                }
-                ++progress.current;
-                if (setup.setupResult == result::kOk) {
-                    if (!inside) {
-                        // Refused like a destination that cannot be created.
-                        CannotOpen(setup, destination, true);
-                    } else {
-                        if (!sharedDir.empty()) MakeDirectories(sharedDir);
-                        CopyEntry(setup, source, destination);
-                    }
-                }
-            }
+            InstallEntry(setup, static_cast<int>(d), e);
             if (setup.setupResult != result::kOk) return;
         }
-    }
 }
 
 }  // namespace install
