@@ -12,6 +12,7 @@
 #include "install/core/launch.h"
 #include "install/core/paths.h"
 #include "install/core/progman.h"
+#include "install/core/readable_text.h"
 #include "install/core/script.h"
 #include "install/core/setup.h"
 
@@ -103,19 +104,22 @@ std::atomic<bool> g_interrupted{false};
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
 // Answers every question itself: messages go to stderr as "Caption: text", the program
-// group's commands to stdout.
+// group's commands to stdout. Texts from the disk set may hold anything: control
+// characters and bytes that are not UTF-8 are written escaped (TerminalText).
 class TerminalHost : public SetupHost {
 public:
     explicit TerminalHost(const Options& o) : options_(o) {}
 
     bool ShowMessage(const SetupMessage& m) override {
-        std::cerr << m.caption << ": " << m.text << std::endl;
+        std::cerr << TerminalText(m.caption, false) << ": " << TerminalText(m.text, true) << std::endl;
         switch (m.id) {
         case MessageId::OfferReadme: return false;  // nobody to read it
         default: return true;                       // install anyway; abort when interrupted
         }
     }
-    void Notice(std::string_view text) override { std::cerr << "Notice: " << text << std::endl; }
+    void Notice(std::string_view text) override {
+        std::cerr << "Notice: " << TerminalText(text, true) << std::endl;
+    }
 
     DialogOutcome RunPathsDialog(PathsDialog& d) override {
         const std::string from = options_.from.value_or(d.from);
@@ -152,13 +156,17 @@ public:
         return false;
     }
 
-    void ProgmanCommandSent(std::string_view command) override { std::cout << command << std::endl; }
+    void ProgmanCommandSent(std::string_view command) override {
+        std::cout << TerminalText(command, false) << std::endl;
+    }
 
 private:
     const Options& options_;
 };
 
-void StartupMessage(const std::string& text) { std::cerr << "Installer: " << text << std::endl; }
+void StartupMessage(const std::string& text) {
+    std::cerr << "Installer: " << TerminalText(text, true) << std::endl;
+}
 
 }  // namespace
 
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
     std::string error;
     bool help = false;
     if (!ParseCommandLine(argc, argv, options, error, help)) {
-        std::cerr << "install: " << error << "\n" << kUsage;
+        std::cerr << "install: " << TerminalText(error, true) << "\n" << kUsage;
         return kExitUsage;
     }
     if (help) {

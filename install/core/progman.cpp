@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include "base/number_text.h"
-#include "install/core/paths.h"
 #include "base/profile.h"
+#include "install/core/paths.h"
+#include "install/core/readable_text.h"
 
 namespace install {
 namespace {
@@ -14,8 +15,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 uint32_t Fnv1a(std::string_view text) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : text) {
-        h ^= c;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
         h *= 16777619u;
     }
     return h;
@@ -93,6 +94,11 @@ ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot,
     c.text = "[AddItem(" + c.commandLine + "," + c.itemName + ",,," + std::to_string(c.x) + "," +
              std::to_string(c.y) + "," + c.directory + ")]";
     return c;
+}
+
+bool HasNoCommand(const FileEntry& entry) {
+    const std::vector<std::string> words = SplitWords(entry.itemCommand);
+    return words.empty() || (words.size() == 1 && words[0] == "-");
 }
 
 int IconSpacing(const std::string& windowsDir) {
@@ -197,7 +203,7 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
         const std::string fileId = "install-" + groupId_;
         pixloom::WriteFileAtomically(
             JoinPath(directories_, "", fileId + ".directory"),
-            "[Desktop Entry]\nType=Directory\nName=" + DesktopString(command.groupName) + "\n");
+            "[Desktop Entry]\nType=Directory\nName=" + DesktopString(MenuText(command.groupName)) + "\n");
         const std::string menu =
             "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
@@ -233,9 +239,13 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
         else if (argv.front().front() != kSeparator)
             argv.front() = JoinPath(AbsolutePath(command.directory), "", argv.front());
     }
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopString(command.itemName) +
-                        "\nExec=" + DesktopExec(argv) + "\n";
-    if (!command.directory.empty()) entry += "Path=" + DesktopString(AbsolutePath(command.directory)) + "\n";
+    if (argv.empty()) return;  // nothing to start: no launcher
+    for (std::string& arg : argv) arg = MenuText(arg);
+    std::string entry =
+        "[Desktop Entry]\nType=Application\nName=" + DesktopString(MenuText(command.itemName)) +
+        "\nExec=" + DesktopExec(argv) + "\n";
+    if (!command.directory.empty())
+        entry += "Path=" + DesktopString(MenuText(AbsolutePath(command.directory))) + "\n";
     entry += "Terminal=false\nCategories=" + Category(groupId_) + ";\n";
     const std::string fileId =
         "install-" + groupId_ + "-" + std::to_string(itemCount_++) + "-" + MenuId(command.itemName);

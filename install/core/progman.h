@@ -31,6 +31,9 @@ ProgmanCommand CreateGroupCommand(std::string_view groupName);
 // ".EXE" in upper case) runs destRoot + ItemCommand, any other item ItemCommand alone.
 ProgmanCommand AddItemCommand(const FileEntry& entry, std::string_view destRoot, int n, int iconSpacing);
 
+// True when an item's command names nothing to start: empty, blanks only, or "-".
+bool HasNoCommand(const FileEntry& entry);
+
 bool IsProgramFile(const FileEntry& entry);
 
 // "IconSpacing" in section "Desktop" of the system settings: win.ini in the Windows
@@ -51,7 +54,8 @@ public:
 // Program groups as freedesktop menu entries: the group is a submenu (a .directory file
 // under $XDG_DATA_HOME/desktop-directories and a merged .menu file under
 // $XDG_CONFIG_HOME/menus/applications-merged), each item a .desktop launcher under
-// $XDG_DATA_HOME/applications that belongs to it.
+// $XDG_DATA_HOME/applications that belongs to it. Every text written passes through
+// MenuText: the files are UTF-8 and hold no control characters.
 class FreedesktopMenu : public ProgmanServer {
 public:
     bool Connect() override;

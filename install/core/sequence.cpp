@@ -28,6 +28,12 @@ void MakeProgramGroup(Setup& setup) {
     for (const DiskEntry& disk : setup.script.disks) {
         for (const FileEntry& entry : disk.files) {
             if (entry.itemName.empty()) continue;
+            if (HasNoCommand(entry)) {
+                // A launcher needs something to start: this item is left out.
+                Warn(setup, MessageId::ItemWithoutCommand, setup.caption,
+                     "The program item \"" + entry.itemName + "\" was not created: it has no command.");
+                continue;
+            }
             const ProgmanCommand command = AddItemCommand(entry, setup.destRoot, n, spacing);
             if (command.text.size() > kMaxCommandLength) {
                 // It would not fit the command block: this item is left out, the rest go on.

@@ -27,6 +27,7 @@ enum class MessageId {
     NotInstalled,
     CannotConnect,
     CommandTooLong,
+    ItemWithoutCommand,
     CannotCreateDialog,
     // The Paths dialog.
     InvalidLength,

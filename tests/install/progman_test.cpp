@@ -2,6 +2,7 @@
 
 #include "install/core/paths.h"
 #include "install/core/progman.h"
+#include "install/core/readable_text.h"
 #include "install/core/setup.h"
 #include "setup_fixtures.h"
 
@@ -265,4 +266,94 @@ TEST(FreedesktopTest, UnwritableDirectoriesCannotConnect) {
     ScopedEnv config("XDG_CONFIG_HOME", dir / "config");
     FreedesktopMenu menu;
     EXPECT_FALSE(menu.Connect());
+}
+
+TEST(ReadableTextTest, LegacyBytesBecomeUtf8AndControlsAreEscaped) {
+    struct Case {
+        std::string in, menu, terminal;
+    };
+    const Case cases[] = {
+        {"Tools", "Tools", "Tools"},
+        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC"},  // UTF-8 kept
+        {"Caf\xE9 \x80", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\\xE9 \\x80"},                        // Windows-1252
+        {"\x81\x9D", "\\u0081\\u009D", "\\x81\\x9D"},  // undefined in that code page
+        {"a\x1B]0;owned\x07z", "a\\x1B]0;owned\\x07z", "a\\x1B]0;owned\\x07z"},
+        {"tab\there\r\x7F", "tab\\x09here\\x0D\\x7F", "tab\\x09here\\x0D\\x7F"},
+        {"\xC2\x9B"
+         "2J",
+         "\\u009B2J", "\\u009B2J"},  // a C1 control in UTF-8
+        {"\xC0\xAF\xED\xA0\x80", "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC",
+         "\\xC0\\xAF\\xED\\xA0\\x80"},  // overlong form, surrogate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(MenuText(c.in), c.menu);
+        EXPECT_TRUE(IsUtf8(MenuText(c.in)));
+        EXPECT_EQ(TerminalText(c.in, false), c.terminal);
+    }
+    EXPECT_EQ(TerminalText("WARNING!\n\n\"A\"\tB\x1B", true), "WARNING!\n\n\"A\"\tB\\x1B");
+    EXPECT_EQ(TerminalText("a\nb", false), "a\\x0Ab");
+}
+
+// Names with control characters and Latin-1 bytes give menu files that are UTF-8,
+// hold no control character and read back as the names shown.
+TEST(FreedesktopTest, HostileNamesGiveValidMenuFiles) {
+    TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME", dir / "data");
+    ScopedEnv config("XDG_CONFIG_HOME", dir / "config");
+    FreedesktopMenu menu;
+    ASSERT_TRUE(menu.Connect());
+    const std::string group = "Caf\xE9\x1B]0;x\x07";
+    const std::string item =
+        "Ol\xE9\t\r\x9B"
+        "1m";
+    menu.Execute(CreateGroupCommand(group));
+    menu.Execute(AddItemCommand(Entry("TOOL.EXE", item, "TOOL.EXE \xE9t\xE9\x1B"), dir / "d\xE9st/", 0, 80));
+
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        if (e.is_regular_file()) files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 3u);
+    const std::string validator = FindProgram("desktop-file-validate");
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        const std::string bytes = ReadFile(f);
+        EXPECT_TRUE(IsUtf8(bytes));
+        for (const char c : bytes) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+        if (!validator.empty() && f.find(".menu") == std::string::npos) {
+            EXPECT_EQ(std::system(("'" + validator + "' '" + f + "' >/dev/null 2>&1").c_str()), 0) << bytes;
+        }
+        if (f.find(".directory") != std::string::npos) {
+            EXPECT_EQ(KeyOf(f, "Name"), "Caf\xC3\xA9\\\\x1B]0;x\\\\x07");
+        }
+        if (f.find(".desktop") != std::string::npos) {
+            EXPECT_EQ(KeyOf(f, "Name"),
+                      "Ol\xC3\xA9\\\\x09\\\\x0D\xE2\x80\xBA"
+                      "1m");  // 0x9B is a quote mark
+            EXPECT_EQ(ReadExec(KeyOf(f, "Exec")),
+                      (std::vector<std::string>{dir / "d\xC3\xA9st/TOOL.EXE", "\xC3\xA9t\xC3\xA9\\x1B"}));
+        }
+    }
+}
+
+TEST(ProgmanTest, AnItemWithoutACommandGetsNoLauncher) {
+    InstallScript script;
+    script.progmanGroup = "Tools";
+    script.disks.resize(1);
+    script.disks[0].files = {Entry("TOOL.EXE", "Empty", ""), Entry("A.TXT", "Blank", "   "),
+                             Entry("B.TXT", "Dash", " - "), Entry("C.TXT", "Fine", "less C.TXT")};
+    RecordingHost host;
+    RecordingServer server;
+    install::Setup s(script, host, "/nonexistent");
+    s.caption = "Demo - Install";
+    s.progman = &server;
+    s.destRoot = "/d/";
+    MakeProgramGroup(s);
+    ASSERT_EQ(server.executed.size(), 2u);
+    EXPECT_EQ(server.executed[1].text, "[AddItem(less C.TXT,Fine,,,20,0,/d/)]");
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages[0].id, MessageId::ItemWithoutCommand);
+    EXPECT_EQ(host.messages[0].text, "The program item \"Empty\" was not created: it has no command.");
+    EXPECT_EQ(host.messages[2].caption, "Demo - Install");
+    EXPECT_EQ(s.setupResult, result::kOk);
 }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "install/core/readable_text.h"
 #include "setup_fixtures.h"
 
 using namespace setup_test;
@@ -38,19 +40,22 @@ protected:
         for (const char* d : {"home", "data", "config", "runtime"}) fs::create_directories(dir / d);
     }
 
-    Outcome Run(const std::vector<std::string>& args, const std::string& cwd) {
+    // Runs install in cwd with its home and XDG folders in base (the test's folder by
+    // default).
+    Outcome Run(const std::vector<std::string>& args, const std::string& cwd, const TempDir* base = nullptr) {
+        const TempDir& home = base ? *base : dir;
         std::vector<std::string> words = {PIXLOOM_INSTALL};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<std::string> env = {
-            "HOME=" + (dir / "home"), "XDG_DATA_HOME=" + (dir / "data"),
-            "XDG_CONFIG_HOME=" + (dir / "config"), "XDG_RUNTIME_DIR=" + (dir / "runtime"),
+            "HOME=" + (home / "home"), "XDG_DATA_HOME=" + (home / "data"),
+            "XDG_CONFIG_HOME=" + (home / "config"), "XDG_RUNTIME_DIR=" + (home / "runtime"),
             std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
         std::vector<char*> argv, envp;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        const std::string outPath = dir / "stdout", errPath = dir / "stderr";
+        const std::string outPath = home / "stdout", errPath = home / "stderr";
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -250,4 +255,105 @@ TEST_F(UnattendedTest, WrongCommandLines) {
         EXPECT_EQ(r.err.find("SetupResult"), std::string::npos);
     }
     EXPECT_FALSE(Exists(dir / "app"));
+}
+
+namespace {
+
+// One crafted disk set: the script of its first disk and what else lies there.
+struct HostileDisk {
+    const char* what;
+    std::string script;  // plain text, scrambled when written
+    std::function<void(const TempDir&)> build;
+    int status;
+    std::string setupResult;        // the last line on stderr
+    std::vector<std::string> said;  // texts that must appear on stderr or stdout
+};
+
+std::string Script(const std::string& dirs, const std::string& files,
+                   const std::string& app = "[Application]\nAPPNAME=Demo\nPROGMAN=Demo\n") {
+    return app + "[DestDirs]\n" + dirs + "[Disks]\nCOUNT=1\n[Files00]\n" + files;
+}
+
+// Every byte a terminal would act on is escaped, whatever the disk held.
+void ExpectTerminalSafe(const std::string& out) {
+    for (const char c : out)
+        EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << out;
+    EXPECT_TRUE(install::IsUtf8(out)) << out;
+}
+
+}  // namespace
+
+TEST_F(UnattendedTest, HostileDiskSets) {
+    const std::string secret = "top secret\n";
+    const std::vector<HostileDisk> cases = {
+        {"names with control characters and Latin-1 bytes",
+         Script("COUNT=1\n",
+                "COUNT=2\nFILE00=TOOL.EXE,TOOL.EXE,Caf\xE9\x1B]0;owned\x07,TOOL.EXE,0,-1\n"
+                "FILE01=A.TXT,A.TXT,Notes \xC3\xA9t\xC3\xA9,less A.TXT\x1B[2J,0,-1\n",
+                "[Application]\nAPPNAME=Demo\x1B[31m\nPROGMAN=Gr\xFC\x9Bpe\n"),
+         [](const TempDir& d) {
+             WriteFile(d / "disk1/TOOL.EXE", "tool");
+             WriteFile(d / "disk1/A.TXT", "a");
+         },
+         0,
+         "SetupResult 0",
+         {"[CreateGroup(\"Gr\\xFC\\x9Bpe\")]", ",Caf\\xE9\\x1B]0;owned\\x07,,,20,0,",
+          "[AddItem(less A.TXT\\x1B[2J,Notes \xC3\xA9t\xC3\xA9,,,100,0,",
+          "Demo\\x1B[31m - Install: \"Demo\\x1B[31m\" has been successfully installed"}},
+        {"an empty command",
+         Script("COUNT=1\n",
+                "COUNT=2\nFILE00=A.TXT,A.TXT,Empty,-,0,-1\nFILE01=B.TXT,B.TXT,Fine,less B.TXT,0,-1\n"),
+         [](const TempDir& d) {
+             WriteFile(d / "disk1/A.TXT", "a");
+             WriteFile(d / "disk1/B.TXT", "b");
+         },
+         0,
+         "SetupResult 0",
+         {"Demo - Install: The program item \"Empty\" was not created: it has no command.",
+          "[AddItem(less B.TXT,Fine,,,20,0,"}},
+    };
+    for (const HostileDisk& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        for (const char* sub : {"home", "data", "config", "runtime", "outside"})
+            fs::create_directories(d / sub);
+        WriteFile(d / "outside/secret", secret);
+        c.build(d);
+        WriteFile(d / "disk1/install.ins", Scramble(c.script, 77));
+        const Outcome r =
+            Run({"--unattended", "--to", d / "home/app", "--windows-dir", d / "windows"}, d / "disk1", &d);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.lastErrLine(), c.setupResult) << r.err;
+        for (const std::string& text : c.said)
+            EXPECT_NE((r.err + r.out).find(text), std::string::npos) << text << "\n" << r.err << r.out;
+        ExpectTerminalSafe(r.out);
+        ExpectTerminalSafe(r.err);
+        // Nothing lands outside the destination, the menu folders and the Windows
+        // directory, and the secret is nowhere but where it was.
+        for (const auto& e : fs::recursive_directory_iterator(d.path())) {
+            const std::string path = e.path().string();
+            const bool allowed = path.rfind(d / "disk1", 0) == 0 || path.rfind(d / "home", 0) == 0 ||
+                                 path.rfind(d / "data", 0) == 0 || path.rfind(d / "config", 0) == 0 ||
+                                 path.rfind(d / "windows", 0) == 0 || path.rfind(d / "runtime", 0) == 0 ||
+                                 path.rfind(d / "outside", 0) == 0 || path == d / "stdout" ||
+                                 path == d / "stderr";
+            EXPECT_TRUE(allowed) << path;
+            if (e.is_regular_file() && path != d / "outside/secret" && !fs::is_symlink(e.path())) {
+                EXPECT_NE(ReadFile(path), secret) << path;
+            }
+        }
+        if (!fs::exists(d / "data/applications")) continue;
+        const std::string validator = FindProgram("desktop-file-validate");
+        for (const auto& e : fs::recursive_directory_iterator(d / "data")) {
+            if (!e.is_regular_file()) continue;
+            const std::string bytes = ReadFile(e.path().string());
+            EXPECT_TRUE(install::IsUtf8(bytes)) << e.path();
+            if (!validator.empty()) {
+                EXPECT_EQ(
+                    std::system(("'" + validator + "' '" + e.path().string() + "' >/dev/null 2>&1").c_str()),
+                    0)
+                    << bytes;
+            }
+        }
+    }
 }
