@@ -209,8 +209,7 @@ int main(int argc, char** argv) {
         StartupMessage("Can't locate 'install.ins' - Aborting installation.");
         return kExitFailed;
     case LoadResult::TooManyFiles:
-        StartupMessage("Not enough memory to load installation");
-        return kExitFailed;
+    case LoadResult::TooLarge: StartupMessage("Not enough memory to load installation"); return kExitFailed;
     case LoadResult::WorkingCopyFailed:
         StartupMessage("Can't write the working copy of 'install.ins' in \"" + windowsDir +
                        "\" - Aborting installation.");

@@ -82,29 +82,41 @@ RgbColor ParseColor(std::string_view text) {
 
 int Limit(int count, int most) { return count > most ? most : count; }
 
-// Only a regular file: a pipe or a device in its place would block or never end.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+// Only a regular file: a pipe or a device in its place would block or never end. At
+// most limit bytes are read, whatever the file's size said when it was opened (it
+// may grow while it is read).
+LoadResult ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return LoadResult::NotFound;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return LoadResult::NotFound;
+    }
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return LoadResult::TooLarge;
     }
     bytes.clear();
+    bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
-            return false;
+            return LoadResult::NotFound;
         }
         if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > limit) {
+            ::close(fd);
+            bytes.clear();
+            return LoadResult::TooLarge;
+        }
         bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
+    return LoadResult::Loaded;
 }
 
 bool WritePrivateFile(const std::string& path, std::string_view bytes) {
@@ -240,7 +252,9 @@ LoadResult LoadInstallScript(const std::string& scriptPath, const std::string& w
                              InstallScript& script) {
     if (!PathPresent(scriptPath)) return LoadResult::NotFound;
     std::string stored;
-    if (!ReadWholeFile(scriptPath, stored)) return LoadResult::NotFound;
+    if (const LoadResult read = ReadWholeFile(scriptPath, kMaxScriptBytes, stored);
+        read != LoadResult::Loaded)
+        return read;
 
     if (windowsDir.empty() || !MakeDirectories(windowsDir)) return LoadResult::WorkingCopyFailed;
     const std::string workingCopy = JoinPath(windowsDir, "", "qztemp.ini");

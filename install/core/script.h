@@ -86,12 +86,20 @@ struct InstallScript {
     size_t TotalFileEntries() const;
 };
 
-enum class LoadResult { Loaded = 0, NotFound = 1, TooManyFiles = 2, WorkingCopyFailed = 3 };
+// The largest stored script read. The lists take at most 50 disks of 639 file lines,
+// each line used up to 255 characters: about 8.5 MB of text with its keys, and the
+// other sections add a few kilobytes. Twice that leaves room for comments and blank
+// lines; a larger file is no script anybody wrote, and reading it would only cost
+// memory (it is held twice and copied once more into the working copy).
+constexpr size_t kMaxScriptBytes = 16u << 20;
+
+// TooLarge is reported like TooManyFiles: "Not enough memory to load installation".
+enum class LoadResult { Loaded = 0, NotFound = 1, TooManyFiles = 2, WorkingCopyFailed = 3, TooLarge = 4 };
 
 // Reads scriptPath into script. The plain text passes through the working copy
 // "qztemp.ini" in windowsDir (created when needed, readable by the user only), which is
 // deleted again before this returns, whatever the result. A script that exists but
-// cannot be read counts as not found.
+// cannot be read counts as not found; one larger than kMaxScriptBytes is not read.
 LoadResult LoadInstallScript(const std::string& scriptPath, const std::string& windowsDir,
                              InstallScript& script);
 

@@ -92,6 +92,26 @@ TEST(ScriptTest, LoadFailures) {
     EXPECT_EQ(LoadInstallScript(dir / "install.ins", dir / "blocker/win", s), LoadResult::WorkingCopyFailed);
 }
 
+// A script is read only up to a size no real one reaches; a larger one is refused
+// before a byte of it is held in memory, and no working copy is made.
+TEST(ScriptTest, TooLargeAScriptIsNotRead) {
+    TempDir dir;
+    std::string text = Scramble("[Application]\nAPPNAME=Big\n", 5);
+    text.resize(kMaxScriptBytes, '#');
+    WriteFile(dir / "fits/install.ins", text);
+    InstallScript s;
+    EXPECT_EQ(LoadInstallScript(dir / "fits/install.ins", dir / "win", s), LoadResult::Loaded);
+    EXPECT_EQ(s.appName, "Big");
+    fs::create_directories(dir / "big");
+    for (const uintmax_t size : {uintmax_t{kMaxScriptBytes} + 1, uintmax_t{256} << 20}) {
+        SCOPED_TRACE(size);
+        WriteFile(dir / "big/install.ins", "");
+        fs::resize_file(dir / "big/install.ins", size);  // sparse: takes no room on disk
+        EXPECT_EQ(LoadInstallScript(dir / "big/install.ins", dir / "win", s), LoadResult::TooLarge);
+        EXPECT_FALSE(Exists(dir / "win/qztemp.ini"));
+    }
+}
+
 TEST(ScriptTest, FileLines) {
     struct Case {
         const char* line;

@@ -216,6 +216,12 @@ TEST_F(UnattendedTest, StartUpFailures) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Installer: Can't locate 'install.ins' - Aborting installation.\n");
 
+    WriteFile(dir / "huge/install.ins", "");
+    fs::resize_file(dir / "huge/install.ins", uintmax_t{256} << 20);
+    r = Run({"--unattended", "--to", dir / "app"}, dir / "huge");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Installer: Not enough memory to load installation\n");
+
     WriteFile(dir / "disk/install.ins", Scramble("[Application]\nAPPNAME=X\n", 3));
     const int fd = ::open((dir / "runtime/install.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
