@@ -35,6 +35,10 @@ int32_t ParseInteger(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+int16_t ParseInt16(std::string_view text) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(text))));
+}
+
 double ParseReal(std::string_view text) {
     bool negative;
     size_t i = SkipBlanksAndSign(text, negative);

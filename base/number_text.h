@@ -11,6 +11,8 @@ namespace pixloom {
 // Leading blanks, an optional sign, then digits; stops at the first other character;
 // no digits give 0. The value wraps modulo 2^32 (callers keep the bits they need).
 int32_t ParseInteger(std::string_view text);
+// ParseInteger kept to its low 16 bits, as a 16-bit integer variable receives it.
+int16_t ParseInt16(std::string_view text);
 
 // Leading blanks, an optional sign, digits with an optional fraction and exponent;
 // no number gives 0. Only decimal notation is accepted (no hex, "inf" or "nan").

@@ -1,5 +1,6 @@
 #include "engine/generation.h"
 
+#include "engine/check_marks.h"
 #include "engine/function_list.h"
 #include "engine/program.h"
 #include "palette/palette_table.h"
@@ -106,13 +107,14 @@ void StartUp(Program& p, uint16_t clockSeconds) {
     AllocateImage(p, 320, 200);
     AllocatePreview(p, 128, 128);
     p.settings.IndexScale = p.settings.ColorCount - 1;
-    p.host.CheckMarksChanged();
+    UpdateCheckMarks(p);
     p.random.Seed(clockSeconds);
     AllocatePaletteTable(p);
     BuildPalette(p);
 }
 
 void StartUpRequest(Program& p) {
+    p.host.ShowAbout();
     const int n = ProfileReadInt(p.SettingsFile(), "Pixloom", "Last", 2);
     OpenFunction(p, static_cast<int16_t>(n));
     p.host.FunctionRowSelected(p.settings.CurrentFunction - 1);

@@ -1,5 +1,13 @@
 // The engine's only door to a screen. The desktop program, pixloom-batch and the
 // tests each implement it; the engine calls it where a window would be needed.
+//
+// For a window implementing it: the questions (Ask...) and OpenDisplay/PreviewSurface
+// must be answered; every other call has a default that does nothing. The engine calls
+// all of them on the thread that owns the Program, never from a worker. The commands
+// of engine/commands.h end in these calls where only a window can act: CloseDisplay,
+// OpenPaletteEditor, ShowHelp, ShowAbout (also from StartUpRequest), RequestClose,
+// EditScript, and OpenDisplay + ShowDisplay + FocusMainWindow for View. After
+// CheckMarksChanged the window reads the marks with CommandChecked.
 #pragma once
 #include <optional>
 #include <string>
@@ -20,10 +28,16 @@ enum class AbortMode { Preview, Display, Cycling };
 // One waiting input event, taken by the abort check.
 struct InputEvent {
     enum class Kind { None, KeyDown, PointerMove };
-    enum Key { Tab = 9, Escape = 27, Space = 32 };
+    // Key codes; letters are their upper-case ASCII codes ('U').
+    enum Key { Tab = 9, Shift = 16, Escape = 27, Space = 32, F1 = 112 };
     Kind kind = Kind::None;
     int key = 0;  // KeyDown: the key code (Tab, Escape, Space or any other)
     int x = 0;    // PointerMove: x over the main window's client area
+};
+
+// The two texts of the Image Attributes dialog, as typed.
+struct SizeTexts {
+    std::string width, height;
 };
 
 struct FileQuestion {
@@ -70,6 +84,16 @@ public:
     virtual void ShowDisplay() {}  // draw the whole image into the display window
     virtual void FocusMainWindow() {}
 
+    // The window's side of commands the engine cannot carry out itself (see
+    // engine/commands.h). The defaults do nothing, which is right without a window.
+    virtual void CloseDisplay() {}       // Esc in the main window: close the display window if open
+    virtual void OpenPaletteEditor() {}  // 899, Alt+P, 1053: open the editor; nothing when open
+    virtual void ShowHelp() {}           // 901, F1: the help viewer at its index
+    virtual void ShowAbout() {}          // 999, and the start-up request
+    virtual void RequestClose() {}       // 199: ask the main window to close
+    // 667: ask for the script's name (updating scriptPath) and start the text editor.
+    virtual void EditScript(std::string& scriptPath) { (void)scriptPath; }
+
     // One frame of colour cycling is ready in the palette table.
     virtual void ShowCycleFrame() {}
     // A busy wait of the given number of delay units between cycling frames.
@@ -83,6 +107,12 @@ public:
     virtual std::optional<std::string> AskSetToLoad(const std::vector<std::string>& names) = 0;
     // The Value Input dialog: a title, a prompt and the number shown at first.
     virtual std::optional<int> AskNumber(std::string_view title, std::string_view prompt, int value) = 0;
+    // The Image Attributes dialog, showing width and height: the two texts on Okay.
+    virtual std::optional<SizeTexts> AskImageSize(int width, int height) {
+        (void)width;
+        (void)height;
+        return std::nullopt;
+    }
 };
 
 // Shows the hourglass for the life of the object and restores the previous cursor on

@@ -1,13 +1,31 @@
 // The write path of generators and filters.
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "base/number_text.h"
+#include "engine/choice_names.h"
 #include "engine/settings.h"
 #include "engine/surface.h"
 
 namespace pixloom {
+
+// How a new value is combined with the pixel already there (PlotMode); menu command
+// 701 + the value selects each.
+enum class PlotKind : int16_t { Normal, Mix25, Mix50, Mix75, Xor, Modulus, Filter };
+inline constexpr int kPlotKinds = 7;
+
+// Menu texts and script names ("!Plot_Mode"), by PlotMode. Filter has no script name.
+inline constexpr std::array<ChoiceNames, kPlotKinds> kPlotKindNames = {{
+    {"Normal", "Normal"},
+    {"Mix 25%", "Mix25"},
+    {"Mix 50%", "Mix50"},
+    {"Mix 75%", "Mix75"},
+    {"XOR", "XOR"},
+    {"Modulus", "Modulus"},
+    {"Filter", ""},
+}};
 
 // Combines a new value with the pixel by PlotMode, shows it at once with RealtimePlot
 // and stores its low 8 bits. No target or no pixels: nothing happens. The caller

@@ -1,5 +1,6 @@
 #include "engine/table_module.h"
 
+#include "engine/check_marks.h"
 #include "base/number_text.h"
 #include "engine/program.h"
 #include "palette/palette_table.h"
@@ -192,7 +193,7 @@ std::string TableModule::FormatRecord(const Program& p) const {
         switch (rf.source) {
         case RecordSource::Field:
             value = table_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer ? Int(p, rf.field)
-                                                                                           : Real(rf.field);
+                                                                                            : Real(rf.field);
             break;
         case RecordSource::Mode: value = mode_; break;
         case RecordSource::Reserved: value = reserved_; break;
@@ -300,7 +301,7 @@ void TableModule::LoadSet(Program& p, std::string_view name) {
         AllocatePaletteTable(p);
         BuildPalette(p);
         WritePanel(p);
-        p.host.CheckMarksChanged();
+        UpdateCheckMarks(p);
     } else {
         WritePanel(p);
     }

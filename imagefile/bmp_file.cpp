@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/check_marks.h"
 #include "engine/buffers.h"
 #include "base/number_text.h"
 #include "engine/program.h"
@@ -242,8 +243,8 @@ void LoadImageFile(Program& p, const std::string& path) {
         PixelBuffer& image = p.images.image;
         if (image.present && image.width == b.width && image.height == b.height) ReadPixels(image, file, b);
     }
-    p.settings.PaletteType = kPaletteCustom;
-    p.host.CheckMarksChanged();
+    p.settings.PaletteType = Setting(PaletteKind::Custom);
+    UpdateCheckMarks(p);
     BuildPalette(p);
     p.host.OpenDisplay();
     p.host.ShowDisplay();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/check_marks.h"
 #include "engine/generation.h"
 #include "engine/program.h"
 #include "palette/palette_table.h"
@@ -33,8 +34,8 @@ uint8_t Step(Walk& w, SharedRandom& random, uint8_t value) {
 
 void StartCycling(Program& p) {
     if (p.settings.Generating || p.palette.CyclingActive) return;
-    p.settings.PaletteType = kPaletteCustom;
-    p.host.CheckMarksChanged();
+    p.settings.PaletteType = Setting(PaletteKind::Custom);
+    UpdateCheckMarks(p);
     p.palette.CyclingDelay = static_cast<int16_t>(p.palette.PointerX);
     p.palette.CyclingReverse = p.palette.ShiftHeld;
     p.palette.CyclingActive = true;

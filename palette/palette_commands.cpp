@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/check_marks.h"
 #include "engine/program.h"
 #include "palette/palette_file.h"
 #include "palette/palette_table.h"
@@ -9,13 +10,7 @@
 namespace pixloom {
 namespace {
 
-void UpdateCheckMarks(Program& p) { p.host.CheckMarksChanged(); }
-
-void ChooseKind(Program& p, int command) {
-    p.settings.PaletteType = static_cast<int16_t>(command - kCmdGray);
-    UpdateCheckMarks(p);
-    BuildPalette(p);
-}
+void ChooseKind(Program& p, int command) { ChoosePaletteKind(p, static_cast<int16_t>(command - kCmdGray)); }
 
 void AskFractalSeed(Program& p, int command) {
     const std::optional<int> seed = p.host.AskNumber("Fractal Palette Seed", "Value", p.settings.PaletteSeed);
@@ -32,7 +27,7 @@ void LoadPaletteCommand(Program& p) {
     const std::optional<std::string> path = p.host.AskOpenFile(PaletteQuestion(p, "Load Palette"));
     if (!path) return;
     p.PalettePath = *path;
-    p.settings.PaletteType = kPaletteCustom;
+    p.settings.PaletteType = Setting(PaletteKind::Custom);
     LoadPaletteFile(p, p.PalettePath);
     UpdateCheckMarks(p);
 }
@@ -41,12 +36,18 @@ void SavePaletteCommand(Program& p) {
     const std::optional<std::string> path = p.host.AskSaveFile(PaletteQuestion(p, "Save Palette"));
     if (!path) return;
     p.PalettePath = *path;
-    p.settings.PaletteType = kPaletteCustom;
+    p.settings.PaletteType = Setting(PaletteKind::Custom);
     SavePaletteFile(p, p.PalettePath);
     UpdateCheckMarks(p);
 }
 
 }  // namespace
+
+void ChoosePaletteKind(Program& p, int16_t kind) {
+    p.settings.PaletteType = kind;
+    UpdateCheckMarks(p);
+    BuildPalette(p);
+}
 
 void ReversePalette(Program& p) {
     const int n = UsableEntries(p);
@@ -100,11 +101,11 @@ bool PaletteCommand(Program& p, int command) {
         BuildPalette(p);
         return true;
     case kCmdReversePalette:
-        g.PaletteType = kPaletteCustom;
+        g.PaletteType = Setting(PaletteKind::Custom);
         ReversePalette(p);
         return true;
     case kCmdInvertPalette:
-        g.PaletteType = kPaletteCustom;
+        g.PaletteType = Setting(PaletteKind::Custom);
         InvertPalette(p);
         return true;
     case kCmdLoadPalette: LoadPaletteCommand(p); return true;

@@ -105,21 +105,29 @@ void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t
 void BuildPalette(Program& p) {
     const int16_t type = p.settings.PaletteType;
     const int16_t count = p.settings.ColorCount;
-    if (type == kPaletteGray) {
-        FillRamp(p.palette, 0, 255, 0, 255, 0, 255, 0, count);
-    } else if (type >= kPaletteBlue && type <= kPaletteMagenta) {
-        TwoPartRamp(p, kRampColours[type - kPaletteBlue]);
-    } else if (type == kPaletteFractal1) {
-        Fractal1(p);
-    } else if (type == kPaletteFractal2) {
+    switch (static_cast<PaletteKind>(type)) {
+    case PaletteKind::Gray: FillRamp(p.palette, 0, 255, 0, 255, 0, 255, 0, count); break;
+    case PaletteKind::Blue:
+    case PaletteKind::Cyan:
+    case PaletteKind::Green:
+    case PaletteKind::Yellow:
+    case PaletteKind::Red:
+    case PaletteKind::Magenta: TwoPartRamp(p, kRampColours[type - Setting(PaletteKind::Blue)]); break;
+    case PaletteKind::Fractal1: Fractal1(p); break;
+    case PaletteKind::Fractal2: {
         const int16_t h = static_cast<int16_t>(count / 2);
         const int16_t bounds[3] = {0, h, count};
         FractalChain(p, bounds, 2);
-    } else if (type == kPaletteFractal4) {
+        break;
+    }
+    case PaletteKind::Fractal4: {
         const int16_t q = static_cast<int16_t>(count / 4);
         const int16_t h = static_cast<int16_t>(count / 2);
         const int16_t bounds[5] = {0, q, h, static_cast<int16_t>(h + q), count};
         FractalChain(p, bounds, 4);
+        break;
+    }
+    case PaletteKind::Custom: break;
     }
     // Custom and unknown kinds keep the table as it is.
     RefreshSystemPalette(p);

@@ -1,7 +1,10 @@
 // The palette table: the colour of each pixel value in use.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "engine/choice_names.h"
 
 namespace pixloom {
 
@@ -30,20 +33,36 @@ struct PaletteState {
     int allocationLimit = 1 << 15;
 };
 
-// The palette kinds (PaletteType).
-enum PaletteKind : int16_t {
-    kPaletteGray = 0,
-    kPaletteBlue = 1,
-    kPaletteCyan = 2,
-    kPaletteGreen = 3,
-    kPaletteYellow = 4,
-    kPaletteRed = 5,
-    kPaletteMagenta = 6,
-    kPaletteFractal1 = 7,
-    kPaletteFractal2 = 8,
-    kPaletteFractal4 = 9,
-    kPaletteCustom = 10,
+// The palette kinds (PaletteType); menu command 301 + the value selects each.
+enum class PaletteKind : int16_t {
+    Gray,
+    Blue,
+    Cyan,
+    Green,
+    Yellow,
+    Red,
+    Magenta,
+    Fractal1,
+    Fractal2,
+    Fractal4,
+    Custom,
 };
+inline constexpr int kPaletteKinds = 11;
+
+// Menu texts and script names ("!Palette"), by PaletteType.
+inline constexpr std::array<ChoiceNames, kPaletteKinds> kPaletteKindNames = {{
+    {"&Gray", "Gray"},
+    {"&Blue", "Blue"},
+    {"Cya&n", "Cyan"},
+    {"&Green", "Green"},
+    {"&Yellow", "Yellow"},
+    {"&Red", "Red"},
+    {"&Magenta", "Magenta"},
+    {"Fractal &1...", "Fractal1"},
+    {"Fractal &2...", "Fractal2"},
+    {"Fractal &4...", "Fractal4"},
+    {"&Custom...", "Custom"},
+}};
 
 // Frees the table and allocates a zero-filled one of ColorCount entries, halving
 // ColorCount (never below 16) while that fails. When not even 16 entries can be had,

@@ -9,7 +9,6 @@ namespace pixloom {
 namespace {
 
 constexpr size_t kSaveNameLimit = 29;  // the Save question's name field
-constexpr int kCustomPalette = 10;
 
 FunctionModule* ModuleWithSets(Program& p, int n) {
     FunctionModule* m = IsFunction(n) ? p.Module(n) : nullptr;
@@ -53,7 +52,7 @@ std::optional<std::string> AskSetToLoad(Program& p, std::string_view section) {
 void SaveParameters(Program& p, int n) {
     if (FunctionModule* m = ModuleWithSets(p, n))
         if (const std::optional<std::string> name = AskSetToSave(p, m->Section())) m->SaveSet(p, *name);
-    if (p.settings.PaletteType == kCustomPalette) {
+    if (p.settings.PaletteType == Setting(PaletteKind::Custom)) {
         if (std::optional<std::string> path = p.host.AskSaveFile(PaletteQuestion(p, "Save Custom Palette"))) {
             p.PalettePath = *path;
             SavePaletteFile(p, p.PalettePath);
@@ -64,7 +63,7 @@ void SaveParameters(Program& p, int n) {
 void LoadParameters(Program& p, int n) {
     if (FunctionModule* m = ModuleWithSets(p, n))
         if (const std::optional<std::string> name = AskSetToLoad(p, m->Section())) m->LoadSet(p, *name);
-    if (p.settings.PaletteType == kCustomPalette) {
+    if (p.settings.PaletteType == Setting(PaletteKind::Custom)) {
         if (std::optional<std::string> path = p.host.AskOpenFile(PaletteQuestion(p, "Load Custom Palette"))) {
             p.PalettePath = *path;
             LoadPaletteFile(p, p.PalettePath);

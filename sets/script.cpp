@@ -4,6 +4,8 @@
 #include <fstream>
 #include <span>
 
+#include "engine/check_marks.h"
+#include "engine/commands.h"
 #include "engine/function_list.h"
 #include "engine/generation.h"
 #include "base/number_text.h"
@@ -11,6 +13,8 @@
 #include "imagefile/bmp_file.h"
 #include "palette/palette_file.h"
 #include "palette/palette_table.h"
+#include "waves/wave_shape.h"
+#include "engine/plot_pixel.h"
 #include "base/profile.h"
 
 namespace pixloom {
@@ -19,7 +23,6 @@ namespace {
 constexpr size_t kLineLimit = 1023;  // characters of one script line
 constexpr size_t kWordLimit = 63;    // words of one line
 constexpr size_t kFunctionNameLimit = 31;
-constexpr int kCustomPalette = 10;
 
 // The words of one command line; a missing one reads as empty text.
 struct Words {
@@ -36,17 +39,9 @@ struct Words {
     }
 };
 
-int16_t Int16(std::string_view text) {
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(text))));
-}
+int16_t Int16(std::string_view text) { return ParseInt16(text); }
 
 std::string Clip(std::string_view text, size_t limit) { return std::string(text.substr(0, limit)); }
-
-int IndexOfName(std::span<const std::string_view> names, std::string_view name) {
-    for (size_t i = 0; i < names.size(); ++i)
-        if (EqualsNoCase(names[i], name)) return static_cast<int>(i);
-    return -1;
-}
 
 // Selects a row as the script does: the current function is closed (its values are
 // not stored as "last"), the row is shown selected and its function opened.
@@ -99,15 +94,13 @@ private:
         return true;
     }
     bool WaveType(const Words& w) {
-        if (const int i = IndexOfName(kWaveTypeNames, w[1]); i >= 0)
-            p_.settings.WaveType = static_cast<int16_t>(i);
-        p_.host.CheckMarksChanged();
+        const int i = IndexOfScriptName(kWaveKindNames, w[1]);
+        ChooseWaveType(p_, i >= 0 ? static_cast<int16_t>(i) : p_.settings.WaveType);
         return true;
     }
     bool PlotMode(const Words& w) {
-        if (const int i = IndexOfName(kPlotModeNames, w[1]); i >= 0)
-            p_.settings.PlotMode = static_cast<int16_t>(i);
-        p_.host.CheckMarksChanged();
+        const int i = IndexOfScriptName(kPlotKindNames, w[1]);
+        ChoosePlotMode(p_, i >= 0 ? static_cast<int16_t>(i) : p_.settings.PlotMode);
         return true;
     }
     bool Image(const Words& w) {
@@ -227,12 +220,12 @@ private:
 
     // Extensions: what a user otherwise does with the menus and dialogs.
     bool Palette(const Words& w) {
-        const int type = IndexOfName(kPaletteNames, w[1]);
+        const int type = IndexOfScriptName(kPaletteKindNames, w[1]);
         if (type < 0) return true;
         if (!w[2].empty()) p_.settings.PaletteSeed = Int16(w[2]);
         p_.settings.PaletteType = static_cast<int16_t>(type);
         BuildPalette(p_);
-        p_.host.CheckMarksChanged();
+        UpdateCheckMarks(p_);
         return true;
     }
     bool NoiseWaveSeed(const Words& w) {
@@ -241,9 +234,9 @@ private:
     }
     bool LoadPalette(const Words& w) {
         p_.PalettePath = std::string(w[1]);
-        p_.settings.PaletteType = kCustomPalette;
+        p_.settings.PaletteType = Setting(PaletteKind::Custom);
         LoadPaletteFile(p_, p_.PalettePath);
-        p_.host.CheckMarksChanged();
+        UpdateCheckMarks(p_);
         return true;
     }
     bool SavePalette(const Words& w) {

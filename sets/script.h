@@ -1,7 +1,6 @@
 // The script interpreter: runs a .PXS file line by line, as a user would work the
 // program, with animation loops that write numbered frames and a list of them.
 #pragma once
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,15 +30,5 @@ void ApplyBump(Program& p, std::string_view key, double value);
 
 // "%s%0*d.BMP" of a base and a frame number.
 std::string FrameFileName(std::string_view base, int frame, int digits);
-
-// Names accepted by "!Wave_Type", "!Plot_Mode" and "!Palette", in index order.
-inline constexpr std::array<std::string_view, 11> kWaveTypeNames = {
-    "Cosine",    "Cosine2",   "Cosine3",  "Cosine4", "1-Cosine", "1-Cosine2",
-    "1-Cosine3", "1-Cosine4", "Triangle", "Noize",   "Bump"};
-inline constexpr std::array<std::string_view, 6> kPlotModeNames = {"Normal", "Mix25", "Mix50",
-                                                                   "Mix75",  "XOR",   "Modulus"};
-inline constexpr std::array<std::string_view, 11> kPaletteNames = {
-    "Gray",    "Blue",     "Cyan",     "Green",    "Yellow", "Red",
-    "Magenta", "Fractal1", "Fractal2", "Fractal4", "Custom"};
 
 }  // namespace pixloom

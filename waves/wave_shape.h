@@ -4,9 +4,41 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/choice_names.h"
 #include "engine/shared_random.h"
 
 namespace pixloom {
+
+// The wave shapes (WaveType); menu command 401 + the value selects each.
+enum class WaveKind : int16_t {
+    Cosine,
+    Cosine2,
+    Cosine3,
+    Cosine4,
+    OneMinusCosine,
+    OneMinusCosine2,
+    OneMinusCosine3,
+    OneMinusCosine4,
+    Triangle,
+    Noize,
+    Bump,
+};
+inline constexpr int kWaveKinds = 11;
+
+// Menu texts and script names ("!Wave_Type"), by WaveType.
+inline constexpr std::array<ChoiceNames, kWaveKinds> kWaveKindNames = {{
+    {"Cosine", "Cosine"},
+    {"Cosine 2", "Cosine2"},
+    {"Cosine 3", "Cosine3"},
+    {"Cosine 4", "Cosine4"},
+    {"1-cosine", "1-Cosine"},
+    {"1-cosine 2", "1-Cosine2"},
+    {"1-cosine 3", "1-Cosine3"},
+    {"1-cosine 4", "1-Cosine4"},
+    {"Triangle", "Triangle"},
+    {"Noize...", "Noize"},
+    {"Bump", "Bump"},
+}};
 
 inline constexpr double kTwoPi = 6.283185307;  // the program's 2 pi
 inline constexpr double kPi = 3.141592654;     // the program's pi

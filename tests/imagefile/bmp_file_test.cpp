@@ -119,7 +119,7 @@ struct BmpTest : ::testing::Test {
     bool Unchanged() {
         return image().width == 40 && image().height == 25 && image().pixels.size() == 1000 &&
                std::all_of(image().pixels.begin(), image().pixels.end(), [](uint8_t v) { return v == 5; }) &&
-               PaletteMarked() && p().settings.PaletteType == kPaletteGray;
+               PaletteMarked() && p().settings.PaletteType == Setting(PaletteKind::Gray);
     }
     std::string LastMessage() { return t.host.messages.empty() ? "" : t.host.messages.back().text; }
     TestProgram t{false};
@@ -276,7 +276,7 @@ TEST_F(BmpTest, RoundTripRestoresPixelsAndColours) {
         ASSERT_TRUE(e.red == colours[i].red && e.green == colours[i].green && e.blue == colours[i].blue) << i;
         ASSERT_EQ(e.flags, 1) << i;  // flags as before the load
     }
-    EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Custom));
     EXPECT_EQ(t.host.checkMarkUpdates, marks + 1);
     EXPECT_EQ(t.host.displayOpens, opens + 1);
     EXPECT_FALSE(p().images.undo.valid);
@@ -312,7 +312,7 @@ TEST_F(BmpTest, SmallFileGivesABlankMinimumImageWithItsColours) {
     EXPECT_EQ(image().height, 20);
     EXPECT_TRUE(std::all_of(image().pixels.begin(), image().pixels.end(), [](uint8_t v) { return v == 0; }));
     EXPECT_EQ(p().palette.table[10].red, 70);
-    EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Custom));
 }
 
 TEST_F(BmpTest, FailedAllocationStillTakesTheColoursAndTheFileSize) {
@@ -330,7 +330,7 @@ TEST_F(BmpTest, FailedAllocationStillTakesTheColoursAndTheFileSize) {
     EXPECT_EQ(p().settings.ImageWidth, 64);
     EXPECT_EQ(p().settings.ImageHeight, 40);
     EXPECT_EQ(p().palette.table[10].red, 70);
-    EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Custom));
 }
 
 TEST_F(BmpTest, SmallerColorCountTakesOnlyItsEntries) {
@@ -419,7 +419,7 @@ TEST_F(BmpTest, DirectColourFilesLeaveABlankImageOfTheirSize) {
         EXPECT_TRUE(
             std::all_of(image().pixels.begin(), image().pixels.end(), [](uint8_t v) { return v == 0; }));
         EXPECT_TRUE(PaletteMarked());
-        EXPECT_EQ(p().settings.PaletteType, kPaletteGray);
+        EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Gray));
         EXPECT_EQ(t.host.displayOpens, opens);
     }
 }

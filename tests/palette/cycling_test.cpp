@@ -34,7 +34,7 @@ TEST_F(CyclingTest, ForwardFrameMovesColoursDownAndStepsTheLastEntry) {
     t.host.input = {Key(InputEvent::Tab)};
     StartCycling(p());
     EXPECT_EQ(t.host.cycleFrames, 1);
-    EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Custom));
     EXPECT_GE(t.host.checkMarkUpdates, 2);
     EXPECT_FALSE(p().palette.CyclingActive);
     EXPECT_EQ(t.host.busyDepth, 0);

@@ -37,18 +37,18 @@ TEST_F(PaletteCommandTest, FractalCommandsAskForTheSeed) {
     p().settings.PaletteSeed = 5;
     PaletteCommand(p(), 309);  // cancelled: nothing changes
     EXPECT_EQ(p().settings.PaletteSeed, 5);
-    EXPECT_EQ(p().settings.PaletteType, kPaletteGray);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Gray));
     EXPECT_EQ(p().palette.table[0].green, 0);
     PaletteCommand(p(), 308);
     ASSERT_EQ(t.host.numberQuestions.size(), 2u);
     EXPECT_EQ(t.host.numberQuestions[0], "Fractal Palette Seed: Value");
     EXPECT_EQ(p().settings.PaletteSeed, 2292);
-    EXPECT_EQ(p().settings.PaletteType, kPaletteFractal1);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Fractal1));
     EXPECT_EQ(p().palette.table[0].green, 251);
 }
 
 TEST_F(PaletteCommandTest, FractalizeTakesTheDrawAfterThePaletteJustBuilt) {
-    p().settings.PaletteType = kPaletteFractal1;
+    p().settings.PaletteType = Setting(PaletteKind::Fractal1);
     p().settings.PaletteSeed = 2292;
     BuildPalette(p());
     SharedRandom r;
@@ -70,7 +70,7 @@ TEST_F(PaletteCommandTest, SeedStepsWrapAround16Bits) {
     EXPECT_EQ(p().settings.PaletteSeed, -32768);
     PaletteCommand(p(), kCmdSeedDown);
     EXPECT_EQ(p().settings.PaletteSeed, 32767);
-    EXPECT_EQ(p().settings.PaletteType, kPaletteGray);  // the kind stays
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Gray));  // the kind stays
 }
 
 TEST_F(PaletteCommandTest, ReverseExchangesColoursAndKeepsFlags) {
@@ -81,7 +81,7 @@ TEST_F(PaletteCommandTest, ReverseExchangesColoursAndKeepsFlags) {
         const std::vector<PaletteEntry> before = p().palette.table;
         const int changes = t.host.paletteChanges;
         PaletteCommand(p(), kCmdReversePalette);
-        EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+        EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Custom));
         EXPECT_EQ(t.host.paletteChanges, changes + 1);
         for (int i = 0; i < count; ++i) {
             const PaletteEntry& e = p().palette.table[static_cast<size_t>(i)];
@@ -97,7 +97,7 @@ TEST_F(PaletteCommandTest, InvertTwiceRestoresTheTable) {
     Pattern();
     const std::vector<PaletteEntry> before = p().palette.table;
     PaletteCommand(p(), kCmdInvertPalette);
-    EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Custom));
     EXPECT_EQ(p().palette.table[1].red, 254);
     EXPECT_EQ(p().palette.table[1].green, 154);
     EXPECT_EQ(p().palette.table[0].flags, 1);
@@ -116,13 +116,13 @@ TEST_F(PaletteCommandTest, LoadAndSaveAskForAFileAndRememberIt) {
     EXPECT_EQ(q.patterns, std::vector<std::string>{"*.pal"});
     EXPECT_EQ(q.start, "start.pal");
     EXPECT_EQ(p().PalettePath, "start.pal");
-    EXPECT_EQ(p().settings.PaletteType, kPaletteGray);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Gray));
 
     const std::string path = t.Path("mine.pal");
     t.host.fileAnswers = {path, path};
     PaletteCommand(p(), kCmdSavePalette);
     EXPECT_EQ(p().PalettePath, path);
-    EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+    EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Custom));
     EXPECT_EQ(t.ReadFile(path).size(), 698u);
 
     Pattern();

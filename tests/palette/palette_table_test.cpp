@@ -52,24 +52,24 @@ TEST_F(PaletteTest, KnownEntriesOfBuiltInAndFractalPalettes) {
         Rgb colour;
     };
     const std::vector<Case> cases = {
-        {kPaletteGray, 0, {0, 0, 0}},
-        {kPaletteGray, 116, {127, 127, 127}},
-        {kPaletteGray, 231, {253, 253, 253}},
-        {kPaletteBlue, 115, {0, 0, 252}},
-        {kPaletteBlue, 116, {0, 0, 255}},
-        {kPaletteBlue, 117, {2, 2, 255}},
-        {kPaletteBlue, 231, {252, 252, 255}},
-        {kPaletteFractal1, 0, {77, 251, 250}},
-        {kPaletteFractal1, 231, {70, 183, 161}},
-        {kPaletteFractal2, 0, {160, 250, 182}},
-        {kPaletteFractal2, 115, {250, 71, 78}},
-        {kPaletteFractal2, 116, {251, 69, 77}},
-        {kPaletteFractal2, 231, {38, 2, 37}},
-        {kPaletteFractal4, 0, {160, 250, 182}},
-        {kPaletteFractal4, 58, {251, 69, 77}},
-        {kPaletteFractal4, 116, {36, 1, 36}},
-        {kPaletteFractal4, 174, {197, 186, 166}},
-        {kPaletteFractal4, 231, {154, 148, 18}},
+        {Setting(PaletteKind::Gray), 0, {0, 0, 0}},
+        {Setting(PaletteKind::Gray), 116, {127, 127, 127}},
+        {Setting(PaletteKind::Gray), 231, {253, 253, 253}},
+        {Setting(PaletteKind::Blue), 115, {0, 0, 252}},
+        {Setting(PaletteKind::Blue), 116, {0, 0, 255}},
+        {Setting(PaletteKind::Blue), 117, {2, 2, 255}},
+        {Setting(PaletteKind::Blue), 231, {252, 252, 255}},
+        {Setting(PaletteKind::Fractal1), 0, {77, 251, 250}},
+        {Setting(PaletteKind::Fractal1), 231, {70, 183, 161}},
+        {Setting(PaletteKind::Fractal2), 0, {160, 250, 182}},
+        {Setting(PaletteKind::Fractal2), 115, {250, 71, 78}},
+        {Setting(PaletteKind::Fractal2), 116, {251, 69, 77}},
+        {Setting(PaletteKind::Fractal2), 231, {38, 2, 37}},
+        {Setting(PaletteKind::Fractal4), 0, {160, 250, 182}},
+        {Setting(PaletteKind::Fractal4), 58, {251, 69, 77}},
+        {Setting(PaletteKind::Fractal4), 116, {36, 1, 36}},
+        {Setting(PaletteKind::Fractal4), 174, {197, 186, 166}},
+        {Setting(PaletteKind::Fractal4), 231, {154, 148, 18}},
     };
     for (const Case& c : cases) {
         Build(c.type);
@@ -80,7 +80,7 @@ TEST_F(PaletteTest, KnownEntriesOfBuiltInAndFractalPalettes) {
 TEST_F(PaletteTest, TwoPartRampsOfAnOddCountSplitAt115) {
     const Rgb colours[6] = {{0, 0, 255},   {0, 255, 255}, {0, 255, 0},
                             {255, 255, 0}, {255, 0, 0},   {255, 0, 255}};
-    for (int type = kPaletteBlue; type <= kPaletteMagenta; ++type) {
+    for (int type = Setting(PaletteKind::Blue); type <= Setting(PaletteKind::Magenta); ++type) {
         Build(type, 231);
         const Rgb c = colours[type - 1];
         EXPECT_EQ(At(p(), 0), (Rgb{0, 0, 0})) << type;
@@ -94,7 +94,7 @@ TEST_F(PaletteTest, TwoPartRampsOfAnOddCountSplitAt115) {
 }
 
 TEST_F(PaletteTest, NegativeSeedSeedsWithItsUnsignedBits) {
-    Build(kPaletteFractal1, 232, -1);
+    Build(Setting(PaletteKind::Fractal1), 232, -1);
     SharedRandom r;
     r.Seed(65535);
     int c[7];

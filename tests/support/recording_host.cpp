@@ -52,4 +52,9 @@ std::optional<int> RecordingHost::AskNumber(std::string_view title, std::string_
     return Take(numberAnswers);
 }
 
+std::optional<SizeTexts> RecordingHost::AskImageSize(int width, int height) {
+    sizeQuestions.push_back(std::to_string(width) + " x " + std::to_string(height));
+    return Take(sizeAnswers);
+}
+
 }  // namespace pixloom::test

@@ -59,6 +59,15 @@ public:
         return &display;
     }
     Surface* PreviewSurface() override { return &preview; }
+    void ShowPreview() override { windowCalls.push_back("ShowPreview"); }
+    void ShowDisplay() override { windowCalls.push_back("ShowDisplay"); }
+    void FocusMainWindow() override { windowCalls.push_back("FocusMainWindow"); }
+    void CloseDisplay() override { windowCalls.push_back("CloseDisplay"); }
+    void OpenPaletteEditor() override { windowCalls.push_back("OpenPaletteEditor"); }
+    void ShowHelp() override { windowCalls.push_back("ShowHelp"); }
+    void ShowAbout() override { windowCalls.push_back("ShowAbout"); }
+    void RequestClose() override { windowCalls.push_back("RequestClose"); }
+    void EditScript(std::string& scriptPath) override { windowCalls.push_back("EditScript " + scriptPath); }
     void ShowCycleFrame() override { ++cycleFrames; }
     void CyclingWait(int units) override { waits.push_back(units); }
     std::optional<std::string> AskOpenFile(const FileQuestion& q) override;
@@ -66,6 +75,7 @@ public:
     std::optional<std::string> AskSetToSave(const std::vector<std::string>& names) override;
     std::optional<std::string> AskSetToLoad(const std::vector<std::string>& names) override;
     std::optional<int> AskNumber(std::string_view title, std::string_view prompt, int value) override;
+    std::optional<SizeTexts> AskImageSize(int width, int height) override;
 
     // What happened.
     std::vector<Message> messages;
@@ -74,6 +84,9 @@ public:
     std::vector<std::string> numberQuestions;
     std::vector<AbortMode> inputChecks;
     std::vector<int> waits;
+    // The window's side of commands, in order: "ShowHelp", "EditScript <path>", ...
+    std::vector<std::string> windowCalls;
+    std::vector<std::string> sizeQuestions;  // "width x height" shown
     int busyDepth = 0, busyPushes = 0, checkMarkUpdates = 0, paletteChanges = 0, panelChanges = 0;
     int pictureRedraws = 0, displayOpens = 0, cycleFrames = 0, selectedRow = -1;
 
@@ -83,6 +96,7 @@ public:
     std::deque<std::optional<std::string>> fileAnswers;
     std::deque<std::optional<std::string>> setAnswers;
     std::deque<std::optional<int>> numberAnswers;
+    std::deque<std::optional<SizeTexts>> sizeAnswers;
     std::deque<InputEvent> input;
 
     RecordingSurface display;
