@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/check_marks.h"
 #include "engine/program.h"
 #include "palette/palette_table.h"
 
@@ -41,8 +42,8 @@ void AdjustContrast(Program& p, double k) {
         e.green = ContrastComponent(e.green, k);
         e.blue = ContrastComponent(e.blue, k);
     }
-    p.settings.PaletteType = kPaletteCustom;
-    p.host.CheckMarksChanged();
+    p.settings.PaletteType = Setting(PaletteKind::Custom);
+    UpdateCheckMarks(p);
     RefreshSystemPalette(p);
 }
 
@@ -80,8 +81,8 @@ int SwatchIndexAt(int x, int y) {
 }
 
 void BeginPaletteEditing(Program& p, PaletteEditorState& editor) {
-    p.settings.PaletteType = kPaletteCustom;
-    p.host.CheckMarksChanged();
+    p.settings.PaletteType = Setting(PaletteKind::Custom);
+    UpdateCheckMarks(p);
     editor.SelectedEntry = -1;
     editor.PendingPaletteOp = PaletteOp::None;
 }

@@ -67,7 +67,7 @@ void PaletteWindowTest::OpensAsTheCustomPaletteWithItsGeometry() {
     QVERIFY(v > 0);
     QCOMPARE(w.windowTitle(), QString("Custom Palette"));
     QCOMPARE(w.size(), QSize(640, 16 * v + 122));
-    QCOMPARE(f.program.settings.PaletteType, int16_t(kPaletteCustom));
+    QCOMPARE(f.program.settings.PaletteType, int16_t(Setting(PaletteKind::Custom)));
     QCOMPARE(f.host.checkMarks, 1);
     QVERIFY(w.isVisible());
 }
