@@ -214,7 +214,7 @@ void CopyContainer(Setup& setup, int fd, const std::string& source, const std::s
             CannotOpen(setup, source, false);
             return;
         }
-        position += kCombMemberHeaderSize;
+        position += static_cast<int64_t>(kCombMemberHeaderSize);
         const CombMember member = ParseCombMember(memberHead);
         if (member.size > fileSize - position) {  // the container ends inside this member
             CannotOpen(setup, source, false);

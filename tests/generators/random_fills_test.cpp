@@ -157,7 +157,7 @@ TEST_F(RandomFillsTest, PlasmaWithScaleZeroAveragesTheCorners) {
 }
 
 TEST_F(RandomFillsTest, PlasmaClearsTheImageWhateverThePlotMode) {
-    for (int16_t mode : {0, 2, 4, 6}) {
+    for (int16_t mode : {int16_t{0}, int16_t{2}, int16_t{4}, int16_t{6}}) {
         p().settings.PlotMode = mode;
         EXPECT_EQ(Draw(kPlasma, 40, 30, {}, 200), Draw(kPlasma, 40, 30, {}, 0)) << mode;
     }

@@ -402,7 +402,7 @@ TEST_F(BmpTest, UnreadableFilesChangeNothing) {
 }
 
 TEST_F(BmpTest, DirectColourFilesLeaveABlankImageOfTheirSize) {
-    for (uint16_t bpp : {24, 16, 32}) {
+    for (uint16_t bpp : {uint16_t{24}, uint16_t{16}, uint16_t{32}}) {
         BmpShape b;
         b.width = 50;
         b.height = 30;

@@ -30,10 +30,10 @@ double ReferenceNoise(const NoiseTables& t, int octaves, double x, double y) {
     for (int k = 0; k < octaves; ++k) {
         const int64_t ix = static_cast<int64_t>(x);
         const int64_t iy = static_cast<int64_t>(y);
-        const double fx0 = x - ix;
-        const double fx1 = x - (ix + 1);
-        const double fy0 = y - iy;
-        const double fy1 = y - (iy + 1);
+        const double fx0 = x - static_cast<double>(ix);
+        const double fx1 = x - static_cast<double>(ix + 1);
+        const double fy0 = y - static_cast<double>(iy);
+        const double fy1 = y - static_cast<double>(iy + 1);
         const double sx = fx0 * fx0 * (3 - 2 * fx0);
         const double sy = fy0 * fy0 * (3 - 2 * fy0);
         const int p0 = perm[ix & 4095];
