@@ -1,5 +1,6 @@
 #include "install/core/script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -14,10 +15,15 @@
 namespace install {
 namespace {
 
-std::string Cut(std::string text, size_t cap) {
-    if (text.size() > cap - 1) text.resize(cap - 1);
+std::string Cut(std::string text, size_t cap, bool* wasCut = nullptr) {
+    const bool cut = text.size() > cap - 1;
+    if (cut) text.resize(cap - 1);
+    if (wasCut) *wasCut = cut;
     return text;
 }
+
+// What a value is for (see CutValue).
+enum class Use { Shown, Names, Unused };
 
 std::string Numbered(const char* prefix, int n) {
     char buffer[32];
@@ -31,7 +37,11 @@ std::string Numbered(const char* prefix, int n) {
 // within it count, as in the profile itself.
 class ScriptKeys {
 public:
-    explicit ScriptKeys(const pixloom::Profile& p) : profile_(p) {}
+    ScriptKeys(const pixloom::Profile& p, std::vector<CutValue>& cuts) : profile_(p), cuts_(cuts) {}
+
+    void NoteCut(std::string where, size_t cap, Use use) {
+        if (use != Use::Unused) cuts_.push_back({std::move(where), cap - 1, use == Use::Names});
+    }
 
     const std::string* Find(std::string_view section, std::string_view key) {
         const std::string name = pixloom::ToUpperAscii(section);
@@ -48,6 +58,7 @@ public:
 
 private:
     const pixloom::Profile& profile_;
+    std::vector<CutValue>& cuts_;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections_;
 };
 
@@ -57,17 +68,30 @@ int16_t Int16(ScriptKeys& p, std::string_view section, std::string_view key) {
 }
 
 std::string Text(ScriptKeys& p, std::string_view section, std::string_view key, std::string_view fallback,
-                 size_t cap) {
+                 size_t cap, Use use) {
     const std::string* value = p.Find(section, key);
-    return Cut(value ? *value : std::string(fallback), cap);
+    bool cut = false;
+    std::string text = Cut(value ? *value : std::string(fallback), cap, &cut);
+    if (cut) p.NoteCut(std::string(key) + " in [" + std::string(section) + "]", cap, use);
+    return text;
 }
 
 // An item text of one character (a dash, say) stands for an empty field.
-std::string ItemText(std::string_view field, size_t cap) {
-    std::string text = Cut(std::string(field), cap);
+std::string ItemText(std::string_view field, size_t cap, bool* cut) {
+    std::string text = Cut(std::string(field), cap, cut);
     if (text.size() == 1) text.clear();
     return text;
 }
+
+struct FileField {
+    const char* name;
+    size_t cap;
+    Use use;
+};
+constexpr FileField kFileFields[] = {{"SourceName", capacity::kSourceName, Use::Names},
+                                     {"DestName", capacity::kDestName, Use::Names},
+                                     {"ItemName", capacity::kItemName, Use::Shown},
+                                     {"ItemCommand", capacity::kItemCommand, Use::Names}};
 
 RgbColor ParseColor(std::string_view text) {
     int16_t parts[3] = {0, 0, 0};
@@ -138,25 +162,25 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes) {
 
 LoadResult ReadProfile(const pixloom::Profile& profile, InstallScript& s) {
     namespace cap = capacity;
-    ScriptKeys p(profile);
     s = InstallScript{};
-    s.appName = Text(p, "Application", "APPNAME", "App Name", cap::kAppName);
-    s.appVersion = Text(p, "Application", "APPVER", "1.0", cap::kAppVer);
-    s.progmanGroup = Text(p, "Application", "PROGMAN", "", cap::kProgman);
+    ScriptKeys p(profile, s.cutValues);
+    s.appName = Text(p, "Application", "APPNAME", "App Name", cap::kAppName, Use::Shown);
+    s.appVersion = Text(p, "Application", "APPVER", "1.0", cap::kAppVer, Use::Unused);
+    s.progmanGroup = Text(p, "Application", "PROGMAN", "", cap::kProgman, Use::Shown);
     s.totalFiles = Int16(p, "Application", "TOTALFILES");
 
-    s.logoFile = Text(p, "Graphics", "LOGOFILE", "", cap::kLogoFile);
-    s.headline = Text(p, "Graphics", "HEADLINE", "", cap::kHeadline);
-    s.copyright = Text(p, "Graphics", "COPYRIGHT", "", cap::kCopyright);
+    s.logoFile = Text(p, "Graphics", "LOGOFILE", "", cap::kLogoFile, Use::Names);
+    s.headline = Text(p, "Graphics", "HEADLINE", "", cap::kHeadline, Use::Shown);
+    s.copyright = Text(p, "Graphics", "COPYRIGHT", "", cap::kCopyright, Use::Shown);
     s.logoPos = Int16(p, "Graphics", "LOGOPOS");
     s.headPos = Int16(p, "Graphics", "HEADPOS");
     s.copyPos = Int16(p, "Graphics", "COPYPOS");
-    s.color = ParseColor(Text(p, "Graphics", "COLOR", "0,0,128", cap::kColor));
+    s.color = ParseColor(Text(p, "Graphics", "COLOR", "0,0,128", cap::kColor, Use::Shown));
 
-    s.startText = Text(p, "Text", "START", "", cap::kStartEnd);
-    s.endText = Text(p, "Text", "END", "", cap::kStartEnd);
-    s.readme = Text(p, "Text", "README", "", cap::kReadme);
-    s.reader = Text(p, "Text", "READER", "", cap::kReader);
+    s.startText = Text(p, "Text", "START", "", cap::kStartEnd, Use::Shown);
+    s.endText = Text(p, "Text", "END", "", cap::kStartEnd, Use::Shown);
+    s.readme = Text(p, "Text", "README", "", cap::kReadme, Use::Names);
+    s.reader = Text(p, "Text", "READER", "", cap::kReader, Use::Names);
 
     s.requireColor = Int16(p, "Require", "COLOR");
     s.requireRes = Int16(p, "Require", "RES");
@@ -166,15 +190,15 @@ LoadResult ReadProfile(const pixloom::Profile& profile, InstallScript& s) {
 
     const int dirCount = Limit(Int16(p, "DestDirs", "COUNT"), kMaxDestDirs);
     for (int i = 0; i < dirCount; ++i)
-        s.destDirs.push_back(Text(p, "DestDirs", Numbered("DIR", i), "", cap::kDestDir));
+        s.destDirs.push_back(Text(p, "DestDirs", Numbered("DIR", i), "", cap::kDestDir, Use::Names));
 
     const int preCount = Limit(Int16(p, "PreFiles", "COUNT"), kMaxPreFiles);
     for (int i = 0; i < preCount; ++i)
-        s.preFiles.push_back(Text(p, "PreFiles", Numbered("PREFILE", i), "", cap::kPreFile));
+        s.preFiles.push_back(Text(p, "PreFiles", Numbered("PREFILE", i), "", cap::kPreFile, Use::Names));
 
     const int optionCount = Limit(Int16(p, "Options", "COUNT"), kMaxOptions);
     for (int i = 0; i < optionCount; ++i)
-        s.optionTexts.push_back(Text(p, "Options", Numbered("OPTION", i), "", cap::kOption));
+        s.optionTexts.push_back(Text(p, "Options", Numbered("OPTION", i), "", cap::kOption, Use::Shown));
     // Any value but 0 switches the option on, so that toggling always gives 0 or 1.
     for (int i = 0; i < optionCount; ++i)
         s.optionFlags.push_back(Int16(p, "Options", Numbered("OPT", i)) != 0 ? 1 : 0);
@@ -190,12 +214,18 @@ LoadResult ReadProfile(const pixloom::Profile& profile, InstallScript& s) {
                 result = LoadResult::TooManyFiles;
                 break;
             }
-            const std::string line = Text(p, section, Numbered("FILE", j), "", cap::kFileLine);
-            s.disks.back().files.push_back(ParseFileLine(line));
+            const std::string key = Numbered("FILE", j);
+            const std::string line = Text(p, section, key, "", cap::kFileLine, Use::Names);
+            std::vector<std::string> cutFields;
+            s.disks.back().files.push_back(ParseFileLine(line, &cutFields));
+            for (const FileField& f : kFileFields)
+                if (std::find(cutFields.begin(), cutFields.end(), f.name) != cutFields.end())
+                    p.NoteCut(std::string(f.name) + " of " + key + " in [" + section + "]", f.cap, f.use);
         }
     }
     for (size_t i = 0; i < s.disks.size(); ++i)
-        s.disks[i].label = Text(p, "Disks", Numbered("DISK", static_cast<int>(i)), "", cap::kDiskLabel);
+        s.disks[i].label =
+            Text(p, "Disks", Numbered("DISK", static_cast<int>(i)), "", cap::kDiskLabel, Use::Shown);
     if (result != LoadResult::Loaded) return result;
 
     if (s.disks.empty()) s.disks.emplace_back();
@@ -203,6 +233,10 @@ LoadResult ReadProfile(const pixloom::Profile& profile, InstallScript& s) {
 }
 
 }  // namespace
+
+bool InstallScript::HasRefusedValue() const {
+    return std::any_of(cutValues.begin(), cutValues.end(), [](const CutValue& c) { return c.refused; });
+}
 
 size_t InstallScript::TotalFileEntries() const {
     size_t total = 0;
@@ -223,7 +257,7 @@ std::string UnscrambleScript(std::string_view stored) {
     return plain;
 }
 
-FileEntry ParseFileLine(std::string_view line) {
+FileEntry ParseFileLine(std::string_view line, std::vector<std::string>* cutFields) {
     std::vector<std::string_view> fields;
     while (!line.empty() && fields.size() < 6) {
         const size_t comma = line.find(',');
@@ -234,10 +268,14 @@ FileEntry ParseFileLine(std::string_view line) {
     }
     fields.resize(6);
     FileEntry e;
-    e.sourceName = Cut(std::string(fields[0]), capacity::kSourceName);
-    e.destName = Cut(std::string(fields[1]), capacity::kDestName);
-    e.itemName = ItemText(fields[2], capacity::kItemName);
-    e.itemCommand = ItemText(fields[3], capacity::kItemCommand);
+    bool cut[4] = {};
+    e.sourceName = Cut(std::string(fields[0]), capacity::kSourceName, &cut[0]);
+    e.destName = Cut(std::string(fields[1]), capacity::kDestName, &cut[1]);
+    e.itemName = ItemText(fields[2], capacity::kItemName, &cut[2]);
+    e.itemCommand = ItemText(fields[3], capacity::kItemCommand, &cut[3]);
+    if (cutFields)
+        for (size_t i = 0; i < 4; ++i)
+            if (cut[i]) cutFields->push_back(kFileFields[i].name);
     e.dirIndex = static_cast<int16_t>(pixloom::ParseInteger(fields[4]));
     if (e.dirIndex == -1) e.dirIndex = 0;
     e.optionIndex = static_cast<int16_t>(pixloom::ParseInteger(fields[5]));

@@ -53,6 +53,17 @@ struct DiskEntry {
     std::vector<FileEntry> files;
 };
 
+// A value longer than its field, found while the script was read. It is kept cut to
+// the field's capacity, as the field holds it.
+struct CutValue {
+    std::string where;  // "DIR00 in [DestDirs]", "DestName of FILE03 in [Files00]"
+    size_t most = 0;    // characters the field holds
+    // The value names a file, a directory or a command: cut, it would install, test or
+    // start something else, so the setup refuses to run. Other values are texts that
+    // are only shown shorter.
+    bool refused = false;
+};
+
 struct RgbColor {
     int16_t red = 0, green = 0, blue = 128;
 };
@@ -82,6 +93,9 @@ struct InstallScript {
     std::vector<std::string> optionTexts;
     std::vector<uint8_t> optionFlags;  // one per option, 0 off, 1 on
     std::vector<DiskEntry> disks;      // never empty after a load
+    std::vector<CutValue> cutValues;   // in the order they were read
+
+    bool HasRefusedValue() const;
 
     size_t TotalFileEntries() const;
 };
@@ -111,6 +125,7 @@ std::string UnscrambleScript(std::string_view stored);
 LoadResult ReadInstallScript(std::string_view plainText, InstallScript& script);
 
 // One file line: six comma-separated fields, runs of commas counting as one separator.
-FileEntry ParseFileLine(std::string_view line);
+// The names of fields longer than their capacity are added to cutFields.
+FileEntry ParseFileLine(std::string_view line, std::vector<std::string>* cutFields = nullptr);
 
 }  // namespace install

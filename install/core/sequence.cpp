@@ -51,6 +51,26 @@ void MakeProgramGroup(Setup& setup) {
     setup.progman->Terminate();
 }
 
+// Values of the script too long for their fields: a text is shown cut, and the user is
+// told so; a cut name would install, test or start something else, so the setup stops
+// before anything is done. False then.
+bool AcceptScriptValues(Setup& setup) {
+    auto characters = [](size_t n) { return std::to_string(n) + " characters"; };
+    for (const CutValue& c : setup.script.cutValues)
+        if (!c.refused)
+            setup.host->Notice(c.where + " of the installation script is longer than " + characters(c.most) +
+                               "; it is shown cut.");
+    for (const CutValue& c : setup.script.cutValues) {
+        if (!c.refused) continue;
+        Warn(setup, MessageId::ValueTooLong, setup.caption,
+             "The installation script cannot be used: " + c.where + " is longer than " + characters(c.most) +
+                 ".");
+        setup.setupResult = result::kValueTooLong;
+        return false;
+    }
+    return true;
+}
+
 void SetupSequence(Setup& setup) {
     InstallScript& s = setup.script;
     setup.caption = SetupCaption(s);
@@ -60,7 +80,7 @@ void SetupSequence(Setup& setup) {
     setup.setupResult = result::kOk;
 
     bool copied = false;
-    if (AskPaths(setup) && CheckRequirements(setup)) {
+    if (AcceptScriptValues(setup) && AskPaths(setup) && CheckRequirements(setup)) {
         copied = setup.host->RunInstallingDialog(setup.caption, [&] { InstallFiles(setup); });
         if (!copied) {
             Warn(setup, MessageId::CannotCreateDialog, setup.caption, "Can't create Dialog Box");

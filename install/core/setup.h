@@ -20,6 +20,7 @@ constexpr int16_t kOpenFailed = 3;       // a file failed to open
 constexpr int16_t kDialogStop = 2000;    // Paths or Options left with Quit / Abort
 constexpr int16_t kHardware = 2001;      // a hardware requirement is not met
 constexpr int16_t kRequiredFile = 2002;  // a required file is missing
+constexpr int16_t kValueTooLong = 2003;  // a name in the script is longer than its field
 }  // namespace result
 
 // Copy-phase progress counters.

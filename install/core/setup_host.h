@@ -29,6 +29,7 @@ enum class MessageId {
     CommandTooLong,
     ItemWithoutCommand,
     CannotCreateDialog,
+    ValueTooLong,
     // The Paths dialog.
     InvalidLength,
     InvalidSource,

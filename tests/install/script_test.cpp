@@ -188,6 +188,31 @@ TEST(ScriptTest, KeysLimitsAndCapacities) {
     ASSERT_EQ(s.disks.size(), 2u);
     EXPECT_EQ(s.disks[1].label, LongText(15));
     EXPECT_TRUE(s.disks[1].files.empty());
+    // Every cut is remembered; the READER names a program, so the setup will refuse it.
+    ASSERT_EQ(s.cutValues.size(), 3u);
+    EXPECT_EQ(s.cutValues[0].where, "APPNAME in [Application]");
+    EXPECT_EQ(s.cutValues[0].most, 39u);
+    EXPECT_FALSE(s.cutValues[0].refused);
+    EXPECT_EQ(s.cutValues[1].where, "READER in [Text]");
+    EXPECT_TRUE(s.cutValues[1].refused);
+    EXPECT_EQ(s.cutValues[2].where, "DISK01 in [Disks]");
+    EXPECT_FALSE(s.cutValues[2].refused);
+    EXPECT_TRUE(s.HasRefusedValue());
+
+    // The fields of a file line: the item name is only shown, the others name files
+    // and commands.
+    ASSERT_EQ(ReadInstallScript("[Disks]\nCOUNT=1\n[Files00]\nCOUNT=2\nFILE00=A,B," + LongText(40) +
+                                    ",c,0\nFILE01=" + LongText(16) + "," + LongText(16) + ",n," +
+                                    LongText(54) + "\n",
+                                s),
+              LoadResult::Loaded);
+    std::vector<std::string> where;
+    for (const CutValue& c : s.cutValues) where.push_back(c.where + (c.refused ? " refused" : ""));
+    EXPECT_EQ(where,
+              (std::vector<std::string>{
+                  "ItemName of FILE00 in [Files00]", "SourceName of FILE01 in [Files00] refused",
+                  "DestName of FILE01 in [Files00] refused", "ItemCommand of FILE01 in [Files00] refused"}));
+    EXPECT_EQ(s.disks[0].files[1].itemCommand, LongText(53));
 }
 
 TEST(ScriptTest, AtMost639FilesOnADisk) {

@@ -268,11 +268,12 @@ namespace {
 // One crafted disk set: the script of its first disk and what else lies there.
 struct HostileDisk {
     const char* what;
-    std::string script;  // plain text, scrambled when written
+    std::string script;  // plain text, scrambled when written; "@D@" stands for the test's folder
     std::function<void(const TempDir&)> build;
     int status;
     std::string setupResult;        // the last line on stderr
     std::vector<std::string> said;  // texts that must appear on stderr or stdout
+    bool toFromScript = false;      // no --to: DIR00 is the destination
 };
 
 std::string Script(const std::string& dirs, const std::string& files,
@@ -306,6 +307,36 @@ TEST_F(UnattendedTest, HostileDiskSets) {
          {"[CreateGroup(\"Gr\\xFC\\x9Bpe\")]", ",Caf\\xE9\\x1B]0;owned\\x07,,,20,0,",
           "[AddItem(less A.TXT\\x1B[2J,Notes \xC3\xA9t\xC3\xA9,,,100,0,",
           "Demo\\x1B[31m - Install: \"Demo\\x1B[31m\" has been successfully installed"}},
+        {"an over-long DIR00",
+         Script("COUNT=1\nDIR00=@D@/home/" + std::string(150, 'x') + "\n",
+                "COUNT=1\nFILE00=A.TXT,A.TXT,-,-,0,-1\n"),
+         [](const TempDir& d) { WriteFile(d / "disk1/A.TXT", "a"); },
+         1,
+         "SetupResult 2003",
+         {"Demo - Install: The installation script cannot be used: DIR00 in [DestDirs] is longer than 127 "
+          "characters.",
+          "Install Error: WARNING!\n\n\"Demo\" was not installed correctly."},
+         true},
+        {"an over-long destination name",
+         Script("COUNT=1\n",
+                "COUNT=2\nFILE00=A.TXT,A.TXT,-,-,0,-1\nFILE01=B.TXT,VERY-LONG-NAME.TXT,-,-,0,-1\n"),
+         [](const TempDir& d) {
+             WriteFile(d / "disk1/A.TXT", "a");
+             WriteFile(d / "disk1/B.TXT", "b");
+         },
+         1,
+         "SetupResult 2003",
+         {"The installation script cannot be used: DestName of FILE01 in [Files00] is longer than 15 "
+          "characters."}},
+        {"an over-long application name",
+         Script("COUNT=1\n", "COUNT=1\nFILE00=A.TXT,A.TXT,-,-,0,-1\n",
+                "[Application]\nAPPNAME=" + std::string(45, 'N') + "\n"),
+         [](const TempDir& d) { WriteFile(d / "disk1/A.TXT", "a"); },
+         0,
+         "SetupResult 0",
+         {"Notice: APPNAME in [Application] of the installation script is longer than 39 characters; it is "
+          "shown cut.",
+          std::string(39, 'N') + " - Install: \"" + std::string(39, 'N') + "\" has been successfully"}},
         {"an empty command",
          Script("COUNT=1\n",
                 "COUNT=2\nFILE00=A.TXT,A.TXT,Empty,-,0,-1\nFILE01=B.TXT,B.TXT,Fine,less B.TXT,0,-1\n"),
@@ -325,9 +356,16 @@ TEST_F(UnattendedTest, HostileDiskSets) {
             fs::create_directories(d / sub);
         WriteFile(d / "outside/secret", secret);
         c.build(d);
-        WriteFile(d / "disk1/install.ins", Scramble(c.script, 77));
-        const Outcome r =
-            Run({"--unattended", "--to", d / "home/app", "--windows-dir", d / "windows"}, d / "disk1", &d);
+        std::string script = c.script;
+        if (const size_t at = script.find("@D@"); at != std::string::npos) script.replace(at, 3, d.path());
+        WriteFile(d / "disk1/install.ins", Scramble(script, 77));
+        std::vector<std::string> args = {"--unattended", "--windows-dir", d / "windows"};
+        if (!c.toFromScript) args.insert(args.end(), {"--to", d / "home/app"});
+        const Outcome r = Run(args, d / "disk1", &d);
+        // A refused script installs nothing at all.
+        if (c.status != 0) {
+            EXPECT_TRUE(fs::is_empty(d / "home"));
+        }
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.lastErrLine(), c.setupResult) << r.err;
         for (const std::string& text : c.said)
