@@ -41,7 +41,36 @@ struct Words {
 
 int16_t Int16(std::string_view text) { return ParseInt16(text); }
 
-std::string Clip(std::string_view text, size_t limit) { return std::string(text.substr(0, limit)); }
+// The start of a line, to name it in a message.
+std::string LineStart(std::string_view line) {
+    constexpr size_t kShown = 60;
+    return line.size() <= kShown ? std::string(line) : std::string(line.substr(0, kShown)) + "...";
+}
+
+// A line that cannot be carried out as written: a value cut to fit its field would
+// name another file or another parameter, so the line is refused as a whole.
+void RefuseLine(Program& p, std::string_view line, const std::string& why) {
+    p.host.ShowMessage(why + "; the line \"" + LineStart(line) + "\" has no effect", "Error",
+                       MessageButtons::Ok, MessageIcon::Information);
+}
+
+struct FieldLimit {
+    size_t word;  // the argument's word (1: the first after the keyword)
+    size_t limit;
+    const char* what;
+};
+
+// True when every argument fits its field; otherwise the line is refused.
+bool ArgumentsFit(Program& p, const Words& w, std::initializer_list<FieldLimit> fields) {
+    for (const FieldLimit& f : fields) {
+        if (w[f.word].size() <= f.limit) continue;
+        RefuseLine(
+            p, w.line,
+            std::string(w[0]) + ": " + f.what + " is longer than " + std::to_string(f.limit) + " characters");
+        return false;
+    }
+    return true;
+}
 
 // Selects a row as the script does: the current function is closed (its values are
 // not stored as "last"), the row is shown selected and its function opened.
@@ -132,7 +161,8 @@ private:
         return true;
     }
     bool SetAutoSave(const Words& w) {
-        p_.script.AutoSaveBase = Clip(w[1], ScriptState::kBaseLimit);
+        if (!ArgumentsFit(p_, w, {{1, ScriptState::kBaseLimit, "the base"}})) return true;
+        p_.script.AutoSaveBase = std::string(w[1]);
         p_.script.FrameNumber = 1;
         OpenFrameList(p_);  // created empty, or emptied
         return true;
@@ -145,7 +175,8 @@ private:
         return true;
     }
     bool SetBump(const Words& w) {
-        p_.script.BumpKey = Clip(w[1], ScriptState::kNameLimit);
+        if (!ArgumentsFit(p_, w, {{1, ScriptState::kNameLimit, "the key"}})) return true;
+        p_.script.BumpKey = std::string(w[1]);
         p_.script.BumpStart = ParseReal(w[2]);
         p_.script.BumpStep = ParseReal(w[3]);
         return true;
@@ -159,8 +190,12 @@ private:
                                 "Error", MessageButtons::Ok, MessageIcon::Information);
             return true;
         }
-        table.push_back({Clip(w[1], ScriptState::kNameLimit), Clip(w[2], ScriptState::kNameLimit),
-                         ParseReal(w[3]), ParseReal(w[4]), ParseReal(w[5])});
+        if (!ArgumentsFit(
+                p_, w,
+                {{1, ScriptState::kNameLimit, "the function name"}, {2, ScriptState::kNameLimit, "the key"}}))
+            return true;
+        table.push_back(
+            {std::string(w[1]), std::string(w[2]), ParseReal(w[3]), ParseReal(w[4]), ParseReal(w[5])});
         return true;
     }
     bool MultiAnimLoop(const Words&) {
@@ -315,21 +350,28 @@ bool Run::Line(std::string_view line) {
     return true;
 }
 
-// Reads one line of at most kLineLimit characters without its line end; the rest of
-// a longer line is skipped. False at the end of the file.
-bool ReadLine(std::istream& in, std::string& line) {
+// Reads one line without its line end (LF or CR LF) and keeps at most kLineLimit
+// characters of it; cut tells whether the rest held anything but blanks. False at the
+// end of the file.
+bool ReadLine(std::istream& in, std::string& line, bool& cut) {
     line.clear();
+    cut = false;
     std::streambuf* buf = in.rdbuf();
     bool any = false;
+    bool carriageReturn = false;  // a CR was read: the line end, or a character
+    auto keep = [&](char c) {
+        if (line.size() < kLineLimit)
+            line.push_back(c);
+        else if (c != ' ')
+            cut = true;
+    };
     for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
         any = true;
         if (c == '\n') break;
-        if (line.size() < kLineLimit + 1) line.push_back(static_cast<char>(c));
+        if (carriageReturn) keep('\r');
+        carriageReturn = c == '\r';
+        if (!carriageReturn) keep(static_cast<char>(c));
     }
-    // One more character than the limit was kept, so that a CR right before the line
-    // end of a line of exactly the limit is still removed with it.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kLineLimit) line.resize(kLineLimit);
     return any;
 }
 
@@ -394,8 +436,15 @@ bool RunScript(Program& p, const std::string& path) {
     p.settings.AbortRequested = false;
     Run run(p);
     std::string line;
-    while (ReadLine(in, line)) {
-        if (!run.Line(line)) break;
+    bool cut = false;
+    while (ReadLine(in, line, cut)) {
+        // Cut, the line would name another file or carry another value; a comment,
+        // or a line that a NUL byte ends early, loses nothing.
+        if (cut && !line.empty() && line.front() != '#' && line.find('\0') == std::string::npos) {
+            RefuseLine(p, line, "The line is longer than " + std::to_string(kLineLimit) + " characters");
+        } else if (!run.Line(line)) {
+            break;
+        }
         if (p.settings.AbortRequested || p.host.ScriptStopRequested()) break;
     }
     s.ScriptRunning = false;

@@ -144,11 +144,12 @@ TEST_F(BatchTest, AStoredSetGivesThePictureBackAndLastIsKept) {
 }
 
 TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
+    const std::string longBase(280, 'b');
     const struct {
-        const char* script;
+        std::string script;
         int status;
-        const char* message;  // a line of stderr
-        const char* written;  // a file the script still writes after the failure, or ""
+        std::string message;  // a line of stderr
+        std::string written;  // a file the script still writes after the failure, or ""
     } cases[] = {
         {"!Load missing.bmp\n!Image 32 20\n!Save after\n", 1, "Error: Error opening missing.bmp for input\n",
          "AFTER.BMP"},
@@ -159,17 +160,22 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
         {"!SetAutoSave nofolder/anim\n!SetFrames 1\n!AnimLoop\n!Image 32 20\n!Save after\n", 1,
          "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output\n", "AFTER.BMP"},
         {"# nothing to do\n!NoSuchKeyword\n/nosuchfunction\nNoSuchKey 5\n", 0, "", ""},
+        // A base too long for its field is refused whole: the frames keep the base before.
+        {"!Image 8 8\n!SetAutoSave anim\n!SetAutoSave " + longBase + "\n!SetFrames 1\n!AnimLoop\n", 1,
+         "Error: !SetAutoSave: the base is longer than 279 characters; the line \"!SetAutoSave " +
+             longBase.substr(0, 47) + "...\" has no effect\n",
+         "ANIM0001.BMP"},
     };
     for (const auto& c : cases) {
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         const Result r = RunScript(c.script);
         EXPECT_EQ(r.status, c.status) << c.script;
-        if (*c.message) {
+        if (!c.message.empty()) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
         } else {
             EXPECT_EQ(r.err, "") << c.script;
         }
-        if (*c.written) {
+        if (!c.written.empty()) {
             EXPECT_TRUE(fs::exists(Path(c.written))) << c.script;
         }
     }

@@ -113,6 +113,69 @@ TEST_F(ScriptTest, TheRestOfALongLineIsSkipped) {
     EXPECT_EQ(Panel(0), "4.0");
 }
 
+// A value too long for its field is not cut to fit: cut, it would name another file
+// or another parameter. The line has no effect and says so.
+TEST_F(ScriptTest, ValuesTooLongForTheirFieldsAreRefused) {
+    const std::string base = t.Path("keep");
+    Line("!SetAutoSave " + base);
+    Line("!SetBump Seed 1 2");
+    Line("!Bump");
+    const int16_t frame = p().script.FrameNumber;
+    const std::string name47(47, 'k'), name48(48, 'k');
+    // Bases of 279 and 280 characters in the test's folder.
+    auto baseOf = [&](size_t n) {
+        const std::string folder = t.Path("");
+        return folder + std::string(n - folder.size(), 'b');
+    };
+    struct Case {
+        std::string line, message;
+    };
+    const Case cases[] = {
+        {"!SetAutoSave " + baseOf(280), "!SetAutoSave: the base is longer than 279 characters"},
+        {"!setbump " + name48 + " 1 1", "!setbump: the key is longer than 47 characters"},
+        {"!MultiSetBump " + name48 + " Seed 1 1 1",
+         "!MultiSetBump: the function name is longer than 47 characters"},
+        {"!MultiSetBump Static " + name48 + " 1 1 1", "!MultiSetBump: the key is longer than 47 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        t.host.messages.clear();
+        Line(c.line);
+        ASSERT_EQ(t.host.messages.size(), 1u);
+        EXPECT_EQ(t.host.messages[0].caption, "Error");
+        EXPECT_EQ(t.host.messages[0].text,
+                  c.message + "; the line \"" + c.line.substr(0, 60) + "...\" has no effect");
+    }
+    EXPECT_EQ(p().script.AutoSaveBase, base);
+    EXPECT_EQ(p().script.FrameNumber, frame);
+    EXPECT_EQ(p().script.BumpKey, "Seed");
+    EXPECT_TRUE(p().script.MultiBumpTable.empty());
+    EXPECT_FALSE(fs::exists(baseOf(280) + ".txt"));
+
+    // What fits is taken whole.
+    t.host.messages.clear();
+    Line("!SetAutoSave " + baseOf(279));
+    Line("!SetBump " + name47 + " 1 1");
+    Line("!MultiSetBump " + name47 + " " + name47 + " 1 1 1");
+    EXPECT_TRUE(t.host.messages.empty());
+    EXPECT_EQ(p().script.AutoSaveBase, baseOf(279));
+    EXPECT_TRUE(fs::exists(baseOf(279) + ".txt"));
+    EXPECT_EQ(p().script.BumpKey, name47);
+    ASSERT_EQ(p().script.MultiBumpTable.size(), 1u);
+    EXPECT_EQ(p().script.MultiBumpTable[0].key, name47);
+
+    // A line too long to be read whole: only blanks or a comment may be lost.
+    t.host.messages.clear();
+    const std::string longPath = t.Path(std::string(1100, 'p'));
+    Run("!Save " + longPath + "\nSeed 8" + std::string(1100, ' ') + "\n#" + std::string(1100, 'c') +
+        "\nScale 4\n");
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0].text, "The line is longer than 1023 characters; the line \"!Save " +
+                                           longPath.substr(0, 54) + "...\" has no effect");
+    EXPECT_EQ(Panel(1), "8");
+    EXPECT_EQ(Panel(0), "4.0");
+}
+
 TEST_F(ScriptTest, ANulByteEndsTheLine) {
     const std::string base = t.Path("nul");
     Run("!SetAutoSave " + base + std::string(1, '\0') + "junk\n!AutoSave\nSeed 5" + std::string(1, '\0') +
