@@ -219,11 +219,15 @@ bool KeyDown(Program& p, int key) {
     }
     if (p.palette.CyclingActive) {
         if (key != InputEvent::Tab && key != InputEvent::Escape && key != InputEvent::Space) return false;
-        p.palette.CyclingActive = false;
+        StopCycling(p);
         return true;
     }
+    if (p.script.ScriptRunning) return false;  // its keys go to the abort check
     switch (key) {
-    case InputEvent::Tab: StartCycling(p); return true;
+    case InputEvent::Tab:
+        if (StartCycling(p, p.palette.PointerX, p.palette.ShiftHeld) && !p.host.StartCycleTimer())
+            CyclePalette(p);
+        return true;
     case InputEvent::Shift: p.palette.ShiftHeld = true; return true;
     case InputEvent::Escape: p.host.CloseDisplay(); return true;
     case 'U': UndoCommand(p); return true;

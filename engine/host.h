@@ -94,6 +94,11 @@ public:
     // 667: ask for the script's name (updating scriptPath) and start the text editor.
     virtual void EditScript(std::string& scriptPath) { (void)scriptPath; }
 
+    // A colour-cycling run has begun (palette/cycling.h). A window that drives the
+    // frames from a timer starts it here and returns true: it then calls CycleStep once
+    // per tick, waiting CyclingDelay units between ticks, until CycleStep returns false.
+    // The default false has the engine run the frames itself before the Tab key returns.
+    virtual bool StartCycleTimer() { return false; }
     // One frame of colour cycling is ready in the palette table.
     virtual void ShowCycleFrame() {}
     // A busy wait of the given number of delay units between cycling frames.

@@ -17,6 +17,13 @@ struct PaletteEntry {
     uint8_t flags = 0;  // 1: reserved for animation
 };
 
+// One colour component of the fresh entry while cycling: where it is heading, and which
+// way (negative: down; zero or positive: up).
+struct CycleWalk {
+    int target = 0;
+    int sign = 0;
+};
+
 struct PaletteState {
     std::vector<PaletteEntry> table;  // ColorCount entries
     bool present = false;
@@ -28,6 +35,10 @@ struct PaletteState {
     // The direction of the cycling run under way: true when colours travel toward the
     // top index (Shift was held as cycling started).
     bool CyclingReverse = false;
+    // The run under way: begun by StartCycling, ended by StopCycling (which restores
+    // the cursor); the walks of red, green and blue.
+    bool cyclingRun = false;
+    std::array<CycleWalk, 3> cycleWalks{};
     // Largest table, in entries, that can be allocated; a test lowers it to see the
     // halving of ColorCount.
     int allocationLimit = 1 << 15;
