@@ -13,16 +13,20 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: pixloom-batch SCRIPT\n       pixloom-batch --help\n";
+constexpr const char* kUsage = "usage: pixloom-batch [--format bmp|png] SCRIPT\n       pixloom-batch --help\n";
 
 constexpr const char* kHelp =
-    "usage: pixloom-batch SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] SCRIPT\n"
     "\n"
     "Runs a Pixloom script (.pxs) without any window, as the desktop program's\n"
     "\"Run Script...\" would: the same functions, parameters, parameter sets and\n"
     "pictures. \"!Generate\" makes the full image; \"!Save\", \"!AutoSave\" and the\n"
     "animation loops write BMP files (the file name, not its folders, in upper\n"
     "case, \".BMP\" added when missing: out/frame gives out/FRAME.BMP).\n"
+    "\n"
+    "--format png writes PNG pictures (palette PNGs with the same indices and\n"
+    "colours, \".PNG\" added when missing) until the script says otherwise with\n"
+    "\"!Format BMP\"; the default is BMP.\n"
     "\n"
     "Paths in the script are relative to the current directory. Settings and\n"
     "parameter sets are kept in $XDG_CONFIG_HOME/pixloom/pixloom.ini (by default\n"
@@ -46,12 +50,29 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
     std::string script;
+    std::string format = "bmp";
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (options && (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0)) {
             std::fputs(kHelp, stdout);
             return 0;
+        }
+        if (options && (std::strcmp(a, "--format") == 0 || std::strncmp(a, "--format=", 9) == 0)) {
+            if (a[8] == '=') {
+                format = a + 9;
+            } else if (i + 1 < argc) {
+                format = argv[++i];
+            } else {
+                std::fputs("pixloom-batch: --format needs bmp or png\n", stderr);
+                return 2;
+            }
+            pixloom::ImageFormat f;
+            if (!pixloom::ParseImageFormat(format, f)) {
+                std::fprintf(stderr, "pixloom-batch: unknown format \"%s\" (bmp or png)\n", format.c_str());
+                return 2;
+            }
+            continue;
         }
         if (options && std::strcmp(a, "--") == 0) {
             options = false;
@@ -77,6 +98,7 @@ int main(int argc, char** argv) {
     InstallModules(p);
     StartUp(p, static_cast<uint16_t>(std::time(nullptr)));
     StartUpRequest(p);
+    ParseImageFormat(format, p.imageFormat);
     const bool opened = RunScript(p, script);
     host.EndProgress();
     ShutDown(p);

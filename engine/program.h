@@ -11,6 +11,7 @@
 #include "engine/panel.h"
 #include "engine/settings.h"
 #include "engine/shared_random.h"
+#include "imagefile/image_format.h"
 #include "palette/palette_table.h"
 #include "sets/script_state.h"
 #include "waves/noise.h"
@@ -36,6 +37,8 @@ struct Program {
     ScriptState script;
 
     std::string ImagePath = "test.bmp";
+    // The format !Save, !AutoSave and the loops write (the script's !Format).
+    ImageFormat imageFormat = ImageFormat::Bmp;
     std::string ScriptPath;
     std::string PalettePath;
     // The settings file holding "Last" and the parameter sets; SettingsFile() fills in

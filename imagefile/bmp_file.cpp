@@ -11,6 +11,7 @@
 #include "engine/program.h"
 #include "base/file_access.h"
 #include "palette/palette_table.h"
+#include "imagefile/png_file.h"
 
 namespace pixloom {
 namespace {
@@ -166,18 +167,54 @@ void ReadPixels(PixelBuffer& image, const InputFile& file, const BitmapLayout& b
     }
 }
 
+// Reads a palette PNG as a BMP is read: the size, up to 232 colours, the indices. The
+// whole file is decoded first, so a file that turns out bad changes nothing.
+bool ReadPng(Program& p, const InputFile& file) {
+    DecodedPng png;
+    std::string why;
+    switch (DecodePalettePng(file, png, why)) {
+    case PngVerdict::Ok: break;
+    case PngVerdict::Invalid:
+        ShowError(p, why.empty() ? "Invalid PNG file" : "Invalid PNG file: " + why);
+        return false;
+    case PngVerdict::NotPalette:
+        ShowError(p, "This version of Pixloom can read only palette PNG images (up to 256 colours)");
+        return false;
+    case PngVerdict::TooLarge: ShowError(p, "The PNG image is too large (at most 32767 x 32767)"); return false;
+    }
+    p.settings.ImageWidth = static_cast<int16_t>(png.width);
+    p.settings.ImageHeight = static_cast<int16_t>(png.height);
+    AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
+    const int n = std::min({static_cast<int>(png.colours.size()), kMostColoursRead, UsableEntries(p)});
+    for (int i = 0; i < n; ++i) {
+        PaletteEntry& e = p.palette.table[static_cast<size_t>(i)];
+        const PaletteEntry& c = png.colours[static_cast<size_t>(i)];
+        e.red = c.red;
+        e.green = c.green;
+        e.blue = c.blue;
+    }
+    PixelBuffer& image = p.images.image;
+    if (image.present && image.width == png.width && image.height == png.height) image.pixels = std::move(png.pixels);
+    return true;
+}
+
 }  // namespace
 
-std::string BitmapFileName(const std::string& path) {
+std::string ImageFileName(const std::string& path, ImageFormat format) {
     const size_t slash = path.find_last_of('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
     std::string name = ToUpperAscii(std::string_view(path).substr(start));
-    if (name.find(".BMP") == std::string::npos) name += ".BMP";
+    const char* extension = ImageExtension(format);
+    if (name.find(extension) == std::string::npos) name += extension;
     return path.substr(0, start) + name;
 }
 
-void SaveImageFile(Program& p) {
-    p.ImagePath = BitmapFileName(p.ImagePath);
+std::string BitmapFileName(const std::string& path) { return ImageFileName(path, ImageFormat::Bmp); }
+
+void SaveImageFile(Program& p) { SaveImageFile(p, p.imageFormat); }
+
+void SaveImageFile(Program& p, ImageFormat format) {
+    p.ImagePath = ImageFileName(p.ImagePath, format);
     const std::string path = p.ImagePath;
     const PixelBuffer& image = p.images.image;
     if (!image.present) {
@@ -185,7 +222,8 @@ void SaveImageFile(Program& p) {
         return;
     }
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
-        const MessageAnswer a = p.host.ShowMessage("The bitmap \"" + path + "\" already exists.\nOverwrite?",
+        const std::string kind = format == ImageFormat::Png ? "picture" : "bitmap";
+        const MessageAnswer a = p.host.ShowMessage("The " + kind + " \"" + path + "\" already exists.\nOverwrite?",
                                                    "Query", MessageButtons::OkCancel, MessageIcon::Question);
         if (a != MessageAnswer::Ok) return;
     }
@@ -195,15 +233,23 @@ void SaveImageFile(Program& p) {
         ShowError(p, "Error opening file \"" + path + "\" for output");
         return;
     }
-    const uint32_t width = static_cast<uint32_t>(image.width);
-    const uint32_t height = static_cast<uint32_t>(image.height);
-    const uint32_t rowSize = (width + 3) / 4 * 4;
-    bool ok = file.Write(Headers(p, width, height, rowSize));
-    std::vector<uint8_t> row(rowSize, 0);
-    for (uint32_t r = 0; ok && r < height; ++r) {
-        const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(r) * width;
-        std::copy(pixels, pixels + width, row.begin());
-        ok = file.Write(row);
+    bool ok;
+    if (format == ImageFormat::Png) {
+        std::vector<PaletteEntry> colours(static_cast<size_t>(UsableEntries(p)));
+        for (size_t i = 0; i < colours.size(); ++i) colours[i] = EntryOrBlack(p, static_cast<int>(i));
+        std::vector<uint8_t> bytes;
+        ok = EncodePalettePng(image, colours, bytes) && file.Write(bytes);
+    } else {
+        const uint32_t width = static_cast<uint32_t>(image.width);
+        const uint32_t height = static_cast<uint32_t>(image.height);
+        const uint32_t rowSize = (width + 3) / 4 * 4;
+        ok = file.Write(Headers(p, width, height, rowSize));
+        std::vector<uint8_t> row(rowSize, 0);
+        for (uint32_t r = 0; ok && r < height; ++r) {
+            const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(r) * width;
+            std::copy(pixels, pixels + width, row.begin());
+            ok = file.Write(row);
+        }
     }
     if (!ok || !file.Commit()) ShowError(p, "Error writing file \"" + path + "\"");
 }
@@ -216,6 +262,9 @@ void LoadImageFile(Program& p, const std::string& path) {
             ShowError(p, "Error opening " + path + " for input", MessageIcon::Information);
             return;
         }
+        if (LooksLikePng(file)) {
+            if (!ReadPng(p, file)) return;
+        } else {
         BitmapLayout b;
         switch (Examine(file, b)) {
         case Verdict::NotBitmap:
@@ -242,6 +291,7 @@ void LoadImageFile(Program& p, const std::string& path) {
         ReadColours(p, file, b);
         PixelBuffer& image = p.images.image;
         if (image.present && image.width == b.width && image.height == b.height) ReadPixels(image, file, b);
+        }
     }
     p.settings.PaletteType = Setting(PaletteKind::Custom);
     UpdateCheckMarks(p);

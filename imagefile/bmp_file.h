@@ -2,17 +2,24 @@
 #pragma once
 #include <string>
 
+#include "imagefile/image_format.h"
+
 namespace pixloom {
 
 struct Program;
 
-// Writes ImageBuffer to p.ImagePath (which becomes the name actually written).
+// Writes ImageBuffer to p.ImagePath (which becomes the name actually written), in the
+// format the scripts chose (p.imageFormat), or in the one given.
 void SaveImageFile(Program& p);
-// Reads a BMP file into ImageBuffer and its colours into the palette table.
+void SaveImageFile(Program& p, ImageFormat format);
+// Reads a BMP file (or a palette PNG) into ImageBuffer and its colours into the palette
+// table.
 void LoadImageFile(Program& p, const std::string& path);
 
 // The name SaveImageFile writes for path: the last component in upper case, with
-// ".BMP" appended unless that component already contains it; folders stay as given.
+// ".BMP" (".PNG") appended unless that component already contains it; folders stay as
+// given.
+std::string ImageFileName(const std::string& path, ImageFormat format);
 std::string BitmapFileName(const std::string& path);
 
 }  // namespace pixloom

@@ -91,7 +91,7 @@ std::string FrameListPath(const Program& p) { return p.script.AutoSaveBase + ".t
 // Saves the frame just made and adds it to the open list.
 void SaveFrame(Program& p, std::ofstream& list) {
     ScriptState& s = p.script;
-    p.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4);
+    p.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4, ImageExtension(p.imageFormat));
     SaveImageFile(p);
     if (list.is_open()) {
         list << p.ImagePath << "\r\n";
@@ -149,6 +149,12 @@ private:
         LoadImageFile(p_, p_.ImagePath);
         return true;
     }
+    bool Format(const Words& w) {
+        if (!ParseImageFormat(w[1], p_.imageFormat))
+            p_.host.ShowMessage("Unknown picture format \"" + std::string(w[1]) + "\" (BMP or PNG)", "Error",
+                                MessageButtons::Ok, MessageIcon::Information);
+        return true;
+    }
     bool Exit(const Words&) { return false; }
     bool Reset(const Words&) {
         p_.script.FrameNumber = 1;
@@ -168,7 +174,8 @@ private:
         return true;
     }
     bool AutoSave(const Words&) {
-        p_.ImagePath = FrameFileName(p_.script.AutoSaveBase, p_.script.FrameNumber, 3);
+        p_.ImagePath = FrameFileName(p_.script.AutoSaveBase, p_.script.FrameNumber, 3,
+                                     ImageExtension(p_.imageFormat));
         SaveImageFile(p_);
         std::ofstream list = OpenFrameList(p_);
         if (list.is_open()) list << p_.ImagePath << "\r\n";
@@ -321,6 +328,7 @@ const Run::Keyword Run::kKeywords[] = {
     {"!SavePalette", &Run::SavePalette},
     {"!SaveSet", &Run::SaveSet},
     {"!LoadSet", &Run::LoadSet},
+    {"!Format", &Run::Format},
 };
 
 bool Run::Line(std::string_view line) {
@@ -410,12 +418,12 @@ void ApplyBump(Program& p, std::string_view key, double value) {
     ApplyParameter(p, words[0], words.size() > 1 ? words[1] : std::string_view{});
 }
 
-std::string FrameFileName(std::string_view base, int frame, int digits) {
+std::string FrameFileName(std::string_view base, int frame, int digits, std::string_view extension) {
     std::string number = std::to_string(frame < 0 ? -static_cast<long>(frame) : frame);
     const int room = digits - (frame < 0 ? 1 : 0);
     if (static_cast<int>(number.size()) < room)
         number.insert(0, static_cast<size_t>(room) - number.size(), '0');
-    return std::string(base) + (frame < 0 ? "-" : "") + number + ".BMP";
+    return std::string(base) + (frame < 0 ? "-" : "") + number + std::string(extension);
 }
 
 bool RunScriptLine(Program& p, std::string_view line) { return Run(p).Line(line); }

@@ -28,7 +28,7 @@ void ApplyParameter(Program& p, std::string_view key, std::string_view value);
 // A bump step: the line "%s %lf" of key and value, split into words and applied.
 void ApplyBump(Program& p, std::string_view key, double value);
 
-// "%s%0*d.BMP" of a base and a frame number.
-std::string FrameFileName(std::string_view base, int frame, int digits);
+// "%s%0*d.BMP" of a base and a frame number (".PNG" for PNG frames).
+std::string FrameFileName(std::string_view base, int frame, int digits, std::string_view extension = ".BMP");
 
 }  // namespace pixloom
