@@ -65,11 +65,13 @@ int main(int argc, char** argv) {
                 format = argv[++i];
             } else {
                 std::fputs("pixloom-batch: --format needs bmp or png\n", stderr);
+                std::fputs(kUsage, stderr);
                 return 2;
             }
             pixloom::ImageFormat f;
             if (!pixloom::ParseImageFormat(format, f)) {
                 std::fprintf(stderr, "pixloom-batch: unknown format \"%s\" (bmp or png)\n", format.c_str());
+                std::fputs(kUsage, stderr);
                 return 2;
             }
             continue;

@@ -189,7 +189,7 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
 TEST_F(BatchTest, CommandLine) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: pixloom-batch SCRIPT"), std::string::npos);
+    EXPECT_NE(help.out.find("usage: pixloom-batch [--format bmp|png] SCRIPT"), std::string::npos);
     EXPECT_NE(help.out.find("130"), std::string::npos);
 
     const Result missing = Run({"nope.pxs"});
@@ -197,11 +197,16 @@ TEST_F(BatchTest, CommandLine) {
     EXPECT_EQ(missing.err, "Error: Can't open the script file \"nope.pxs\" for input\n");
 
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"a.pxs", "b.pxs"}, {"--frobnicate", "a.pxs"}}) {
+         {std::vector<std::string>{}, {"a.pxs", "b.pxs"}, {"--frobnicate", "a.pxs"}, {"--format", "gif", "a.pxs"},
+          {"a.pxs", "--format"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
     }
+    // --format sets the format until the script says otherwise.
+    Write("script.pxs", "!Image 32 20\n/static\n!Generate\n!Save one\n!Format bmp\n!Save two\n");
+    EXPECT_EQ(Run({"--format", "png", "script.pxs"}).status, 0);
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"ONE.PNG", "TWO.BMP"}));
     // "--" ends the options: a script whose name starts with "-".
     Write("-odd.pxs", "# fine\n");
     EXPECT_EQ(Run({"--", "-odd.pxs"}).status, 0);

@@ -70,19 +70,19 @@ TEST_F(PngTest, RoundTripsGiveTheSameIndicesAndColours) {
             const PaletteEntry& w = colours[static_cast<size_t>(i)];
             ASSERT_TRUE(e.red == w.red && e.green == w.green && e.blue == w.blue) << i;
         }
-        EXPECT_EQ(p().settings.PaletteType, kPaletteCustom);
+        EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Custom));
     }
 }
 
 TEST_F(PngTest, EveryPaletteKindSurvivesTheTrip) {
-    for (int kind = kPaletteGray; kind <= kPaletteCustom; ++kind) {
+    for (int kind = 0; kind < kPaletteKinds; ++kind) {
         SCOPED_TRACE(kind);
         Picture(40, 20, 232);
         p().settings.PaletteType = static_cast<int16_t>(kind);
         BuildPalette(p());
         const std::vector<PaletteEntry> colours = p().palette.table;
         const std::string written = Png("kind");
-        p().settings.PaletteType = kPaletteGray;
+        p().settings.PaletteType = Setting(PaletteKind::Gray);
         BuildPalette(p());
         LoadImageFile(p(), written);
         for (size_t i = 0; i < colours.size(); ++i)
