@@ -61,6 +61,18 @@ SliderEvent EventOf(int action, bool& known) {
     }
 }
 
+int KeyAction(int key) {
+    switch (key) {
+    case Qt::Key_Left: return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_Right: return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_PageUp: return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_PageDown: return QAbstractSlider::SliderPageStepAdd;
+    case Qt::Key_Home: return QAbstractSlider::SliderToMinimum;
+    case Qt::Key_End: return QAbstractSlider::SliderToMaximum;
+    default: return QAbstractSlider::SliderNoAction;
+    }
+}
+
 bool IsInput(QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -157,7 +169,6 @@ void PaletteWindow::Open() {
     ShowArmed();
     move(lastPosition_);
     show();
-    raise();
     activateWindow();
 }
 
@@ -294,6 +305,16 @@ void PaletteWindow::moveEvent(QMoveEvent* event) {
 
 bool PaletteWindow::eventFilter(QObject* watched, QEvent* event) {
     if (Busy() && IsInput(event->type())) return true;
+    if (event->type() == QEvent::KeyPress) {
+        // Keys on a colour slider, in the direction they point.
+        auto* slider = qobject_cast<QScrollBar*>(watched);
+        const int action =
+            slider ? KeyAction(static_cast<QKeyEvent*>(event)->key()) : QAbstractSlider::SliderNoAction;
+        if (action != QAbstractSlider::SliderNoAction) {
+            slider->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

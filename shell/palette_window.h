@@ -11,9 +11,9 @@
 // BuildPalette / RefreshSystemPalette also notify Host::PaletteChanged; the callback is
 // called after each such edit as well, once the swatches are repainted.
 //
-// Geometry: 640 x (16v + 122) client pixels, v being half the height of the window's
-// font (PaletteLayoutUnit). With the default 9-point sans font at 96 dpi, v is 8, giving
-// 640 x 250.
+// Geometry: 640 x (16v + 122) client pixels, v being half the line height of the
+// window's font in pixels (PaletteLayoutUnit), the controls placed in multiples of v.
+// With Qt's default 9-point sans font (DejaVu Sans) at 96 dpi, v is 7: 640 x 234.
 #pragma once
 #include <QCursor>
 #include <QWidget>
