@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/int16.h"
 #include "base/number_text.h"
 #include "engine/choice_names.h"
 #include "engine/settings.h"
@@ -37,21 +38,24 @@ inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels,
         pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
     const int old = cell;
     const int c = g.ColorCount;
+    const int top = Wrap16(c - 1);
+    // Sums of the old and the new value are 16-bit: they wrap before they are halved,
+    // folded or clamped.
     int v;
     switch (g.PlotMode) {
-    case 0: v = value < 0 ? 0 : (value > c - 1 ? c - 1 : value); break;
+    case 0: v = value < 0 ? 0 : (value > top ? top : value); break;
     case 1:
         v = static_cast<int>(old * static_cast<double>(0.75f) + value * static_cast<double>(0.25f));
         break;
-    case 2: v = (old + value + 1) / 2; break;
+    case 2: v = Wrap16(old + value + 1) / 2; break;
     case 3:
         v = static_cast<int>(old * static_cast<double>(0.25f) + value * static_cast<double>(0.75f));
         break;
     case 4: v = static_cast<int16_t>(old ^ value); break;
     case 5: {
-        int s = old + value;
-        if (s > c - 1) s = 2 * c - s;
-        v = s < 0 ? 0 : (s > c - 1 ? c - 1 : s);
+        int s = Wrap16(old + value);
+        if (s > top) s = Wrap16(2 * c - s);
+        v = s < 0 ? 0 : (s > top ? top : s);
         break;
     }
     case 6: {

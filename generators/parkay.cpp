@@ -123,7 +123,14 @@ public:
                 const double u = X / W;
                 const double dx = u - block.ox;
                 const double n = FractalNoise(noise, octaves, u * scaleX, v * scaleY);
-                const double s = std::sqrt(dy * dy * fy * kTwoPi + dx * dx * fx * kTwoPi + n * noiseScale);
+                const double ring = dy * dy * fy * kTwoPi + dx * dx * fx * kTwoPi + n * noiseScale;
+                // A negative frequency or noise scale can leave no ring to take the root
+                // of: such a pixel gets the value 0, whatever the wave shape.
+                if (!(ring >= 0.0)) {
+                    out[px] = 0;
+                    continue;
+                }
+                const double s = std::sqrt(ring);
                 const double w = std::fabs(WaveShape(waveType, noize, s * kTwoPi));
                 out[px] = block.parity == 1 ? Truncate(w * scale / 2) : Truncate(w * scale / 2 + scale / 2);
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/int16.h"
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
@@ -67,12 +68,13 @@ private:
         int RandomIndex() const { return p.random.Next() % p.settings.ColorCount; }
 
         // A point still unset (read as 0) gets its base plus a random displacement of
-        // the given relative size, kept within 1 .. ColorCount - 1.
+        // the given relative size, kept within 1 .. ColorCount - 1. The displacement and
+        // the sum are 16-bit: both wrap before the clamp.
         void SetPoint(int x, int y, int read, int base, double size) const {
             if (read != 0) return;
             const int random = p.random.Next();
             const double d = (random / 32767.0 - 0.5) * size * scale;
-            int v = base + TruncToInt16(d * p.settings.IndexScale);
+            int v = Wrap16(base + TruncToInt16(d * p.settings.IndexScale));
             v = std::clamp(v, 1, std::max(1, p.settings.ColorCount - 1));
             Plot(x, y, v);
         }

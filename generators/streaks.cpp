@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/int16.h"
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
@@ -94,12 +95,13 @@ private:
     int16_t RandomIndex() { return static_cast<int16_t>(random_->Next() % colors_); }
 
     // A step of random size 0 .. Grain - 1, down or up; Fade tilts the chance upward.
-    // Two draws: the direction first, then the size.
+    // Two draws: the direction first, then the size. The threshold and the stepped
+    // value are 16-bit and wrap before they are compared and clamped.
     int16_t Drift(int v) {
-        if (random_->Next() % 1000 < 500 - fade_)
-            v -= random_->Next() % grain_;
+        if (random_->Next() % 1000 < Wrap16(500 - fade_))
+            v = Wrap16(v - random_->Next() % grain_);
         else
-            v += random_->Next() % grain_;
+            v = Wrap16(v + random_->Next() % grain_);
         return static_cast<int16_t>(std::clamp(v, 0, std::max(0, colors_ - 1)));
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/int16.h"
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
@@ -54,15 +55,15 @@ public:
                 cur[0] = Drift(prev[0]);
                 plot(0, r, cur[0]);
             } else {
-                cur[0] = Drift((prev[0] + prev[1]) / 2);
+                cur[0] = Drift(Wrap16(prev[0] + prev[1]) / 2);
                 plot(0, r, cur[0]);
                 for (int c = 1; c < last; ++c) {
                     const size_t i = static_cast<size_t>(c);
-                    cur[i] = Drift((prev[i - 1] + prev[i] + prev[i + 1]) / 3);
+                    cur[i] = Drift(Wrap16(prev[i - 1] + prev[i] + prev[i + 1]) / 3);
                     plot(c, r, cur[i]);
                 }
                 const size_t l = static_cast<size_t>(last);
-                cur[l] = Drift((prev[l - 1] + prev[l]) / 2);
+                cur[l] = Drift(Wrap16(prev[l - 1] + prev[l]) / 2);
                 plot(last, r, cur[l]);
             }
             prev.swap(cur);
@@ -71,12 +72,14 @@ public:
     }
 
 private:
-    // One step of Grain down or up; Fade tilts the chance upward. One draw.
+    // One step of Grain down or up; Fade tilts the chance upward. One draw. The
+    // threshold and the stepped value are 16-bit and wrap before they are compared
+    // and clamped.
     int16_t Drift(int v) {
-        if (random_->Next() % 1000 < 500 - fade_)
-            v -= grain_;
+        if (random_->Next() % 1000 < Wrap16(500 - fade_))
+            v = Wrap16(v - grain_);
         else
-            v += grain_;
+            v = Wrap16(v + grain_);
         return static_cast<int16_t>(std::clamp(v, 0, std::max(0, colors_ - 1)));
     }
 

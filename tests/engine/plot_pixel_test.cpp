@@ -11,6 +11,7 @@ struct PlotCase {
     int old;
     int value;
     int stored;
+    int colors = 232;
 };
 
 class PlotPixelTable : public ::testing::TestWithParam<PlotCase> {};
@@ -18,7 +19,7 @@ class PlotPixelTable : public ::testing::TestWithParam<PlotCase> {};
 TEST_P(PlotPixelTable, CombinesOldAndNewByMode) {
     const PlotCase c = GetParam();
     GlobalSettings g;
-    g.ColorCount = 232;
+    g.ColorCount = static_cast<int16_t>(c.colors);
     g.PlotMode = static_cast<int16_t>(c.mode);
     uint8_t pixel = static_cast<uint8_t>(c.old);
     RecordingSurface surface;
@@ -44,10 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Out of range: only Normal and Modulus clamp; the rest truncate
                       // toward zero and keep the low 8 bits.
                       PlotCase{0, 9, 232, 231}, PlotCase{0, 9, -32768, 0}, PlotCase{1, 0, -100, 231},
-                      PlotCase{1, 0, 1000, 250}, PlotCase{2, 0, -2, 0}, PlotCase{2, 255, 32767, 127},
-                      PlotCase{3, 0, -1, 0}, PlotCase{3, 1, -3, 254}, PlotCase{4, 5, -1, 250},
-                      PlotCase{5, 0, -10, 0}, PlotCase{5, 255, 32767, 0}, PlotCase{6, 0, -1, 255},
-                      PlotCase{6, 100, 1, 100}, PlotCase{6, 250, 100, 242}));
+                      PlotCase{1, 0, 1000, 250}, PlotCase{2, 0, -2, 0},
+                      // The sums are 16-bit: 255 + 32767 + 1 wraps to -32513, halved
+                      // -16256, low byte 128; 228 + 32618 + 1 wraps to -32689, halved
+                      // -16344, low byte 40. With 20000 colours 200 + 32700 wraps to
+                      // -32636 and clamps to 0 (unwrapped it would fold to 7100).
+                      PlotCase{2, 255, 32767, 128}, PlotCase{2, 228, 32618, 40},
+                      PlotCase{5, 200, 32700, 0, 20000}, PlotCase{3, 0, -1, 0}, PlotCase{3, 1, -3, 254},
+                      PlotCase{4, 5, -1, 250}, PlotCase{5, 0, -10, 0}, PlotCase{5, 255, 32767, 0},
+                      PlotCase{6, 0, -1, 255}, PlotCase{6, 100, 1, 100}, PlotCase{6, 250, 100, 242}));
 
 TEST(PlotPixel, DrawsRowZeroAtTheBottomOnlyWithRealtimePlot) {
     GlobalSettings g;
