@@ -11,6 +11,7 @@
 #include "base/number_text.h"
 #include "engine/program.h"
 #include "imagefile/bmp_file.h"
+#include "imagefile/cycle_gif.h"
 #include "palette/palette_file.h"
 #include "palette/palette_table.h"
 #include "waves/wave_shape.h"
@@ -153,6 +154,11 @@ private:
         if (!ParseImageFormat(w[1], p_.imageFormat))
             p_.host.ShowMessage("Unknown picture format \"" + std::string(w[1]) + "\" (BMP or PNG)", "Error",
                                 MessageButtons::Ok, MessageIcon::Information);
+        return true;
+    }
+    bool SaveCycle(const Words& w) {
+        const std::string_view delay = w[3];
+        SaveCycleGif(p_, std::string(w[1]), Int16(w[2]), delay.empty() ? 4 : Int16(delay));
         return true;
     }
     bool Exit(const Words&) { return false; }
@@ -329,6 +335,7 @@ const Run::Keyword Run::kKeywords[] = {
     {"!SaveSet", &Run::SaveSet},
     {"!LoadSet", &Run::LoadSet},
     {"!Format", &Run::Format},
+    {"!SaveCycle", &Run::SaveCycle},
 };
 
 bool Run::Line(std::string_view line) {
