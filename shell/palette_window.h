@@ -2,7 +2,7 @@
 //
 // Usage (the main window):
 //   palette_ = new PaletteWindow(program, this, [this] { /* repaint display + preview */ });
-//   menu 899, Alt+P, button 1053   -> palette_->Open();
+//   Host::OpenPaletteEditor (menu 899, Alt+P, button 1053) -> palette_->Open();
 //   Host::PaletteChanged, each cycling frame, the palette commands -> palette_->PaletteChanged();
 //   cycling starts / ends          -> palette_->SetCyclingActive(true / false);
 // The window is made once and kept: closing it (Okay, Cancel, Esc, the title bar) only

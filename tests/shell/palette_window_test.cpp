@@ -379,6 +379,12 @@ void PaletteWindowTest::SaveAndLoadThroughTheDialogs() {
     QCOMPARE(asked.back().start, path);
     QCOMPARE(f.callbacks, callbacks + 1);
     QCOMPARE(f.At(40).green, uint8_t(215));
+    // Saved again, the palette loaded back gives the same bytes.
+    answer = path + "2";
+    f.Press("Save Palette");
+    QFile again(QString::fromStdString(path + "2"));
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), bytes);
     QCOMPARE(f.host.messages, 0);
 }
 
