@@ -211,6 +211,15 @@ private:
             {std::string(w[1]), std::string(w[2]), ParseReal(w[3]), ParseReal(w[4]), ParseReal(w[5])});
         return true;
     }
+    // After a frame of a loop: the loop ends when the frame's generation was stopped or
+    // a stop is waiting now. A frame that generates nothing has no other check, and a
+    // stop asked for while a frame was saved would otherwise cut the next one short.
+    bool StopAfterFrame(bool generationStopped) {
+        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested();
+        if (stop) p_.settings.AbortRequested = true;
+        return stop;
+    }
+
     bool MultiAnimLoop(const Words&) {
         ScriptState& s = p_.script;
         std::ofstream list = OpenFrameList(p_);
@@ -236,10 +245,7 @@ private:
                 }
             }
             SaveFrame(p_, list);
-            if (stopped) {
-                p_.settings.AbortRequested = true;
-                break;
-            }
+            if (StopAfterFrame(stopped)) break;
         }
         if (s.observer) s.observer->LoopEnded();
         return true;
@@ -259,8 +265,9 @@ private:
             if (s.observer) s.observer->FrameStarted(r + 1, s.FrameCount);
             ApplyBump(p_, s.BumpKey, static_cast<double>(r) * s.BumpStep + s.BumpStart);
             GenerateRequest(p_);
+            const bool stopped = p_.settings.AbortRequested || p_.host.ScriptStopRequested();
             SaveFrame(p_, list);
-            if (p_.settings.AbortRequested || p_.host.ScriptStopRequested()) break;
+            if (StopAfterFrame(stopped)) break;
         }
         if (s.observer) s.observer->LoopEnded();
         return true;

@@ -237,6 +237,29 @@ TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
     EXPECT_EQ(fs::file_size(Path("BIG0001.BMP")), 1078u + 2048u * 2048u);
 }
 
+// A loop that generates nothing has no generation to stop: Ctrl-C ends it after the
+// frame in progress all the same.
+TEST_F(BatchTest, CtrlCEndsALoopWithoutGenerations) {
+    Write("script.pxs",
+          "!Image 16 16\n/static\n!SetAutoSave m\n!SetFrames 30000\n!MultiSetBump Static Seed 1 1 1\n"
+          "!MultiAnimLoop\n!Save after\n");
+    const pid_t pid = Start({"script.pxs"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(Path("M0001.BMP")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, SIGINT);
+    const Result r = Wait(pid);
+    EXPECT_EQ(r.status, 130);
+    int frames = 0;
+    for (const auto& e : fs::directory_iterator(dir_))
+        frames += e.path().filename().string().rfind("M", 0) == 0;
+    const std::string list = Slurp(Path("m.txt"));
+    EXPECT_EQ(static_cast<int>(std::count(list.begin(), list.end(), '\n')), frames);
+    EXPECT_GE(frames, 1);
+    EXPECT_LT(frames, 30000);
+    EXPECT_FALSE(fs::exists(Path("AFTER.BMP")));
+}
+
 // Circles' default Count cannot be fitted, so placement runs until Ctrl-C stops it; the
 // discs placed so far are still rendered into the frame, which is saved, and the script
 // ends there.

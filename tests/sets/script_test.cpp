@@ -382,6 +382,35 @@ TEST_F(ScriptTest, EscDuringALoopSavesThatFrameThenEndsTheScript) {
     EXPECT_NE(Panel(1), "99");
 }
 
+// A stop waiting after a frame ends the loop there, also in a loop that generates
+// nothing (its frames have no other check) and before a generation could be cut short.
+TEST_F(ScriptTest, AStopAfterAFrameEndsTheLoopThere) {
+    Line("!Image 4 2");
+    const std::string base = t.Path("multi");
+    Line("!SetAutoSave " + base);
+    Line("!SetFrames 3000");
+    // The script's two command lines take the first inputs, each frame's end one more.
+    t.host.input = {InputEvent{}, InputEvent{}, InputEvent{},
+                    InputEvent{InputEvent::Kind::KeyDown, InputEvent::Escape}};
+    Run("!MultiSetBump Cross Seed 10 1 1\n!MultiAnimLoop\nScale 9\n");
+    EXPECT_EQ(t.ReadFile(base + ".txt"), t.Path("MULTI0001.BMP") + "\r\n" + t.Path("MULTI0002.BMP") + "\r\n");
+    EXPECT_FALSE(fs::exists(t.Path("MULTI0003.BMP")));
+    EXPECT_EQ(spy->generations, 0);
+    EXPECT_EQ(Panel(1), "11");  // the value of the second frame
+    EXPECT_NE(Panel(0), "9.0");
+
+    const std::string single = t.Path("single");
+    Line("!SetAutoSave " + single);
+    Line("!SetBump Seed 1 1");
+    // The line, two rows of the first frame, then Esc once it is made.
+    t.host.input = {InputEvent{}, InputEvent{}, InputEvent{},
+                    InputEvent{InputEvent::Kind::KeyDown, InputEvent::Escape}};
+    Run("!AnimLoop\nScale 9\n");
+    EXPECT_EQ(spy->generations, 1);
+    EXPECT_EQ(t.ReadFile(single + ".txt"), t.Path("SINGLE0001.BMP") + "\r\n");
+    EXPECT_NE(Panel(0), "9.0");
+}
+
 TEST_F(ScriptTest, EscInAFrameThatGeneratesTwiceEndsTheMultiLoop) {
     const std::string base = t.Path("twice");
     Line("!SetAutoSave " + base);
