@@ -144,6 +144,8 @@ void PaletteWindow::BuildControls() {
         slider->setSingleStep(1);
         slider->setPageStep(16);
         slider->setCursor(Qt::ArrowCursor);
+        // Its menu would set the value without an event of the table.
+        slider->setContextMenuPolicy(Qt::NoContextMenu);
         connect(slider, &QAbstractSlider::actionTriggered, this,
                 [this, c](int action) { SliderAction(c, action); });
         sliders_[static_cast<size_t>(c)] = slider;
