@@ -1,0 +1,21 @@
+// The function list: the 31 rows in their order, owner-drawn. Header rows are dark
+// blue, the selected row dark red with white text; every row is 2Y high and a focus
+// change alone draws nothing.
+#pragma once
+#include <QListWidget>
+
+namespace pixloom::shell {
+
+class FunctionListView : public QListWidget {
+    Q_OBJECT
+public:
+    FunctionListView(int rowHeight, QWidget* parent);
+    // Shows row selected without counting as the user's selection.
+    void ShowSelected(int row);
+
+signals:
+    // The user selected another row.
+    void RowChosen(int row);
+};
+
+}  // namespace pixloom::shell

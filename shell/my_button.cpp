@@ -1,0 +1,127 @@
+#include "shell/my_button.h"
+
+#include <cstdlib>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace pixloom::shell {
+namespace {
+
+// One state for every button of the class: only one can hold the pointer at a time.
+struct ButtonState {
+    MyButton* captured = nullptr;
+    bool pressed = false;
+};
+ButtonState state;
+
+const QColor kFace(192, 192, 192);
+const QColor kShadow(128, 128, 128);
+
+// A line from a to b without its last point, as a pen draws it from point to point.
+void LineTo(QPainter& painter, QPoint& at, QPoint to) {
+    int x = at.x(), y = at.y();
+    const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
+    const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
+    int err = dx + dy;
+    while (x != to.x() || y != to.y()) {
+        painter.drawPoint(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    at = to;
+}
+
+void Polyline(QPainter& painter, std::initializer_list<QPoint> points) {
+    auto it = points.begin();
+    QPoint at = *it;
+    for (++it; it != points.end(); ++it) LineTo(painter, at, *it);
+}
+
+void DrawTextInBox(QPainter& painter, int bx, int by, int w, int h, const QString& text) {
+    QString shown = text;
+    shown.remove(QLatin1Char('&'));
+    const QFontMetrics m(painter.font());
+    const int cx = m.horizontalAdvance(shown), cy = m.height();
+    const int mx = (bx + w) / 2, my = (by + h) / 2;
+    const QRect box(QPoint(mx - (cx + 1) / 2 - 1, my - (cy + 1) / 2 - 1),
+                    QPoint(mx + (cx + 1) / 2 + 1, my + (cy + 1) / 2 + 1));
+    // The text's own background is the face colour.
+    painter.fillRect(box, kFace);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text);
+}
+
+}  // namespace
+
+void DrawMyButtonFace(QPainter& painter, int x, int y, int w, int h, const QString& text, bool pressed) {
+    const int R = x + w, B = y + h;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRect(QPoint(x, y), QPoint(R, B)), kFace);
+    if (!pressed) {
+        painter.setPen(Qt::white);
+        Polyline(painter, {{x, B - 1}, {x, y}, {R - 1, y}, {R - 2, y + 1}, {x + 1, y + 1}, {x + 1, B - 2}});
+        painter.setPen(kShadow);
+        Polyline(painter,
+                 {{x + 1, B - 2}, {R - 2, B - 2}, {R - 2, y + 1}, {R - 3, y + 2}, {R - 3, B - 3}, {x + 1, B - 3}});
+        DrawTextInBox(painter, x, y, w, h, text);
+    } else {
+        painter.setPen(kShadow);
+        Polyline(painter, {{x, B - 1}, {x, y}, {R - 1, y}});
+        DrawTextInBox(painter, x + 1, y + 1, w, h, text);
+    }
+    painter.restore();
+}
+
+MyButton::MyButton(const QString& text, int id, QWidget* parent)
+    : QWidget(parent), text_(text.left(79)), id_(id) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool MyButton::Pressed() const { return state.captured == this && state.pressed; }
+
+void MyButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DrawMyButtonFace(painter, 0, 0, width() - 1, height() - 1, text_, Pressed());
+}
+
+void MyButton::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    state.captured = this;
+    state.pressed = true;
+    repaint();
+}
+
+void MyButton::mouseMoveEvent(QMouseEvent* e) {
+    if (state.captured != this) return;
+    const QPoint at = e->position().toPoint();
+    const bool inside = at.x() >= 0 && at.x() <= width() - 1 && at.y() >= 0 && at.y() <= height() - 1;
+    if (!inside && state.pressed) {
+        state.pressed = false;
+        repaint();
+    } else if (inside && !state.pressed) {
+        state.pressed = true;
+        repaint();
+    }
+}
+
+void MyButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || state.captured != this) return;
+    const bool click = state.pressed;
+    state.captured = nullptr;
+    state.pressed = false;
+    repaint();
+    if (click) emit Command(id_);
+    if (QWidget* main = window()) main->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace pixloom::shell
