@@ -1,9 +1,9 @@
 #include "shell/my_button.h"
 
-#include <cstdlib>
-
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "shell/pen_lines.h"
 
 namespace pixloom::shell {
 namespace {
@@ -17,33 +17,6 @@ ButtonState state;
 
 const QColor kFace(192, 192, 192);
 const QColor kShadow(128, 128, 128);
-
-// A line from a to b without its last point, as a pen draws it from point to point.
-void LineTo(QPainter& painter, QPoint& at, QPoint to) {
-    int x = at.x(), y = at.y();
-    const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
-    const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
-    int err = dx + dy;
-    while (x != to.x() || y != to.y()) {
-        painter.drawPoint(x, y);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-    at = to;
-}
-
-void Polyline(QPainter& painter, std::initializer_list<QPoint> points) {
-    auto it = points.begin();
-    QPoint at = *it;
-    for (++it; it != points.end(); ++it) LineTo(painter, at, *it);
-}
 
 void DrawTextInBox(QPainter& painter, int bx, int by, int w, int h, const QString& text) {
     QString shown = text;
@@ -68,14 +41,14 @@ void DrawMyButtonFace(QPainter& painter, int x, int y, int w, int h, const QStri
     painter.fillRect(QRect(QPoint(x, y), QPoint(R, B)), kFace);
     if (!pressed) {
         painter.setPen(Qt::white);
-        Polyline(painter, {{x, B - 1}, {x, y}, {R - 1, y}, {R - 2, y + 1}, {x + 1, y + 1}, {x + 1, B - 2}});
+        DrawPolyline(painter, {{x, B - 1}, {x, y}, {R - 1, y}, {R - 2, y + 1}, {x + 1, y + 1}, {x + 1, B - 2}});
         painter.setPen(kShadow);
-        Polyline(painter,
+        DrawPolyline(painter,
                  {{x + 1, B - 2}, {R - 2, B - 2}, {R - 2, y + 1}, {R - 3, y + 2}, {R - 3, B - 3}, {x + 1, B - 3}});
         DrawTextInBox(painter, x, y, w, h, text);
     } else {
         painter.setPen(kShadow);
-        Polyline(painter, {{x, B - 1}, {x, y}, {R - 1, y}});
+        DrawPolyline(painter, {{x, B - 1}, {x, y}, {R - 1, y}});
         DrawTextInBox(painter, x + 1, y + 1, w, h, text);
     }
     painter.restore();

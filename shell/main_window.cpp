@@ -1,0 +1,362 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+#include "engine/commands.h"
+#include "engine/generation.h"
+#include "engine/program.h"
+#include "shell/display_window.h"
+#include "shell/function_list_view.h"
+#include "shell/main_menu.h"
+#include "shell/my_button.h"
+#include "shell/palette_window.h"
+#include "shell/panel_widgets.h"
+#include "shell/pen_lines.h"
+#include "shell/qt_host.h"
+
+namespace pixloom::shell {
+namespace {
+
+// The buttons of the main window, in the order they are created; places in layout units.
+struct ButtonPlace {
+    const char* text;
+    int id;
+    int x, y, w, h;
+};
+constexpr ButtonPlace kButtons[] = {
+    {"Pre&view", 1001, 1, 39, 12, 3},
+    {"+", 1002, 13, 39, 4, 3},
+    {"-", 1003, 17, 39, 4, 3},
+    {"Fractalize Palette", 1004, 24, 39, 16, 3},
+    {"+", 1005, 40, 39, 4, 3},
+    {"-", 1006, 44, 39, 4, 3},
+    {"&Generate", 1010, 66, 39, 12, 3},
+    {"&Display", 1011, 53, 39, 12, 3},
+    {"&Undo", 1050, 66, 43, 12, 3},
+    {"&Load Params", 1051, 1, 43, 12, 3},
+    {"&Save Params", 1052, 14, 43, 12, 3},
+    {"Edit &Palette", 1053, 27, 43, 12, 3},
+};
+
+}  // namespace
+
+MainCanvas::MainCanvas(MainWindow& window) : QWidget(&window), window_(window) {
+    setObjectName(QStringLiteral("client"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool MainCanvas::event(QEvent* e) {
+    // Tab is a command of this window, not a move to the next control.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            window_.Key(KeyCode(k->key()), true);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void MainCanvas::paintEvent(QPaintEvent* e) {
+    QPainter painter(this);
+    window_.PaintClient(painter, e->rect());
+}
+
+void MainCanvas::keyPressEvent(QKeyEvent* e) {
+    if (e->isAutoRepeat() && e->key() == Qt::Key_Shift) return;
+    window_.Key(KeyCode(e->key()), true);
+}
+
+void MainCanvas::keyReleaseEvent(QKeyEvent* e) {
+    if (e->isAutoRepeat()) return;
+    window_.Key(KeyCode(e->key()), false);
+}
+
+void MainCanvas::mouseMoveEvent(QMouseEvent* e) { PointerMoved(window_.P(), e->position().toPoint().x()); }
+
+MainWindow::MainWindow(Program& program, QtHost& host, const LayoutUnits& units, unsigned clockSeconds)
+    : p_(program), host_(host), units_(units) {
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Pixloom 1.0"));
+    p_.panel.unitX = units_.X;
+    p_.panel.unitY = units_.Y;
+    p_.panel.scrollBarHeight = units_.scrollBarHeight;
+
+    canvas_ = new MainCanvas(*this);
+    setCentralWidget(canvas_);
+    setFocusProxy(canvas_);
+    actions_ = BuildMainMenu(*menuBar());
+    for (auto& [id, action] : actions_) {
+        connect(action, &QAction::triggered, this, [this, id = id] {
+            UpdateCheckMarks();  // a click toggles the mark by itself; the settings decide
+            PostCommand(id);
+        });
+    }
+    for (const Accelerator& a : kAccelerators) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(a.letter)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, id = a.command] { PostCommand(id); });
+    }
+    host_.Attach(&p_, this);
+
+    StartUp(p_, static_cast<uint16_t>(clockSeconds));
+    CreateControls();
+
+    resize(80 * units_.X, 54 * units_.Y);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+        displayTopLeft_ = s.topLeft();
+    }
+}
+
+MainWindow::~MainWindow() {
+    if (display_) delete display_.data();
+    host_.Attach(&p_, nullptr);
+}
+
+MyButton* MainWindow::AddButton(const char* text, int id, int x, int y, int w, int h) {
+    auto* b = new MyButton(QString::fromUtf8(text), id, canvas_);
+    b->setObjectName(QStringLiteral("button%1").arg(id));
+    b->setGeometry(x * units_.X, y * units_.Y, w * units_.X, h * units_.Y);
+    connect(b, &MyButton::Command, this, &MainWindow::Command, Qt::QueuedConnection);
+    buttons_[id] = b;
+    return b;
+}
+
+void MainWindow::CreateControls() {
+    list_ = new FunctionListView(2 * units_.Y, canvas_);
+    list_->setObjectName(QStringLiteral("list1000"));
+    list_->setGeometry(units_.X, units_.Y, 16 * units_.X, 20 * units_.Y);
+    connect(list_, &FunctionListView::RowChosen, this, [this](int row) {
+        if (!SelectFunctionRow(p_, row)) SelectRow(p_.settings.CurrentFunction - 1);
+        WorkEnded();
+    });
+    for (const ButtonPlace& b : kButtons) AddButton(b.text, b.id, b.x, b.y, b.w, b.h);
+    panel_ = std::make_unique<PanelWidgets>(p_.panel, units_, canvas_);
+    connect(panel_.get(), &PanelWidgets::Command, this, &MainWindow::Command);
+    connect(panel_.get(), &PanelWidgets::LabelsChanged, canvas_, qOverload<>(&QWidget::update));
+}
+
+MyButton* MainWindow::Button(int id) const {
+    auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::Action(int id) const {
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::PostStartUp() {
+    QTimer::singleShot(0, this, [this] { StartUpRequest(); });
+}
+
+void MainWindow::StartUpRequest() {
+    host_.ShowAbout();
+    pixloom::StartUpRequest(p_);
+    SelectRow(p_.settings.CurrentFunction - 1);
+}
+
+void MainWindow::PostCommand(int id) {
+    QMetaObject::invokeMethod(this, [this, id] { Command(id); }, Qt::QueuedConnection);
+}
+
+void MainWindow::Command(int id) {
+    if (CommandEnabled(p_, id)) RunCommand(p_, id);
+    UpdateCheckMarks();
+    WorkEnded();
+}
+
+void MainWindow::Key(int code, bool down) {
+    if (down)
+        KeyDown(p_, code);
+    else
+        KeyUp(p_, code);
+    WorkEnded();
+}
+
+void MainWindow::WorkEnded() {
+    if (host_.Busy()) return;
+    if (cycling_) {
+        cycling_ = false;
+        if (palette_) palette_->SetCyclingActive(false);
+    }
+    RepaintDirty();
+    if (displayCloseWanted_) {
+        displayCloseWanted_ = false;
+        CloseDisplay();
+    }
+    if (host_.CloseWanted()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+QRect MainWindow::PreviewRect() const {
+    const int X = units_.X, Y = units_.Y;
+    const int w = p_.settings.PreviewWidth, h = p_.settings.PreviewHeight;
+    return QRect(X + (16 * X) / 2 - w / 2, 22 * Y + (16 * Y) / 2 - h / 2, w, h);
+}
+
+QRect MainWindow::PreviewFrame() const {
+    return QRect(QPoint(units_.X, 22 * units_.Y), QPoint(17 * units_.X, 38 * units_.Y));
+}
+
+QRect MainWindow::PanelFrame() const {
+    return QRect(QPoint(18 * units_.X, units_.Y), QPoint(78 * units_.X, 38 * units_.Y));
+}
+
+void MainWindow::PaintClient(QPainter& painter, const QRect& clip) {
+    painter.fillRect(clip, QColor(128, 128, 128));
+    const QRect pf = PreviewFrame();
+    DrawRaisedFrame(painter, pf.left(), pf.top(), pf.right(), pf.bottom());
+    const QRect preview = PreviewRect();
+    painter.fillRect(preview, Qt::black);
+    const QRect panel = PanelFrame();
+    DrawRaisedFrame(painter, panel.left(), panel.top(), panel.right(), panel.bottom());
+    // The labels: right-aligned at their reference point.
+    painter.setPen(Qt::black);
+    const QFontMetrics m(font());
+    for (int i = 0; i < p_.panel.FieldCount(); ++i) {
+        const PanelSlot& s = p_.panel.Slot(i);
+        if (s.label.empty()) continue;
+        const QString text = QString::fromStdString(s.label);
+        painter.drawText(QPoint(s.labelX - m.horizontalAdvance(text), s.labelY + m.ascent()), text);
+    }
+    PreviewView().Paint(painter, clip);
+}
+
+IndexedView& MainWindow::PreviewView() {
+    const QRect r = PreviewRect();
+    preview_.Place(r.topLeft(), r.size());
+    return preview_;
+}
+
+void MainWindow::UpdateCheckMarks() {
+    for (auto& [id, action] : actions_)
+        if (action->isCheckable()) action->setChecked(CommandChecked(p_, id));
+}
+
+void MainWindow::RefreshViews() {
+    canvas_->update(PreviewRect());
+    if (display_) display_->update();
+}
+
+void MainWindow::PaletteChanged() {
+    const QVector<QRgb> colours = PaletteColours(p_);
+    preview_.SetColours(colours);
+    if (display_) display_->View().SetColours(colours);
+    RefreshViews();
+    if (palette_) palette_->PaletteChanged();
+}
+
+void MainWindow::CycleFrameShown() {
+    if (!cycling_) {
+        cycling_ = true;
+        if (palette_) palette_->SetCyclingActive(true);
+    }
+    PaletteChanged();
+}
+
+void MainWindow::SelectRow(int row) { list_->ShowSelected(row); }
+
+void MainWindow::PanelChanged() { canvas_->update(PanelFrame().adjusted(0, 0, 1, 1)); }
+
+void MainWindow::PicturesChanged() {
+    ShowPreview();
+    if (display_) ShowDisplay();
+}
+
+void MainWindow::ShowPreview() {
+    PreviewView().DrawBuffer(p_.images.preview);
+    preview_.TakeDirty();
+    canvas_->update(PreviewFrame().adjusted(0, 0, 1, 1));
+}
+
+DisplayWindow* MainWindow::OpenDisplay() {
+    if (display_) {
+        display_->raise();
+        display_->activateWindow();
+        display_->setFocus(Qt::OtherFocusReason);
+        return display_;
+    }
+    const GlobalSettings& g = p_.settings;
+    auto* d = new DisplayWindow(g.ImageWidth, g.ImageHeight, displayTopLeft_, this);
+    display_ = d;
+    d->View().SetColours(PaletteColours(p_));
+    d->View().Place(QPoint(0, 0), QSize(p_.images.image.width, p_.images.image.height));
+    d->View().DrawBuffer(p_.images.image);
+    d->View().TakeDirty();
+    d->mustStay = [this] { return p_.settings.Generating; };
+    connect(d, &DisplayWindow::Moved, this, [this](QPoint at) { displayTopLeft_ = at; });
+    connect(d, &DisplayWindow::KeyPressed, this, [this](int code, bool down) {
+        FocusSelf();
+        QMetaObject::invokeMethod(this, [this, code, down] { Key(code, down); }, Qt::QueuedConnection);
+    });
+    connect(d, &DisplayWindow::CloseRefused, this, [this] {
+        displayCloseWanted_ = true;
+        p_.settings.AbortRequested = true;
+        KeyDown(p_, InputEvent::Escape);
+    });
+    d->show();
+    return d;
+}
+
+void MainWindow::ShowDisplay() {
+    if (!display_) return;
+    IndexedView& v = display_->View();
+    v.Place(QPoint(0, 0), QSize(p_.images.image.width, p_.images.image.height));
+    v.DrawBuffer(p_.images.image);
+    v.TakeDirty();
+    display_->update();
+}
+
+void MainWindow::CloseDisplay() {
+    if (display_) display_->close();
+}
+
+void MainWindow::FocusSelf() {
+    activateWindow();
+    canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::OpenPaletteEditor() {
+    if (!palette_) palette_ = new PaletteWindow(p_, this, [this] { RefreshViews(); });
+    palette_->Open();
+}
+
+void MainWindow::RepaintDirty() {
+    const QRect r = preview_.TakeDirty();
+    if (!r.isEmpty()) canvas_->update(r);
+    if (display_) display_->RepaintDirty();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (host_.Busy()) {
+        // The work under way stops first; the window closes when it has.
+        e->ignore();
+        host_.RequestCloseWhenDone();
+        return;
+    }
+    if (!shutDown_) {
+        shutDown_ = true;
+        ShutDown(p_);
+    }
+    if (display_) display_->close();
+    if (palette_) palette_->close();
+    e->accept();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange) ActivationChanged(p_);
+    QMainWindow::changeEvent(e);
+}
+
+}  // namespace pixloom::shell

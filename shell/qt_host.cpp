@@ -1,0 +1,223 @@
+#include "shell/qt_host.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "engine/commands.h"
+#include "engine/program.h"
+#include "shell/display_window.h"
+#include "shell/main_window.h"
+
+namespace pixloom::shell {
+namespace {
+
+MessageAnswer DefaultMessage(QWidget* parent, std::string_view text, std::string_view caption,
+                             MessageButtons buttons, MessageIcon icon) {
+    QMessageBox box(parent);
+    box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (buttons) {
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return MessageAnswer::Cancel;
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    default: return MessageAnswer::Ok;
+    }
+}
+
+}  // namespace
+
+QtHost::QtHost() {
+    dialogs.showMessage = DefaultMessage;
+    qApp->installEventFilter(this);
+}
+
+QtHost::~QtHost() {
+    if (qApp) qApp->removeEventFilter(this);
+    while (busyCursors_ > 0) PopBusyCursor();
+}
+
+void QtHost::Attach(Program* program, MainWindow* window) {
+    p_ = program;
+    window_ = window;
+}
+
+bool QtHost::Busy() const {
+    return p_ && (p_->settings.Generating || p_->palette.CyclingActive || p_->script.ScriptRunning);
+}
+
+void QtHost::RequestCloseWhenDone() {
+    closeWanted_ = true;
+    if (!p_) return;
+    p_->settings.AbortRequested = true;
+    if (p_->settings.Generating || p_->palette.CyclingActive) KeyDown(*p_, InputEvent::Escape);
+}
+
+bool QtHost::OurWidget(const QObject* o) const {
+    if (!window_ || !o->isWidgetType()) return false;
+    const QWidget* w = static_cast<const QWidget*>(o)->window();
+    return w == window_ || (window_->Display() && w == window_->Display());
+}
+
+bool QtHost::eventFilter(QObject* watched, QEvent* event) {
+    if (!p_ || !Busy()) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        if (!OurWidget(watched)) return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->isAutoRepeat() && k->key() == Qt::Key_Shift) return true;
+        const int code = KeyCode(k->key());
+        if (event->type() == QEvent::KeyRelease) {
+            KeyUp(*p_, code);
+        } else if (p_->settings.Generating || p_->palette.CyclingActive) {
+            KeyDown(*p_, code);
+        } else if (code == InputEvent::Escape || code == InputEvent::Space) {
+            // A script between its generations: its own abort check takes the key.
+            input_.push_back({InputEvent::Kind::KeyDown, code, 0});
+        }
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu: return OurWidget(watched);
+    default: return false;
+    }
+}
+
+MessageAnswer QtHost::ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
+                                  MessageIcon icon) {
+    return dialogs.showMessage(window_, text, caption, buttons, icon);
+}
+
+void QtHost::PushBusyCursor() {
+    ++busyCursors_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtHost::PopBusyCursor() {
+    if (busyCursors_ == 0) return;
+    --busyCursors_;
+    QApplication::restoreOverrideCursor();
+}
+
+void QtHost::Heartbeat() {
+    if (sincePump_.isValid() && sincePump_.elapsed() < kPumpMs) return;
+    if (window_ && (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs)) {
+        window_->RepaintDirty();
+        sinceRepaint_.start();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sincePump_.start();
+}
+
+InputEvent QtHost::TakeInput(AbortMode mode) {
+    (void)mode;
+    Heartbeat();
+    if (closeWanted_) return {InputEvent::Kind::KeyDown, InputEvent::Escape, 0};
+    if (input_.empty()) return {};
+    const InputEvent e = input_.front();
+    input_.pop_front();
+    return e;
+}
+
+void QtHost::CheckMarksChanged() {
+    if (window_) window_->UpdateCheckMarks();
+}
+
+void QtHost::PaletteChanged() {
+    if (window_) window_->PaletteChanged();
+}
+
+void QtHost::FunctionRowSelected(int row) {
+    if (window_) window_->SelectRow(row);
+}
+
+void QtHost::PanelChanged() {
+    if (window_) window_->PanelChanged();
+}
+
+void QtHost::PicturesChanged() {
+    if (window_) window_->PicturesChanged();
+}
+
+Surface* QtHost::OpenDisplay() {
+    if (!window_) return nullptr;
+    return &window_->OpenDisplay()->View();
+}
+
+Surface* QtHost::PreviewSurface() { return window_ ? &window_->PreviewView() : nullptr; }
+
+void QtHost::ShowPreview() {
+    if (window_) window_->ShowPreview();
+}
+
+void QtHost::ShowDisplay() {
+    if (window_) window_->ShowDisplay();
+}
+
+void QtHost::FocusMainWindow() {
+    if (!window_) return;
+    window_->RepaintDirty();
+    window_->FocusSelf();
+}
+
+void QtHost::CloseDisplay() {
+    if (window_) window_->CloseDisplay();
+}
+
+void QtHost::OpenPaletteEditor() {
+    if (window_) window_->OpenPaletteEditor();
+}
+
+void QtHost::ShowHelp() { dialogs.showHelp(window_); }
+void QtHost::ShowAbout() { dialogs.showAbout(window_); }
+
+void QtHost::RequestClose() {
+    if (window_) QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
+}
+
+void QtHost::EditScript(std::string& scriptPath) { dialogs.editScript(window_, scriptPath); }
+
+void QtHost::ShowCycleFrame() {
+    if (window_) window_->CycleFrameShown();
+}
+
+std::optional<std::string> QtHost::AskOpenFile(const FileQuestion& q) { return dialogs.askOpenFile(window_, q); }
+std::optional<std::string> QtHost::AskSaveFile(const FileQuestion& q) { return dialogs.askSaveFile(window_, q); }
+std::optional<std::string> QtHost::AskSetToSave(const std::vector<std::string>& names) {
+    return dialogs.askSetToSave(window_, names);
+}
+std::optional<std::string> QtHost::AskSetToLoad(const std::vector<std::string>& names) {
+    return dialogs.askSetToLoad(window_, names);
+}
+std::optional<int> QtHost::AskNumber(std::string_view title, std::string_view prompt, int value) {
+    return dialogs.askNumber(window_, title, prompt, value);
+}
+std::optional<pixloom::SizeTexts> QtHost::AskImageSize(int width, int height) {
+    auto texts = dialogs.askImageAttributes(window_, width, height);
+    if (!texts) return std::nullopt;
+    return pixloom::SizeTexts{texts->width, texts->height};
+}
+
+}  // namespace pixloom::shell
