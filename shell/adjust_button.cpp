@@ -161,8 +161,9 @@ void AdjustButton::paintEvent(QPaintEvent*) {
     QStyleOption arrow = opt;
     arrow.rect = rect().adjusted(2, 2, -2, -2);
     if (sunken) arrow.rect.translate(1, 1);
-    style()->drawPrimitive(direction_ == Direction::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
-                           &arrow, &painter, this);
+    style()->drawPrimitive(
+        direction_ == Direction::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
+        &painter, this);
 }
 
 }  // namespace pixloom::shell

@@ -18,7 +18,8 @@ int KeyCode(int qtKey) {
     case Qt::Key_F1: return InputEvent::F1;
     default: break;
     }
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) return qtKey;
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
     return 0;
 }
 
@@ -46,23 +47,23 @@ void DisplayWindow::paintEvent(QPaintEvent* e) {
 
 void DisplayWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    emit Moved(pos());
+    Q_EMIT Moved(pos());
 }
 
 void DisplayWindow::keyPressEvent(QKeyEvent* e) {
     if (e->isAutoRepeat() && e->key() == Qt::Key_Shift) return;
-    emit KeyPressed(KeyCode(e->key()), true);
+    Q_EMIT KeyPressed(KeyCode(e->key()), true);
 }
 
 void DisplayWindow::keyReleaseEvent(QKeyEvent* e) {
     if (e->isAutoRepeat()) return;
-    emit KeyPressed(KeyCode(e->key()), false);
+    Q_EMIT KeyPressed(KeyCode(e->key()), false);
 }
 
 void DisplayWindow::closeEvent(QCloseEvent* e) {
     if (mustStay && mustStay()) {
         e->ignore();
-        emit CloseRefused();
+        Q_EMIT CloseRefused();
         return;
     }
     QWidget::closeEvent(e);

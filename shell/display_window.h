@@ -18,7 +18,7 @@ public:
     // Repaints the rows drawn since the last call.
     void RepaintDirty();
 
-signals:
+Q_SIGNALS:
     void Moved(QPoint topLeft);
     void KeyPressed(int key, bool down);
     // A close was asked for while it cannot close (a generation draws into it).

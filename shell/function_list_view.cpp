@@ -12,7 +12,8 @@ class RowPainter final : public QStyledItemDelegate {
 public:
     RowPainter(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const int row = index.row();
         const QColor text = IsHeaderRow(row) ? QColor(0, 0, 192) : QColor(Qt::black);
         const bool selected = option.state & QStyle::State_Selected;
@@ -43,7 +44,7 @@ FunctionListView::FunctionListView(int rowHeight, QWidget* parent) : QListWidget
     for (std::string_view text : FunctionList)
         addItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!signalsBlocked() && row >= 0) emit RowChosen(row);
+        if (!signalsBlocked() && row >= 0) Q_EMIT RowChosen(row);
     });
 }
 

@@ -13,7 +13,7 @@ public:
     // Shows row selected without counting as the user's selection.
     void ShowSelected(int row);
 
-signals:
+Q_SIGNALS:
     // The user selected another row.
     void RowChosen(int row);
 };

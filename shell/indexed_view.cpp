@@ -38,7 +38,10 @@ void IndexedView::Place(QPoint origin, QSize size) {
 }
 
 void IndexedView::SetColours(const QVector<QRgb>& colours) {
-    colours_ = colours;
+    // Pixel values beyond the palette's entries have no colour of their own: the table
+    // is filled up to 256 entries with black, so every byte value has one.
+    colours_ = colours.mid(0, 256);
+    colours_.resize(256, qRgb(0, 0, 0));
     if (!image_.isNull()) {
         image_.setColorTable(colours_);
         bits_ = image_.bits();
@@ -57,7 +60,8 @@ void IndexedView::DrawBuffer(const PixelBuffer& buffer) {
         // The view shows the buffer from its top-left corner: its top row is the
         // buffer's last.
         for (int y = 0; y < h; ++y) {
-            const uint8_t* row = src + static_cast<size_t>(buffer.height - 1 - y) * static_cast<size_t>(buffer.width);
+            const uint8_t* row =
+                src + static_cast<size_t>(buffer.height - 1 - y) * static_cast<size_t>(buffer.width);
             std::memcpy(bits_ + y * stride_, row, static_cast<size_t>(w));
         }
     }
@@ -97,7 +101,8 @@ void IndexedView::FillRect(int left, int top, int right, int bottom, uint8_t ind
     const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(-origin_) &
                     QRect(QPoint(0, 0), image_.size());
     if (r.isEmpty()) return;
-    for (int y = r.top(); y <= r.bottom(); ++y) std::memset(bits_ + y * stride_ + r.left(), index, static_cast<size_t>(r.width()));
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(bits_ + y * stride_ + r.left(), index, static_cast<size_t>(r.width()));
     if (!overlay_.isNull()) {
         QPainter painter(&overlay_);
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -24,7 +24,7 @@ public:
     const QImage& Image() const { return image_; }
     bool HasOverlay() const { return !overlay_.isNull(); }
 
-    // The colour table: the palette's entries in use (pixel values beyond show black).
+    // The colour table: the palette's entries in use; pixel values beyond them show black.
     void SetColours(const QVector<QRgb>& colours);
     // DrawBuffer: the whole buffer, row 0 at the bottom; the overlay is cleared.
     void DrawBuffer(const PixelBuffer& buffer);

@@ -9,8 +9,12 @@ namespace pixloom::shell {
 LayoutUnits MeasureLayoutUnits(const QFont& font, const QStyle& style) {
     const QFontMetrics m(font);
     LayoutUnits u;
-    u.X = m.averageCharWidth();
-    if (u.X <= 0) u.X = m.horizontalAdvance(QLatin1Char('x'));
+    // The average width of the 52 letters, rounded: a proportional font's own average
+    // (its typical glyph) runs narrower than the texts laid out in these units.
+    const int letters =
+        m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    u.X = (letters / 26 + 1) / 2;
+    if (u.X <= 0) u.X = 1;
     u.Y = m.height() / 2;
     // The arrows of a scroll bar are square, as wide as a vertical bar is thick; a
     // horizontal bar is as high.

@@ -8,8 +8,8 @@ class QStyle;
 namespace pixloom::shell {
 
 struct LayoutUnits {
-    int X = 8;                // average character width of the application font
-    int Y = 8;                // half its character height (integer division)
+    int X = 8;                 // average letter width of the application font
+    int Y = 8;                 // half its character height (integer division)
     int scrollBarHeight = 16;  // h: the height of a horizontal scroll bar
     int arrowWidth = 16;       // bw x bh: the size of the style's scroll-bar arrow
     int arrowHeight = 16;

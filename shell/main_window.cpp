@@ -152,6 +152,9 @@ MyButton* MainWindow::Button(int id) const {
     return it == buttons_.end() ? nullptr : it->second;
 }
 
+DisplayWindow* MainWindow::Display() const { return display_; }
+PaletteWindow* MainWindow::Palette() const { return palette_; }
+
 QAction* MainWindow::Action(int id) const {
     auto it = actions_.find(id);
     return it == actions_.end() ? nullptr : it->second;
@@ -162,13 +165,13 @@ void MainWindow::PostStartUp() {
 }
 
 void MainWindow::StartUpRequest() {
-    host_.ShowAbout();
-    pixloom::StartUpRequest(p_);
+    pixloom::StartUpRequest(p_);  // the About box, then the "Last" function
     SelectRow(p_.settings.CurrentFunction - 1);
 }
 
 void MainWindow::PostCommand(int id) {
-    QMetaObject::invokeMethod(this, [this, id] { Command(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { Command(id); }, Qt::QueuedConnection);
 }
 
 void MainWindow::Command(int id) {
@@ -298,7 +301,8 @@ DisplayWindow* MainWindow::OpenDisplay() {
     connect(d, &DisplayWindow::Moved, this, [this](QPoint at) { displayTopLeft_ = at; });
     connect(d, &DisplayWindow::KeyPressed, this, [this](int code, bool down) {
         FocusSelf();
-        QMetaObject::invokeMethod(this, [this, code, down] { Key(code, down); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, code, down] { Key(code, down); }, Qt::QueuedConnection);
     });
     connect(d, &DisplayWindow::CloseRefused, this, [this] {
         displayCloseWanted_ = true;

@@ -73,8 +73,8 @@ public:
     QAction* Action(int id) const;
     PanelWidgets& Panel() const { return *panel_; }
     MainCanvas* Canvas() const { return canvas_; }
-    DisplayWindow* Display() const { return display_; }
-    PaletteWindow* Palette() const { return palette_; }
+    DisplayWindow* Display() const;
+    PaletteWindow* Palette() const;
 
     // Where the preview lies in the client area, and its frame.
     QRect PreviewRect() const;

@@ -24,8 +24,9 @@ void DrawTextInBox(QPainter& painter, int bx, int by, int w, int h, const QStrin
     const QFontMetrics m(painter.font());
     const int cx = m.horizontalAdvance(shown), cy = m.height();
     const int mx = (bx + w) / 2, my = (by + h) / 2;
+    // The right and bottom edges lie outside the box.
     const QRect box(QPoint(mx - (cx + 1) / 2 - 1, my - (cy + 1) / 2 - 1),
-                    QPoint(mx + (cx + 1) / 2 + 1, my + (cy + 1) / 2 + 1));
+                    QPoint(mx + (cx + 1) / 2, my + (cy + 1) / 2));
     // The text's own background is the face colour.
     painter.fillRect(box, kFace);
     painter.setPen(Qt::black);
@@ -41,10 +42,12 @@ void DrawMyButtonFace(QPainter& painter, int x, int y, int w, int h, const QStri
     painter.fillRect(QRect(QPoint(x, y), QPoint(R, B)), kFace);
     if (!pressed) {
         painter.setPen(Qt::white);
-        DrawPolyline(painter, {{x, B - 1}, {x, y}, {R - 1, y}, {R - 2, y + 1}, {x + 1, y + 1}, {x + 1, B - 2}});
-        painter.setPen(kShadow);
         DrawPolyline(painter,
-                 {{x + 1, B - 2}, {R - 2, B - 2}, {R - 2, y + 1}, {R - 3, y + 2}, {R - 3, B - 3}, {x + 1, B - 3}});
+                     {{x, B - 1}, {x, y}, {R - 1, y}, {R - 2, y + 1}, {x + 1, y + 1}, {x + 1, B - 2}});
+        painter.setPen(kShadow);
+        DrawPolyline(
+            painter,
+            {{x + 1, B - 2}, {R - 2, B - 2}, {R - 2, y + 1}, {R - 3, y + 2}, {R - 3, B - 3}, {x + 1, B - 3}});
         DrawTextInBox(painter, x, y, w, h, text);
     } else {
         painter.setPen(kShadow);
@@ -93,7 +96,7 @@ void MyButton::mouseReleaseEvent(QMouseEvent* e) {
     state.captured = nullptr;
     state.pressed = false;
     repaint();
-    if (click) emit Command(id_);
+    if (click) Q_EMIT Command(id_);
     if (QWidget* main = window()) main->setFocus(Qt::OtherFocusReason);
 }
 

@@ -22,7 +22,7 @@ public:
     const QString& Text() const { return text_; }
     bool Pressed() const;
 
-signals:
+Q_SIGNALS:
     // A completed click; connected queued, as a posted command.
     void Command(int id);
 

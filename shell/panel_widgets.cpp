@@ -90,7 +90,8 @@ void PanelWidgets::PanelRebuilt() {
         modeBox_->setCurrentIndex(m.selected);
         // The height given is the list's when dropped; the box itself is a control high.
         modeBox_->setGeometry(m.left, m.top, m.width, units_.ControlHeight());
-        modeBox_->setMaxVisibleItems(std::max(1, (m.height - units_.ControlHeight()) / std::max(1, units_.Y * 2)));
+        modeBox_->setMaxVisibleItems(
+            std::max(1, (m.height - units_.ControlHeight()) / std::max(1, units_.Y * 2)));
         connect(modeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) panel_.modeBox.selected = index;
         });
@@ -104,7 +105,7 @@ void PanelWidgets::PanelRebuilt() {
         button->show();
         buttons_.push_back(button);
     }
-    emit LabelsChanged();
+    Q_EMIT LabelsChanged();
 }
 
 void PanelWidgets::SlotTextChanged(int slot) {

@@ -46,7 +46,7 @@ public:
     void SlotTextChanged(int slot) override;
     void PanelRebuilt() override;
 
-signals:
+Q_SIGNALS:
     // A module button was clicked (posted).
     void Command(int id);
     // The labels changed: the owner repaints them.

@@ -9,6 +9,7 @@
 #include "engine/program.h"
 #include "shell/display_window.h"
 #include "shell/main_window.h"
+#include "shell/palette_window.h"
 
 namespace pixloom::shell {
 namespace {
@@ -203,8 +204,12 @@ void QtHost::ShowCycleFrame() {
     if (window_) window_->CycleFrameShown();
 }
 
-std::optional<std::string> QtHost::AskOpenFile(const FileQuestion& q) { return dialogs.askOpenFile(window_, q); }
-std::optional<std::string> QtHost::AskSaveFile(const FileQuestion& q) { return dialogs.askSaveFile(window_, q); }
+std::optional<std::string> QtHost::AskOpenFile(const FileQuestion& q) {
+    return dialogs.askOpenFile(window_, q);
+}
+std::optional<std::string> QtHost::AskSaveFile(const FileQuestion& q) {
+    return dialogs.askSaveFile(window_, q);
+}
 std::optional<std::string> QtHost::AskSetToSave(const std::vector<std::string>& names) {
     return dialogs.askSetToSave(window_, names);
 }

@@ -80,7 +80,7 @@ class PaletteWindowTest : public QObject {
         int callbacks = 0;
     };
 
-private slots:
+private Q_SLOTS:
     void OpensAsTheCustomPaletteWithItsGeometry();
     void EveryControlAtItsPlace();
     void ReopensAtItsLastPositionAndKeepsTheSliders();

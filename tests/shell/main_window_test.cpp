@@ -1,0 +1,279 @@
+// The main window on the offscreen platform: start-up, its controls and menus, the
+// check marks, the function list, the preview buttons, undo by key and accelerator.
+#include "shell_fixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "engine/function_list.h"
+#include "shell/display_window.h"
+#include "shell/function_list_view.h"
+#include "shell/my_button.h"
+#include "shell/panel_widgets.h"
+
+namespace pixloom::shell::test {
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void StartsWithTheAboutBoxAndTheLastFunction();
+    void ControlsStandAtTheirPlacesInTheirOrder();
+    void MenusHoldEveryItemInOrder();
+    void CheckMarksFollowMenusScriptsAndSets();
+    void HeaderRowEmptiesThePanel();
+    void PreviewSizeStaysWithinItsLimits();
+    void UndoByKeyAndByAccelerator();
+    void ModuleButtonsReachTheirModule();
+};
+
+void MainWindowTest::StartsWithTheAboutBoxAndTheLastFunction() {
+    QTemporaryDir dir;
+    const std::string settings = (dir.path() + QStringLiteral("/pixloom.ini")).toStdString();
+    {
+        ShellFixture f(true, settings);
+        QCOMPARE(f.abouts, 1);
+        QCOMPARE(f.p().settings.CurrentFunction, 2);  // no settings file: Cross Waves
+        QCOMPARE(f.w().List()->currentRow(), 1);
+        QVERIFY(f.w().Panel().Edit(0) != nullptr);
+        QCOMPARE(f.w().windowTitle(), QStringLiteral("Pixloom 1.0"));
+        f.w().List()->setCurrentRow(7);  // the " Natural" header
+        QVERIFY(f.w().close());          // writes "Last"
+    }
+    ShellFixture again(true, settings);
+    QCOMPARE(again.abouts, 1);
+    QCOMPARE(again.p().settings.CurrentFunction, 8);
+    QCOMPARE(again.w().List()->currentRow(), 7);
+    QCOMPARE(again.p().panel.FieldCount(), 0);
+}
+
+void MainWindowTest::ControlsStandAtTheirPlacesInTheirOrder() {
+    ShellFixture f;
+    const LayoutUnits& u = f.w().Units();
+    const int X = u.X, Y = u.Y;
+    QCOMPARE(f.w().size(), QSize(80 * X, 54 * Y));
+    QCOMPARE(f.w().List()->geometry(), QRect(X, Y, 16 * X, 20 * Y));
+    QCOMPARE(f.w().List()->count(), 31);
+    for (int row = 0; row < 31; ++row)
+        QCOMPARE(f.w().List()->item(row)->text(),
+                 QString::fromLatin1(FunctionList[static_cast<size_t>(row)].data()));
+    QCOMPARE(f.w().List()->visualItemRect(f.w().List()->item(0)).height(), 2 * Y);
+
+    struct Place {
+        int id;
+        const char* text;
+        int x, y, w, h;
+    };
+    const Place places[] = {
+        {1001, "Pre&view", 1, 39, 12, 3},
+        {1002, "+", 13, 39, 4, 3},
+        {1003, "-", 17, 39, 4, 3},
+        {1004, "Fractalize Palette", 24, 39, 16, 3},
+        {1005, "+", 40, 39, 4, 3},
+        {1006, "-", 44, 39, 4, 3},
+        {1010, "&Generate", 66, 39, 12, 3},
+        {1011, "&Display", 53, 39, 12, 3},
+        {1050, "&Undo", 66, 43, 12, 3},
+        {1051, "&Load Params", 1, 43, 12, 3},
+        {1052, "&Save Params", 14, 43, 12, 3},
+        {1053, "Edit &Palette", 27, 43, 12, 3},
+    };
+    // Children in creation order: the list first, then the buttons as in the table.
+    QStringList order;
+    for (QObject* c : f.w().Canvas()->children())
+        if (c->objectName().startsWith(QStringLiteral("list")) ||
+            c->objectName().startsWith(QStringLiteral("button1")))
+            order << c->objectName();
+    QStringList expected{QStringLiteral("list1000")};
+    for (const Place& p : places) {
+        expected << QStringLiteral("button%1").arg(p.id);
+        MyButton* b = f.w().Button(p.id);
+        QVERIFY(b);
+        QCOMPARE(b->Text(), QString::fromLatin1(p.text));
+        QCOMPARE(b->geometry(), QRect(p.x * X, p.y * Y, p.w * X, p.h * Y));
+    }
+    QCOMPARE(order, expected);
+
+    // The painted frames: raised edges at their pixels, the black backdrop of the preview
+    // (made smaller than its frame, which the first preview need not be).
+    for (int i = 0; i < 10; ++i) f.w().Command(1003);
+    const QImage shot = f.w().Canvas()->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(X, 30 * Y)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(17 * X, 30 * Y)), QColor(Qt::black));
+    QCOMPARE(QColor(shot.pixel(30 * X, Y)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(30 * X, 38 * Y)), QColor(Qt::black));
+    QCOMPARE(QColor(shot.pixel(78 * X, 20 * Y)), QColor(Qt::black));
+    QCOMPARE(QColor(shot.pixel(77 * X, 37 * Y)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(79 * X, 50 * Y)), QColor(128, 128, 128));
+    QCOMPARE(QColor(shot.pixel(f.w().PreviewRect().center())), QColor(Qt::black));
+}
+
+void MainWindowTest::MenusHoldEveryItemInOrder() {
+    ShellFixture f;
+    QStringList lines;
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* m, const QString& indent) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator())
+                lines << indent + QStringLiteral("--");
+            else if (a->menu()) {
+                lines << indent + a->text() + QStringLiteral(" >");
+                walk(a->menu(), indent + QStringLiteral("  "));
+            } else
+                lines << indent + a->text() + QStringLiteral(" ") + a->data().toString();
+        }
+    };
+    for (QAction* top : f.w().menuBar()->actions()) {
+        lines << top->text();
+        walk(top->menu(), QStringLiteral("  "));
+    }
+    const QString expected = QStringLiteral(
+        "&File|  &Load Image... 101|  &Save Image... 102|  --|  &Load Parameters... 103|  Save "
+        "&Parameters... 104|"
+        "  --|  Run Script... 666|  Edit Script... 667|  --|  E&xit 199|"
+        "&Edit|  &Undo 501|"
+        "&Image|  &Attributes... 201|  &View 202|  &Generate 203|"
+        "P&alette|  &Custom... 311|  Custom >|    Edit 899|    --|    Reverse 852|    Invert 853|    --|"
+        "    Load... 854|    Save... 855|  --|  &Gray 301|  &Blue 302|  Cya&n 303|  &Green 304|  &Yellow 305|"
+        "  &Red 306|  &Magenta 307|  --|  Fractal &1... 308|  Fractal &2... 309|  Fractal &4... 310|"
+        "&Wave Type|  Cosine 401|  Cosine 2 402|  Cosine 3 403|  Cosine 4 404|  --|  1-cosine 405|"
+        "  1-cosine 2 406|  1-cosine 3 407|  1-cosine 4 408|  --|  Triangle 409|  Noize... 410|  Bump 411|"
+        "Plot &Mode|  Realtime Plot 950|  --|  Normal 701|  Mix 25% 702|  Mix 50% 703|  Mix 75% 704|  XOR "
+        "705|"
+        "  Modulus 706|  Filter 707|"
+        "&Help|  &Index...\tF1 901|  --|  &About... 999");
+    QCOMPARE(lines.join(QLatin1Char('|')), expected);
+}
+
+namespace {
+
+QStringList Checked(MainWindow& w) {
+    QStringList ids;
+    for (int id : {301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 401, 402, 403, 404,
+                   405, 406, 407, 408, 409, 410, 411, 701, 702, 703, 704, 705, 706, 707, 950})
+        if (w.Action(id)->isChecked()) ids << QString::number(id);
+    return ids;
+}
+
+}  // namespace
+
+void MainWindowTest::CheckMarksFollowMenusScriptsAndSets() {
+    ShellFixture f;
+    QCOMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("301 401 701 950"));
+    // Menus (posted as a click posts them).
+    for (int id : {306, 411, 705, 950}) f.w().Action(id)->trigger();
+    QTRY_COMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("306 411 705"));
+    // "Noize..." with Cancel still selects Noize; a cancelled fractal seed changes nothing.
+    f.w().Action(410)->trigger();
+    f.w().Action(308)->trigger();
+    QTRY_COMPARE(f.numberTitles.size(), size_t(2));
+    QCOMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("306 410 705"));
+    // A click on a checked item that is refused or cancelled keeps the marks true.
+    f.w().Action(705)->trigger();
+    QTRY_COMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("306 410 705"));
+
+    // A script run from the window.
+    const std::string script = f.Path("marks.pxs");
+    {
+        FILE* out = std::fopen(script.c_str(), "w");
+        std::fputs("!Wave_Type Triangle\n!Plot_Mode Mix50\n", out);
+        std::fclose(out);
+    }
+    f.files.push_back(script);
+    f.w().Action(666)->trigger();
+    QTRY_COMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("306 409 703"));
+
+    // A loaded set brings its palette kind, wave type and plot mode.
+    f.host.dialogs.askSetToSave = [](QWidget*, const std::vector<std::string>&) {
+        return std::optional<std::string>("mine");
+    };
+    f.host.dialogs.askSetToLoad = [](QWidget*, const std::vector<std::string>&) {
+        return std::optional<std::string>("mine");
+    };
+    f.w().Command(1052);
+    for (int id : {301, 401, 701}) f.w().Command(id);
+    QCOMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("301 401 701"));
+    f.w().Command(1051);
+    QCOMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("306 409 703"));
+}
+
+void MainWindowTest::HeaderRowEmptiesThePanel() {
+    ShellFixture f;
+    QVERIFY(f.p().panel.FieldCount() > 0);
+    f.w().List()->setCurrentRow(14);  // " Random", as a click selects it
+    QCOMPARE(f.p().settings.CurrentFunction, 15);
+    QCOMPARE(f.p().panel.FieldCount(), 0);
+    QVERIFY(f.w().Canvas()->findChildren<QLineEdit*>().isEmpty());
+    const std::vector<uint8_t> before = f.p().images.preview.pixels;
+    f.w().Command(1001);
+    f.w().Command(1010);
+    QVERIFY(f.w().Display() != nullptr);  // the display opens; nothing is drawn
+    QVERIFY(f.p().images.preview.pixels == before);
+    // Back to a function: its panel returns with one edit box per field.
+    f.w().List()->setCurrentRow(8);
+    QCOMPARE(f.p().settings.CurrentFunction, 9);
+    int edits = 0;
+    for (int i = 0; i < f.p().panel.FieldCount(); ++i) edits += f.w().Panel().Edit(i) != nullptr;
+    QCOMPARE(f.w().Canvas()->findChildren<QLineEdit*>().size(), edits);
+}
+
+void MainWindowTest::PreviewSizeStaysWithinItsLimits() {
+    ShellFixture f;
+    const int X = f.w().Units().X, Y = f.w().Units().Y;
+    f.w().Command(1001);
+    QVERIFY(std::any_of(f.p().images.preview.pixels.begin(), f.p().images.preview.pixels.end(),
+                        [](uint8_t v) { return v != 0; }));
+    for (int i = 0; i < 40; ++i) f.w().Command(1002);
+    QCOMPARE(f.p().settings.PreviewWidth, 16 * X);
+    QCOMPARE(f.p().settings.PreviewHeight, 16 * Y);
+    f.w().Command(1001);
+    f.w().Command(1002);  // at the largest size: still allocated anew, blank
+    QCOMPARE(f.p().settings.PreviewWidth, 16 * X);
+    QVERIFY(std::all_of(f.p().images.preview.pixels.begin(), f.p().images.preview.pixels.end(),
+                        [](uint8_t v) { return v == 0; }));
+    for (int i = 0; i < 40; ++i) f.w().Command(1003);
+    QCOMPARE(f.p().settings.PreviewWidth, 2 * X);
+    QCOMPARE(f.p().settings.PreviewHeight, 2 * Y);
+    // The backdrop follows the size, centred in its frame.
+    const QRect r = f.w().PreviewRect();
+    QCOMPARE(r.size(), QSize(2 * X, 2 * Y));
+    QCOMPARE(r.left(), X + (16 * X) / 2 - X);
+    const QImage shot = f.w().Canvas()->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(r.topLeft())), QColor(Qt::black));
+    QCOMPARE(QColor(shot.pixel(r.left() - 1, r.top())), QColor(192, 192, 192));
+}
+
+void MainWindowTest::UndoByKeyAndByAccelerator() {
+    ShellFixture f;
+    auto blank = [&] {
+        return std::all_of(f.p().images.preview.pixels.begin(), f.p().images.preview.pixels.end(),
+                           [](uint8_t v) { return v == 0; });
+    };
+    f.w().Command(1001);
+    QVERIFY(!blank());
+    QTest::keyClick(f.w().Canvas(), Qt::Key_U);
+    QVERIFY(blank());
+    f.w().Command(1001);
+    QVERIFY(!blank());
+    QTest::keyClick(&f.w(), Qt::Key_U, Qt::AltModifier);
+    QTRY_VERIFY(blank());
+}
+
+void MainWindowTest::ModuleButtonsReachTheirModule() {
+    ShellFixture f;  // Cross Waves: its buttons double and halve the frequencies
+    MyButton* twice = f.w().Panel().Buttons().empty() ? nullptr : f.w().Panel().Buttons().front();
+    QVERIFY(twice);
+    const QString before = f.w().Panel().Edit(0)->text();
+    QTest::mouseClick(twice, Qt::LeftButton);
+    QTRY_VERIFY(f.w().Panel().Edit(0)->text() != before);
+    // The same id with another function current does nothing.
+    f.w().List()->setCurrentRow(8);
+    const std::string clouds = f.p().panel.Text(0);
+    f.w().Command(twice->Id());
+    QCOMPARE(f.p().panel.Text(0), clouds);
+}
+
+}  // namespace pixloom::shell::test
+
+QTEST_MAIN(pixloom::shell::test::MainWindowTest)
+#include "main_window_test.moc"
