@@ -12,6 +12,7 @@
 #include "install/core/expand.h"
 #include "install/core/paths.h"
 #include "install/core/setup.h"
+#include "install/core/source_file.h"
 
 namespace install {
 namespace {
@@ -274,14 +275,19 @@ void ResetProgress(Setup& setup) {
                                           setup.progress.total, ProgressBar::Overall, false));
 }
 
-void ExpandCopy(Setup& setup, const std::string& source, const std::string& destination) {
+namespace {
+
+// ExpandCopy of a source already open (fd, which it closes; -1: it could not be opened).
+void ExpandOpened(Setup& setup, int fd, const std::string& source, const std::string& destination) {
     ExpandedSource in;
-    if (!in.Open(source)) {
+    if (!in.Adopt(fd)) {
         CannotOpen(setup, source, false);
         return;
     }
     Destination out(destination);
-    if (!out.Create(0666 | (in.Mode() & 0111))) {
+    // The usual modes, whatever the disk's file had: executable for all when it was
+    // executable, writable by the owner only.
+    if (!out.Create((in.Mode() & 0111) != 0 ? 0755 : 0644)) {
         CannotOpen(setup, destination, true);
         return;
     }
@@ -305,16 +311,17 @@ void ExpandCopy(Setup& setup, const std::string& source, const std::string& dest
     }
 }
 
+}  // namespace
+
+void ExpandCopy(Setup& setup, const std::string& source, const std::string& destination) {
+    ExpandOpened(setup, OpenSourceFile(source, ""), source, destination);
+}
+
 void CopyEntry(Setup& setup, const std::string& source, const std::string& destination) {
-    // Not blocking on a pipe or device that stands where a file should be: only files are
-    // copied.
-    const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        CannotOpen(setup, source, false);
-        return;
-    }
+    // Only a regular file of the disk is copied: a pipe or a device would block, and a
+    // symbolic link, or a file whose directories lead out of the disk's directory, could
+    // hand over any file the setup can read (as root, any file at all).
+    const int fd = OpenSourceFile(source, setup.sourceDir);
     if (fd < 0) {
         CannotOpen(setup, source, false);
         return;
@@ -324,8 +331,7 @@ void CopyEntry(Setup& setup, const std::string& source, const std::string& desti
                            ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
                            IsCombSignature(magic);
     if (!container) {
-        ::close(fd);
-        ExpandCopy(setup, source, destination);
+        ExpandOpened(setup, fd, source, destination);  // the file opened and checked, not its name again
         return;
     }
     CopyContainer(setup, fd, source, destination);
@@ -350,7 +356,7 @@ void PrepareCopy(Setup& setup) {
     for (size_t i = 1; i < s.destDirs.size(); ++i)
         if (!IsWindowsDir(s.destDirs[i]) && !IsSystemDir(s.destDirs[i]) &&
             StaysInside(setup.destRoot, s.destDirs[i]))
-            ::mkdir(JoinPath(setup.destRoot, "", s.destDirs[i]).c_str(), 0777);
+            ::mkdir(JoinPath(setup.destRoot, "", s.destDirs[i]).c_str(), 0755);
     setup.mirroredLayout =
         s.destDirs.size() >= 2 && PathPresent(JoinPath(setup.sourceRoot, "", s.destDirs[1]));
     if (!s.destDirs.empty()) s.destDirs[0].clear();

@@ -139,11 +139,15 @@ void ExpandedSource::Close() {
 }
 
 bool ExpandedSource::Open(const std::string& path) {
+    return Adopt(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool ExpandedSource::Adopt(int fd) {
     Close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd_ = fd;
     if (fd_ < 0) return false;
     struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(fd_, 0, SEEK_SET) != 0) {
         Close();
         return false;
     }

@@ -24,9 +24,12 @@ public:
     ExpandedSource& operator=(const ExpandedSource&) = delete;
     ~ExpandedSource();
 
-    // False when the file cannot be opened for reading, is not a regular file, or starts
-    // like a compressed file whose header cannot be read.
+    // False when the file cannot be opened for reading, is not a regular file, is a
+    // symbolic link, or starts like a compressed file whose header cannot be read.
     bool Open(const std::string& path);
+    // The same for a file already open (read from its start); the descriptor is this
+    // source's from now on, whatever the result. -1 gives false.
+    bool Adopt(int fd);
 
     bool Compressed() const { return compressed_; }
     // The expanded size, known before any byte is read.

@@ -307,6 +307,51 @@ TEST_F(UnattendedTest, HostileDiskSets) {
          {"[CreateGroup(\"Gr\\xFC\\x9Bpe\")]", ",Caf\\xE9\\x1B]0;owned\\x07,,,20,0,",
           "[AddItem(less A.TXT\\x1B[2J,Notes \xC3\xA9t\xC3\xA9,,,100,0,",
           "Demo\\x1B[31m - Install: \"Demo\\x1B[31m\" has been successfully installed"}},
+        {"a linked source file",
+         Script("COUNT=1\n", "COUNT=2\nFILE00=A.TXT,A.TXT,-,-,0,-1\nFILE01=NOTES.TXT,NOTES.TXT,-,-,0,-1\n"),
+         [](const TempDir& d) {
+             WriteFile(d / "disk1/A.TXT", "a");
+             fs::create_symlink(d / "outside/secret", d / "disk1/NOTES.TXT");
+         },
+         1,
+         "SetupResult 3",
+         {"Demo - Install: Can't open \"@D@/disk1/NOTES.TXT\" for input."}},
+        {"a linked container",
+         Script("COUNT=1\n", "COUNT=1\nFILE00=PACK.CMB,PACK.CMB,-,-,0,-1\n"),
+         [&](const TempDir& d) {
+             WriteFile(d / "outside/pack.cmb", Comb({{"SECRET.TXT", secret}}));
+             fs::create_symlink(d / "outside/pack.cmb", d / "disk1/PACK.CMB");
+         },
+         1,
+         "SetupResult 3",
+         {"Can't open \"@D@/disk1/PACK.CMB\" for input."}},
+        {"a linked file inside FILES/",
+         Script("COUNT=1\n", "COUNT=1\nFILE00=A.TXT,A.TXT,-,-,0,-1\n"),
+         [](const TempDir& d) {
+             fs::create_directories(d / "disk1/FILES");
+             fs::create_symlink(d / "outside/secret", d / "disk1/FILES/A.TXT");
+         },
+         1,
+         "SetupResult 3",
+         {"Can't open \"@D@/disk1/FILES/A.TXT\" for input."}},
+        {"FILES/ leading out of the disk",
+         Script("COUNT=1\n", "COUNT=1\nFILE00=secret,A.TXT,-,-,0,-1\n"),
+         [](const TempDir& d) { fs::create_directory_symlink(d / "outside", d / "disk1/FILES"); },
+         1,
+         "SetupResult 3",
+         {"Can't open \"@D@/disk1/FILES/secret\" for input."}},
+        {"a mirrored directory leading out of the disk",
+         Script("COUNT=2\nDIR01=DATA\n", "COUNT=1\nFILE00=secret,A.TXT,-,-,1,-1\n"),
+         [](const TempDir& d) { fs::create_directory_symlink(d / "outside", d / "disk1/DATA"); },
+         1,
+         "SetupResult 3",
+         {"Can't open \"@D@/disk1/DATA/secret\" for input."}},
+        {"a source name that climbs out",
+         Script("COUNT=1\n", "COUNT=1\nFILE00=../outside/s,A.TXT,-,-,0,-1\n"),
+         [&](const TempDir& d) { WriteFile(d / "outside/s", secret); },
+         1,
+         "SetupResult 3",
+         {"Can't open \"@D@/disk1/../outside/s\" for input."}},
         {"an over-long DIR00",
          Script("COUNT=1\nDIR00=@D@/home/" + std::string(150, 'x') + "\n",
                 "COUNT=1\nFILE00=A.TXT,A.TXT,-,-,0,-1\n"),
@@ -352,7 +397,7 @@ TEST_F(UnattendedTest, HostileDiskSets) {
     for (const HostileDisk& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
-        for (const char* sub : {"home", "data", "config", "runtime", "outside"})
+        for (const char* sub : {"home", "data", "config", "runtime", "outside", "disk1"})
             fs::create_directories(d / sub);
         WriteFile(d / "outside/secret", secret);
         c.build(d);
@@ -363,13 +408,15 @@ TEST_F(UnattendedTest, HostileDiskSets) {
         if (!c.toFromScript) args.insert(args.end(), {"--to", d / "home/app"});
         const Outcome r = Run(args, d / "disk1", &d);
         // A refused script installs nothing at all.
-        if (c.status != 0) {
+        if (c.setupResult == "SetupResult 2003") {
             EXPECT_TRUE(fs::is_empty(d / "home"));
         }
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.lastErrLine(), c.setupResult) << r.err;
-        for (const std::string& text : c.said)
+        for (std::string text : c.said) {
+            if (const size_t at = text.find("@D@"); at != std::string::npos) text.replace(at, 3, d.path());
             EXPECT_NE((r.err + r.out).find(text), std::string::npos) << text << "\n" << r.err << r.out;
+        }
         ExpectTerminalSafe(r.out);
         ExpectTerminalSafe(r.err);
         // Nothing lands outside the destination, the menu folders and the Windows
@@ -382,7 +429,7 @@ TEST_F(UnattendedTest, HostileDiskSets) {
                                  path.rfind(d / "outside", 0) == 0 || path == d / "stdout" ||
                                  path == d / "stderr";
             EXPECT_TRUE(allowed) << path;
-            if (e.is_regular_file() && path != d / "outside/secret" && !fs::is_symlink(e.path())) {
+            if (e.is_regular_file() && path.rfind(d / "outside", 0) != 0 && !fs::is_symlink(e.path())) {
                 EXPECT_NE(ReadFile(path), secret) << path;
             }
         }
@@ -400,4 +447,34 @@ TEST_F(UnattendedTest, HostileDiskSets) {
             }
         }
     }
+}
+
+// Whatever the disk's files allow and whatever the umask, installed files are writable
+// by their owner only: 0755 for what was executable on the disk, 0644 for the rest.
+TEST_F(UnattendedTest, InstalledFilesGetTheUsualModes) {
+    WriteFile(dir / "disk1/RUN.SH", "#!/bin/sh\n");
+    WriteFile(dir / "disk1/DATA/OPEN.TXT", "open to all");
+    WriteFile(dir / "disk1/DATA/PACK.CMB", Comb({{"MEMBER.TXT", "member"}}));
+    ::chmod((dir / "disk1/RUN.SH").c_str(), 0777);
+    ::chmod((dir / "disk1/DATA/OPEN.TXT").c_str(), 0666);
+    WriteFile(dir / "disk1/install.ins",
+              Scramble("[DestDirs]\nCOUNT=2\nDIR01=DATA\n[Disks]\nCOUNT=1\n[Files00]\nCOUNT=3\n"
+                       "FILE00=RUN.SH,RUN.SH,-,-,0,-1\nFILE01=OPEN.TXT,OPEN.TXT,-,-,1,-1\n"
+                       "FILE02=PACK.CMB,PACK.CMB,-,-,1,-1\n",
+                       1));
+    fs::create_directories(dir / "home/app");
+    const mode_t old = ::umask(0);
+    const Outcome r =
+        Run({"--unattended", "--to", dir / "home/app", "--windows-dir", dir / "windows"}, dir / "disk1");
+    ::umask(old);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto mode = [&](const std::string& rel) {
+        struct stat st {};
+        ::stat((dir / ("home/app/" + rel)).c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode("RUN.SH"), 0755u);
+    EXPECT_EQ(mode("DATA/OPEN.TXT"), 0644u);
+    EXPECT_EQ(mode("DATA/MEMBER.TXT"), 0644u);
+    EXPECT_EQ(mode("DATA"), 0755u);
 }
