@@ -10,6 +10,7 @@
 #include "base/number_text.h"
 #include "engine/program.h"
 #include "base/file_access.h"
+#include "base/file_name.h"
 #include "palette/palette_table.h"
 #include "imagefile/png_file.h"
 
@@ -180,7 +181,9 @@ bool ReadPng(Program& p, const InputFile& file) {
     case PngVerdict::NotPalette:
         ShowError(p, "This version of Pixloom can read only palette PNG images (up to 256 colours)");
         return false;
-    case PngVerdict::TooLarge: ShowError(p, "The PNG image is too large (at most 32767 x 32767)"); return false;
+    case PngVerdict::TooLarge:
+        ShowError(p, "The PNG image is too large (at most 32767 x 32767)");
+        return false;
     }
     p.settings.ImageWidth = static_cast<int16_t>(png.width);
     p.settings.ImageHeight = static_cast<int16_t>(png.height);
@@ -194,19 +197,15 @@ bool ReadPng(Program& p, const InputFile& file) {
         e.blue = c.blue;
     }
     PixelBuffer& image = p.images.image;
-    if (image.present && image.width == png.width && image.height == png.height) image.pixels = std::move(png.pixels);
+    if (image.present && image.width == png.width && image.height == png.height)
+        image.pixels = std::move(png.pixels);
     return true;
 }
 
 }  // namespace
 
 std::string ImageFileName(const std::string& path, ImageFormat format) {
-    const size_t slash = path.find_last_of('/');
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    std::string name = ToUpperAscii(std::string_view(path).substr(start));
-    const char* extension = ImageExtension(format);
-    if (name.find(extension) == std::string::npos) name += extension;
-    return path.substr(0, start) + name;
+    return WrittenFileName(path, ImageExtension(format));
 }
 
 std::string BitmapFileName(const std::string& path) { return ImageFileName(path, ImageFormat::Bmp); }
@@ -223,8 +222,9 @@ void SaveImageFile(Program& p, ImageFormat format) {
     }
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const std::string kind = format == ImageFormat::Png ? "picture" : "bitmap";
-        const MessageAnswer a = p.host.ShowMessage("The " + kind + " \"" + path + "\" already exists.\nOverwrite?",
-                                                   "Query", MessageButtons::OkCancel, MessageIcon::Question);
+        const MessageAnswer a =
+            p.host.ShowMessage("The " + kind + " \"" + path + "\" already exists.\nOverwrite?", "Query",
+                               MessageButtons::OkCancel, MessageIcon::Question);
         if (a != MessageAnswer::Ok) return;
     }
     BusyCursor busy(p.host);
@@ -265,32 +265,33 @@ void LoadImageFile(Program& p, const std::string& path) {
         if (LooksLikePng(file)) {
             if (!ReadPng(p, file)) return;
         } else {
-        BitmapLayout b;
-        switch (Examine(file, b)) {
-        case Verdict::NotBitmap:
-        case Verdict::Invalid: ShowError(p, "Invalid bitmap file"); return;
-        case Verdict::Compressed:
-            ShowError(p, "This version of Pixloom can't read compressed bitmaps");
-            return;
-        case Verdict::OtherKind:
-            ShowError(p, "This version of Pixloom can't read this kind of bitmap");
-            return;
-        case Verdict::NoPalette:
-        case Verdict::Readable: break;
-        }
-        // The image takes the file's size (its low 16 bits, as the settings hold it);
-        // the settings keep that size even when the allocation fails.
-        p.settings.ImageWidth = static_cast<int16_t>(b.width & 0xFFFF);
-        p.settings.ImageHeight = static_cast<int16_t>(b.height & 0xFFFF);
-        AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
-        if (b.bitsPerPixel > 8) {
-            ShowError(p,
-                      "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) + " bit images");
-            return;
-        }
-        ReadColours(p, file, b);
-        PixelBuffer& image = p.images.image;
-        if (image.present && image.width == b.width && image.height == b.height) ReadPixels(image, file, b);
+            BitmapLayout b;
+            switch (Examine(file, b)) {
+            case Verdict::NotBitmap:
+            case Verdict::Invalid: ShowError(p, "Invalid bitmap file"); return;
+            case Verdict::Compressed:
+                ShowError(p, "This version of Pixloom can't read compressed bitmaps");
+                return;
+            case Verdict::OtherKind:
+                ShowError(p, "This version of Pixloom can't read this kind of bitmap");
+                return;
+            case Verdict::NoPalette:
+            case Verdict::Readable: break;
+            }
+            // The image takes the file's size (its low 16 bits, as the settings hold it);
+            // the settings keep that size even when the allocation fails.
+            p.settings.ImageWidth = static_cast<int16_t>(b.width & 0xFFFF);
+            p.settings.ImageHeight = static_cast<int16_t>(b.height & 0xFFFF);
+            AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
+            if (b.bitsPerPixel > 8) {
+                ShowError(p, "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) +
+                                 " bit images");
+                return;
+            }
+            ReadColours(p, file, b);
+            PixelBuffer& image = p.images.image;
+            if (image.present && image.width == b.width && image.height == b.height)
+                ReadPixels(image, file, b);
         }
     }
     p.settings.PaletteType = Setting(PaletteKind::Custom);

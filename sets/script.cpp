@@ -111,6 +111,7 @@ public:
 
     // False after "!Exit".
     bool Line(std::string_view line);
+    static std::vector<std::string_view> Keywords();
 
 private:
     struct Keyword {
@@ -397,7 +398,15 @@ bool ReadLine(std::istream& in, std::string& line, bool& cut) {
     return any;
 }
 
+std::vector<std::string_view> Run::Keywords() {
+    std::vector<std::string_view> names;
+    for (const Keyword& k : kKeywords) names.push_back(k.name);
+    return names;
+}
+
 }  // namespace
+
+std::vector<std::string_view> ScriptKeywords() { return Run::Keywords(); }
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
     std::vector<std::string_view> words;

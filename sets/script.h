@@ -20,6 +20,9 @@ bool RunScriptLine(Program& p, std::string_view line);
 // case; -1 when none. An empty name gives row 0.
 int FindFunctionRow(std::string_view name);
 
+// The command keywords ("!Generate", ...), in the order they are tried.
+std::vector<std::string_view> ScriptKeywords();
+
 // The words of a line: separated by blanks (not tabs), at most 63.
 std::vector<std::string_view> SplitWords(std::string_view line);
 

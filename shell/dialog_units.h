@@ -1,0 +1,25 @@
+// Dialog units: the dialogs are laid out in units of a quarter of the font's average
+// character width across (bx / 4) and an eighth of its character height down (by / 8),
+// so they grow with the font. On Qt's offscreen platform the application font is
+// "Sans Serif" at 9 points (DejaVu Sans from fonts-dejavu-core): bx = 7, by = 14, so a
+// 170 x 124 dialog is 297 x 217 pixels.
+#pragma once
+#include <QRect>
+
+class QFont;
+
+namespace pixloom::shell {
+
+struct DialogUnits {
+    int bx = 8;   // average character width in pixels
+    int by = 16;  // character height in pixels
+
+    int X(int units) const { return units * bx / 4; }
+    int Y(int units) const { return units * by / 8; }
+    QRect Rect(int x, int y, int width, int height) const { return {X(x), Y(y), X(width), Y(height)}; }
+};
+
+// The base units of a font: its average character width and its height.
+DialogUnits DialogBaseUnits(const QFont& font);
+
+}  // namespace pixloom::shell
