@@ -17,13 +17,10 @@ std::optional<std::string> AskSetToLoad(QWidget* parent, const std::vector<std::
 // "Enter Name to Save Parameters Under": the name field's text (at most 29 characters).
 std::optional<std::string> AskSetToSave(QWidget* parent, const std::vector<std::string>& names);
 // "Image Attributes": the two texts read back (at most 19 characters each) on Okay.
-struct SizeTexts {
-    std::string width, height;
-};
+using pixloom::SizeTexts;
 std::optional<SizeTexts> AskImageAttributes(QWidget* parent, int width, int height);
 // "Value Input" with the title as its caption; the number read back on Okay.
-std::optional<int> AskNumber(QWidget* parent, std::string_view title, std::string_view prompt,
-                             int value);
+std::optional<int> AskNumber(QWidget* parent, std::string_view title, std::string_view prompt, int value);
 // The file dialogs: the full path chosen, or nothing when cancelled.
 std::optional<std::string> AskOpenFile(QWidget* parent, const FileQuestion& q);
 std::optional<std::string> AskSaveFile(QWidget* parent, const FileQuestion& q);

@@ -2,7 +2,12 @@
 // About box and the help window with its document.
 // The engine before Qt: its headers use names that Qt defines as macros ("slots").
 #include "base/number_text.h"
+#include "engine/choice_names.h"
+#include "engine/commands.h"
 #include "engine/function_list.h"
+#include "engine/plot_pixel.h"
+#include "palette/palette_table.h"
+#include "waves/wave_shape.h"
 #include "engine/program.h"
 #include "engine/table_module.h"
 #include "generators/registry.h"
@@ -720,9 +725,16 @@ private slots:
             return "<code>" + QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())) + "</code>";
         };
         for (std::string_view k : ScriptKeywords()) QVERIFY2(doc.contains(code(k)), k.data());
-        for (std::string_view n : kWaveTypeNames) QVERIFY2(doc.contains(code(n)), n.data());
-        for (std::string_view n : kPlotModeNames) QVERIFY2(doc.contains(code(n)), n.data());
-        for (std::string_view n : kPaletteNames) QVERIFY2(doc.contains(code(n)), n.data());
+        // The menus' wave types, plot modes and palettes by their menu texts and script names.
+        for (std::span<const ChoiceNames> choices :
+             {std::span<const ChoiceNames>(kWaveKindNames), std::span<const ChoiceNames>(kPlotKindNames),
+              std::span<const ChoiceNames>(kPaletteKindNames)})
+            for (const ChoiceNames& c : choices) {
+                const QString menu = QString::fromUtf8(c.menu.data(), static_cast<qsizetype>(c.menu.size()));
+                QVERIFY2(doc.contains(QString(menu).remove('&')), qPrintable(menu));
+                if (!c.script.empty()) QVERIFY2(doc.contains(code(c.script)), c.script.data());
+            }
+        for (const Accelerator& a : kAccelerators) QVERIFY(doc.contains(QString("Alt+") + a.letter));
     }
 };
 
