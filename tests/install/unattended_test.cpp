@@ -243,7 +243,7 @@ TEST_F(UnattendedTest, StartUpFailures) {
 TEST_F(UnattendedTest, WrongCommandLines) {
     WriteFile(dir / "disk/install.ins", Scramble("[Options]\nCOUNT=2\n", 3));
     const std::vector<std::vector<std::string>> cases = {
-        {},
+        {},  // the window, with no display to show it on
         {"--to", dir / "app"},
         {"--unattended", "--bogus"},
         {"--unattended", "--to"},

@@ -1,0 +1,30 @@
+// The Disk Request dialog.
+#include "install/disk_dialog.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "install/controls.h"
+#include "install/paths_dialog.h"
+
+namespace install {
+
+DiskWindow::DiskWindow(QWidget* parent, const DiskRequest& request, const std::string& sourceDir)
+    : QDialog(parent) {
+    setWindowTitle(QString::fromStdString(request.caption));
+    setModal(true);
+    setFont(DialogFont());
+    const DialogUnits u = DialogUnitsOf(font());
+    Place(new QGroupBox(QString::fromStdString(request.groupText), this), u, 10, 8, 155, 38, 101);
+    QPushButton* okay = AddButton(this, u, QStringLiteral("Okay"), true, 65, 56, 42, 14, kIdOkay);
+    path_ = Place(new QLineEdit(QString::fromStdString(sourceDir), this), u, 43, 27, 111, 12, 103);
+    AddText(this, u, QStringLiteral("Path:"), TextStyle::Right, 20, 29, 18, 8);
+    SizeAndCentre(this, u, 173, 78);
+    path_->setFocus();
+    connect(okay, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+std::string DiskWindow::Path() const { return path_->text().toStdString(); }
+
+}  // namespace install

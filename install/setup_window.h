@@ -1,0 +1,53 @@
+// SetupWindow "Installer": frameless over the whole screen, painting the backdrop of the
+// script's [Graphics]: the colour bands, the logo, COPYRIGHT and HEADLINE. The dialogs of
+// the setup stand in front of it.
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+#include <optional>
+
+#include "install/core/backdrop.h"
+#include "install/core/logo.h"
+#include "install/core/script.h"
+
+namespace install {
+
+class SetupWindow : public QWidget {
+    Q_OBJECT
+public:
+    SetupWindow(const InstallScript& script, std::optional<Logo> logo, QWidget* parent = nullptr);
+
+    // Covers the screen it is on (or the primary one) and shows itself.
+    void ShowFullScreen();
+
+    // While the setup runs, the window cannot be closed; afterwards it can.
+    void SetClosable(bool closable) { closable_ = closable; }
+
+    // The headline's font for a window width: a bold italic sans-serif whose cells are
+    // HeadlineHeight pixels tall.
+    static QFont HeadlineFont(int windowWidth);
+    const ScreenAnchor& Anchor(int position) const { return anchors_[position]; }
+    const QImage& LogoImage() const { return logoImage_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void DrawShadowedText(QPainter& p, const QString& text, int position, const QFont& font);
+
+    QString headline_, copyright_;
+    int logoPos_, headPos_, copyPos_;
+    RgbColor color_;
+    QImage logoImage_;  // null: no logo
+    int width_ = 0, height_ = 0;
+    ScreenAnchor anchors_[6] = {};
+    bool closable_ = false;
+};
+
+// The logo as an image with its own colours; null when it is too large to hold.
+QImage LogoToImage(const Logo& logo);
+
+}  // namespace install

@@ -1,0 +1,102 @@
+// The host of the setup core in the window.
+#include "install/window_host.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QInputDevice>
+#include <QMessageBox>
+#include <QScreen>
+#include <iostream>
+
+#include "install/disk_dialog.h"
+#include "install/installing_dialog.h"
+#include "install/options_dialog.h"
+#include "install/paths_dialog.h"
+
+namespace install {
+
+bool ShowSetupMessage(QWidget* owner, const SetupMessage& m) {
+    static const QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Warning,
+                                               QMessageBox::Information, QMessageBox::Question};
+    QMessageBox box(kIcons[static_cast<int>(m.icon)], QString::fromStdString(m.caption),
+                    QString::fromStdString(m.text),
+                    m.okayCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);  // texts from the script are shown as written
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(m.okayCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    // What once held up the whole system now holds up this program, which is all there is
+    // to hold up.
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Ok;
+}
+
+ScreenFacts ScreenFactsOf(const QWidget* widget) {
+    QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    ScreenFacts facts;
+    if (screen) {
+        const QSize pixels = screen->size() * screen->devicePixelRatio();
+        facts.width = pixels.width();
+        facts.height = pixels.height();
+        facts.colorBits = screen->depth();
+    }
+    for (const QInputDevice* device : QInputDevice::devices())
+        if (device->type() == QInputDevice::DeviceType::Mouse ||
+            device->type() == QInputDevice::DeviceType::TouchPad)
+            facts.mouse = true;
+    return facts;
+}
+
+QWidget* WindowHost::Front() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : window_;
+}
+
+bool WindowHost::ShowMessage(const SetupMessage& message) { return ShowSetupMessage(Front(), message); }
+
+void WindowHost::Notice(std::string_view text) { std::cerr << "Notice: " << text << std::endl; }
+
+DialogOutcome WindowHost::RunPathsDialog(PathsDialog& dialog) {
+    PathsWindow window(Front(), dialog);
+    return window.exec() == QDialog::Accepted ? DialogOutcome::Continue : DialogOutcome::Stop;
+}
+
+DialogOutcome WindowHost::RunOptionsDialog(const OptionsDialog& dialog, std::vector<uint8_t>& flags) {
+    OptionsWindow window(Front(), dialog, flags);
+    return window.exec() == QDialog::Accepted ? DialogOutcome::Continue : DialogOutcome::Stop;
+}
+
+std::optional<ScreenFacts> WindowHost::Screen() { return ScreenFactsOf(window_); }
+
+bool WindowHost::RunInstallingDialog(const std::string& caption, const std::function<void()>& startCopy) {
+    InstallingWindow window(Front(), caption);
+    installing_ = &window;
+    window.RunCopy(startCopy);
+    installing_ = nullptr;
+    return true;
+}
+
+void WindowHost::ShowCopyPaths(std::string_view source, std::string_view destination) {
+    if (installing_) installing_->ShowCopyPaths(source, destination);
+}
+
+void WindowHost::ClearProgress() {
+    if (installing_) installing_->ClearProgress();
+}
+
+void WindowHost::DrawBar(const BarDrawing& drawing) {
+    if (installing_) installing_->DrawBar(drawing);
+}
+
+bool WindowHost::PumpMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return installing_ && installing_->TakeQuitRequest();
+}
+
+bool WindowHost::AskForDisk(const DiskRequest& request, std::string& sourceDir) {
+    DiskWindow window(Front(), request, sourceDir);
+    window.exec();
+    sourceDir = window.Path();
+    return true;
+}
+
+}  // namespace install
