@@ -8,6 +8,11 @@ class QWidget;
 
 namespace install {
 
+// The ids the dialogs share: the default button, and the button that Esc and the close
+// box stand for.
+constexpr int kIdOkay = 1;
+constexpr int kIdCancel = 2;
+
 struct DialogUnits {
     int bx = 8;   // the average character width
     int by = 16;  // the character height

@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "install/controls.h"
-#include "install/paths_dialog.h"
 
 namespace install {
 

@@ -8,7 +8,6 @@
 #include <QThread>
 
 #include "install/controls.h"
-#include "install/paths_dialog.h"
 
 namespace install {
 namespace {

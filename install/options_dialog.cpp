@@ -7,7 +7,6 @@
 
 #include "install/controls.h"
 #include "install/core/script.h"
-#include "install/paths_dialog.h"
 
 namespace install {
 

@@ -8,11 +8,6 @@ class QLineEdit;
 
 namespace install {
 
-// The ids the dialogs share: the default button, and the button that Esc and the close
-// box stand for.
-constexpr int kIdOkay = 1;
-constexpr int kIdCancel = 2;
-
 class PathsWindow : public QDialog {
     Q_OBJECT
 public:

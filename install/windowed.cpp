@@ -64,8 +64,7 @@ void RunSetupInWindow(Setup& setup, SetupWindow& window) {
 
 int RunWindowed(int argc, char** argv, const Options& options) {
     if (!DisplayAvailable()) {
-        std::cerr << "install: there is no display to show the setup on; run it with --unattended.\n"
-                  << kUsage;
+        std::cerr << "install: there is no display to show the setup on; run it with --unattended.\n";
         return kExitUsage;
     }
     QApplication app(argc, argv);
