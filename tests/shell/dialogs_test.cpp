@@ -1,6 +1,5 @@
 // The dialogs: the four question dialogs, the file dialogs, "Edit Script...", the
 // About box and the help window with its document.
-// The engine before Qt: its headers use names that Qt defines as macros ("slots").
 #include "base/number_text.h"
 #include "engine/choice_names.h"
 #include "engine/commands.h"
@@ -179,7 +178,7 @@ Q_DECLARE_METATYPE(std::vector<Placed>)
 class DialogsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() {
         const DialogUnits u = DialogBaseUnits(QApplication::font());
         qInfo("application font %s: dialog base units bx = %d, by = %d",
