@@ -285,6 +285,8 @@ void MainWindow::ShowPreview() {
 
 DisplayWindow* MainWindow::OpenDisplay() {
     if (display_) {
+        // The window keeps its size; what it shows follows the image's.
+        display_->View().Place(QPoint(0, 0), QSize(p_.images.image.width, p_.images.image.height));
         display_->raise();
         display_->activateWindow();
         display_->setFocus(Qt::OtherFocusReason);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QThread>
 #include <QWidget>
 
 #include "engine/commands.h"
@@ -202,6 +203,17 @@ void QtHost::EditScript(std::string& scriptPath) { dialogs.editScript(window_, s
 
 void QtHost::ShowCycleFrame() {
     if (window_) window_->CycleFrameShown();
+}
+
+void QtHost::CyclingWait(int units) {
+    // The window goes on answering while it waits; Tab, Esc or Space end the wait.
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 wait = static_cast<qint64>(units) * kCycleUnitMicroseconds * 1000;
+    while (waited.nsecsElapsed() < wait && p_ && p_->palette.CyclingActive && !closeWanted_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
 }
 
 std::optional<std::string> QtHost::AskOpenFile(const FileQuestion& q) {

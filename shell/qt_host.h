@@ -44,6 +44,9 @@ class QtHost final : public QObject, public Host {
 public:
     static constexpr int kPumpMs = 10;     // events are taken at most this often
     static constexpr int kRepaintMs = 16;  // plotted rows are shown at most this often
+    // One delay unit of colour cycling, in microseconds: the pointer's x over the main
+    // window is the number of units between frames.
+    static constexpr int kCycleUnitMicroseconds = 500;
 
     QtHost();
     ~QtHost() override;
@@ -82,6 +85,7 @@ public:
     void RequestClose() override;
     void EditScript(std::string& scriptPath) override;
     void ShowCycleFrame() override;
+    void CyclingWait(int units) override;
     std::optional<std::string> AskOpenFile(const FileQuestion& q) override;
     std::optional<std::string> AskSaveFile(const FileQuestion& q) override;
     std::optional<std::string> AskSetToSave(const std::vector<std::string>& names) override;

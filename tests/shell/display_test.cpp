@@ -1,0 +1,286 @@
+// Generation into the views on the offscreen platform: the display window and its
+// pixels (the same as pixloom-batch writes), stopping a generation or a script with Esc
+// or Space, closing while one runs, rows shown as they are made, colour cycling.
+#include "shell_fixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+
+#include "engine/buffers.h"
+#include "palette/palette_table.h"
+#include "shell/display_window.h"
+#include "shell/function_list_view.h"
+#include "shell/my_button.h"
+
+namespace pixloom::shell::test {
+
+class DisplayTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void GenerateShowsTheImageThroughThePalette();
+    void ScriptFromTheWindowWritesWhatBatchWrites();
+    void DisplayKeepsItsPlaceTitleAndSize();
+    void KeysStopARunningGeneration_data();
+    void KeysStopARunningGeneration();
+    void EscStopsAScript();
+    void CloseDuringAGenerationStopsItFirst();
+    void RowsAppearWhileTheyAreMade();
+    void TabCyclesTheColoursUntilEsc();
+};
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text) {
+    QFile f(QString::fromStdString(path));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+QByteArray ReadFile(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs pixloom-batch on a script in dir, with a settings folder of its own.
+void RunBatch(const QString& dir, const std::string& script) {
+    QProcess batch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/batch-config"));
+    batch.setProcessEnvironment(env);
+    batch.setWorkingDirectory(dir);
+    batch.start(QStringLiteral(PIXLOOM_BATCH), {QString::fromStdString(script)});
+    QVERIFY(batch.waitForFinished(60000));
+    QCOMPARE(batch.exitCode(), 0);
+}
+
+// The pixel bytes of an 8-bit BMP whose width is a multiple of 4, bottom row first.
+QByteArray BmpPixels(const QByteArray& bmp) {
+    if (bmp.size() < 54) return {};
+    const auto offset = static_cast<quint32>(static_cast<uchar>(bmp[10])) |
+                        static_cast<quint32>(static_cast<uchar>(bmp[11])) << 8;
+    return bmp.mid(static_cast<qsizetype>(offset));
+}
+
+// True when every pixel of the window shows the palette colour of its buffer byte (the
+// picture drawn from the window's top-left corner, clipped by it).
+bool ShowsBuffer(DisplayWindow& d, const Program& p) {
+    const QImage shot = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const PixelBuffer& b = p.images.image;
+    for (int y = 0; y < std::min(b.height, shot.height()); ++y)
+        for (int x = 0; x < std::min(b.width, shot.width()); ++x) {
+            const uint8_t v = b.pixels[static_cast<size_t>((b.height - 1 - y) * b.width + x)];
+            const PaletteEntry e = EntryOrBlack(p, v);
+            if (shot.pixel(x, y) != qRgb(e.red, e.green, e.blue)) return false;
+        }
+    return true;
+}
+
+void SelectRow(ShellFixture& f, int row) { f.w().List()->setCurrentRow(row); }
+
+void BigImage(ShellFixture& f, int width, int height) {
+    f.p().settings.ImageWidth = static_cast<int16_t>(width);
+    f.p().settings.ImageHeight = static_cast<int16_t>(height);
+    AllocateImage(f.p(), width, height);
+}
+
+}  // namespace
+
+void DisplayTest::GenerateShowsTheImageThroughThePalette() {
+    ShellFixture f;
+    SelectRow(f, 8);     // Clouds
+    f.w().Command(306);  // a red ramp: every channel matters
+    f.w().Command(1010);
+    DisplayWindow* d = f.w().Display();
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Pixloom Image: 320x200"));
+    QCOMPARE(d->size(), QSize(320, 200));
+    QVERIFY(ShowsBuffer(*d, f.p()));
+
+    // pixloom-batch makes the same picture from the same settings.
+    const QString dir = f.dir.path();
+    WriteFile(f.Path("clouds.pxs"), "/clouds\n!Palette Red\n!Generate\n!Save clouds\n");
+    RunBatch(dir, f.Path("clouds.pxs"));
+    const QByteArray batch = BmpPixels(ReadFile(f.Path("CLOUDS.BMP")));
+    QCOMPARE(batch.size(), qsizetype(320 * 200));
+    QVERIFY(std::equal(batch.begin(), batch.end(), f.p().images.image.pixels.begin(),
+                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+
+    // A palette change recolours the open display without a new picture.
+    f.w().Command(303);
+    QVERIFY(ShowsBuffer(*d, f.p()));
+}
+
+void DisplayTest::ScriptFromTheWindowWritesWhatBatchWrites() {
+    ShellFixture f;
+    const std::string script =
+        "/marble\n!Wave_Type Triangle\n!Image 64 48\n!Generate\n!Save window\n/static\n!Generate\n!Save "
+        "static\n";
+    WriteFile(f.Path("w.pxs"), script);
+    QDir::setCurrent(f.dir.path());
+    f.files.push_back(f.Path("w.pxs"));
+    f.w().Command(666);
+    QVERIFY(!f.p().script.ScriptRunning);
+    QVERIFY(f.w().Display() != nullptr);
+    QVERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+    QDir().mkdir(f.dir.path() + QStringLiteral("/b"));
+    RunBatch(f.dir.path() + QStringLiteral("/b"), f.Path("w.pxs"));
+    for (const char* name : {"WINDOW.BMP", "STATIC.BMP"}) {
+        const QByteArray mine = ReadFile(f.Path(name));
+        QVERIFY(!mine.isEmpty());
+        if (std::string(name) == "STATIC.BMP") continue;  // Static draws from the clock's seed
+        QCOMPARE(mine, ReadFile(f.Path(std::string("b/") + name)));
+    }
+}
+
+void DisplayTest::DisplayKeepsItsPlaceTitleAndSize() {
+    ShellFixture f;
+    f.w().Command(1010);
+    DisplayWindow* d = f.w().Display();
+    QVERIFY(d);
+    QCOMPARE(d->pos(), f.w().screen()->geometry().topLeft());
+    d->move(100, 80);
+    QTest::keyClick(f.w().Canvas(), Qt::Key_Escape);
+    QTRY_VERIFY(f.w().Display() == nullptr);
+    QTest::keyClick(f.w().Canvas(), Qt::Key_Escape);  // nothing open: nothing happens
+    f.w().Command(1010);
+    QVERIFY(f.w().Display() != nullptr);
+    QCOMPARE(f.w().Display()->pos(), QPoint(100, 80));
+    // A new image size while open: title and size stay, the picture is clipped.
+    BigImage(f, 400, 300);
+    f.w().Command(1010);
+    QCOMPARE(f.w().Display()->windowTitle(), QStringLiteral("Pixloom Image: 320x200"));
+    QCOMPARE(f.w().Display()->size(), QSize(320, 200));
+    // A key in the display window has its usual effect: U undoes.
+    const std::vector<uint8_t> before = f.p().images.undo.pixels;
+    QTest::keyClick(f.w().Display(), Qt::Key_U);
+    QTRY_VERIFY(f.p().images.image.pixels == before);
+}
+
+void DisplayTest::KeysStopARunningGeneration_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("Esc, full image") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Space, full image") << int(Qt::Key_Space) << false;
+    QTest::newRow("Space, preview") << int(Qt::Key_Space) << true;
+}
+
+void DisplayTest::KeysStopARunningGeneration() {
+    QFETCH(int, key);
+    QFETCH(bool, preview);
+    ShellFixture f;
+    SelectRow(f, 8);
+    if (preview) {
+        f.p().settings.PreviewWidth = f.p().settings.PreviewHeight = 1500;
+        AllocatePreview(f.p(), 1500, 1500);
+    } else {
+        BigImage(f, 1600, 1600);
+    }
+    int clicksRefused = 0;
+    QTimer::singleShot(0, f.w().Canvas(), [&] {
+        QTest::mouseClick(f.w().Button(1001), Qt::LeftButton);  // refused while it runs
+        QTest::keyClick(f.w().Canvas(), Qt::Key_A);             // ignored
+        clicksRefused = f.p().settings.Generating ? 1 : -1;
+        QTest::keyClick(f.w().Canvas(), Qt::Key(key));
+    });
+    f.w().Command(preview ? 1001 : 1010);
+    QCOMPARE(clicksRefused, 1);
+    QVERIFY(f.p().settings.AbortRequested);
+    const PixelBuffer& b = preview ? f.p().images.preview : f.p().images.image;
+    auto row = [&](int r) {
+        return std::vector<uint8_t>(b.pixels.begin() + r * b.width, b.pixels.begin() + (r + 1) * b.width);
+    };
+    QVERIFY(row(0) != std::vector<uint8_t>(static_cast<size_t>(b.width), 0));
+    QVERIFY(row(b.height - 1) == std::vector<uint8_t>(static_cast<size_t>(b.width), 0));
+    QTest::qWait(20);  // the refused click posted nothing
+    QVERIFY(!f.p().settings.Generating);
+}
+
+void DisplayTest::EscStopsAScript() {
+    ShellFixture f;
+    QDir::setCurrent(f.dir.path());
+    WriteFile(f.Path("long.pxs"),
+              "/clouds\n!Image 1600 1600\n!Generate\n!Save first\n!Generate\n!Save second\n");
+    f.files.push_back(f.Path("long.pxs"));
+    QTimer::singleShot(0, f.w().Canvas(), [&] { QTest::keyClick(f.w().Canvas(), Qt::Key_Escape); });
+    f.w().Command(666);
+    QVERIFY(!f.p().script.ScriptRunning);
+    QVERIFY(!QFile::exists(f.dir.path() + QStringLiteral("/FIRST.BMP")));
+    QVERIFY(!QFile::exists(f.dir.path() + QStringLiteral("/SECOND.BMP")));
+}
+
+void DisplayTest::CloseDuringAGenerationStopsItFirst() {
+    ShellFixture f;
+    SelectRow(f, 8);
+    BigImage(f, 1600, 1600);
+    bool refused = false;
+    QTimer::singleShot(0, f.w().Canvas(), [&] {
+        refused = !f.w().close();
+        if (f.w().Display()) f.w().Display()->close();  // its surface is in use: it stays
+    });
+    f.w().Command(1010);
+    QVERIFY(refused);
+    QVERIFY(f.p().settings.AbortRequested);
+    QTRY_VERIFY(!f.w().isVisible());
+    QVERIFY(f.w().Display() == nullptr);
+    QVERIFY(ReadFile(f.p().settingsPath).contains("Last=9"));
+}
+
+void DisplayTest::RowsAppearWhileTheyAreMade() {
+    ShellFixture f;
+    SelectRow(f, 8);
+    f.w().Command(1011);  // open the display first
+    BigImage(f, 320, 1200);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    f.w().Display()->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    f.w().Command(1010);
+    const qint64 ms = clock.elapsed();
+    // Repaints while it ran, but never more than one every 16 ms.
+    QVERIFY2(counter.paints >= 1, qPrintable(QString::number(ms)));
+    QVERIFY(counter.paints <= ms / 16 + 2);
+    QTRY_VERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+}
+
+void DisplayTest::TabCyclesTheColoursUntilEsc() {
+    ShellFixture f;
+    f.w().Command(1010);
+    const std::vector<PaletteEntry> before = f.p().palette.table;
+    QTest::mouseMove(f.w().Canvas(), QPoint(40, 300));  // 40 delay units between frames
+    QCOMPARE(f.p().palette.PointerX, 40);
+    QTimer::singleShot(60, f.w().Canvas(), [&] { QTest::keyClick(f.w().Canvas(), Qt::Key_Escape); });
+    QTest::keyClick(f.w().Canvas(), Qt::Key_Tab);
+    QTRY_VERIFY(!f.p().palette.CyclingActive);
+    QCOMPARE(f.p().settings.PaletteType, 10);
+    QVERIFY(f.w().Action(311)->isChecked());
+    QVERIFY(!f.w().Action(301)->isChecked());
+    // The colours moved toward index 0 by the frames shown, and the views show them.
+    const std::vector<PaletteEntry>& after = f.p().palette.table;
+    const int n = static_cast<int>(after.size());
+    auto shiftedBy = [&](int s) {
+        for (int i = 0; i + s < n; ++i) {
+            const PaletteEntry &a = after[static_cast<size_t>(i)], &b = before[static_cast<size_t>(i + s)];
+            if (a.red != b.red || a.green != b.green || a.blue != b.blue) return false;
+        }
+        return true;
+    };
+    int shift = 1;
+    while (shift < n - 20 && !shiftedBy(shift)) ++shift;
+    QVERIFY(shift < n - 20);
+    QVERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+    // The display stayed open: Esc ended cycling, nothing else.
+    QVERIFY(f.w().Display() != nullptr);
+}
+
+}  // namespace pixloom::shell::test
+
+QTEST_MAIN(pixloom::shell::test::DisplayTest)
+#include "display_test.moc"
