@@ -14,6 +14,11 @@
 #include "shell/dialogs.h"
 #include "shell/file_dialogs.h"
 #include "shell/help_viewer.h"
+#include "shell/layout_units.h"
+#include "shell/main_menu.h"
+#include "shell/main_window.h"
+#include "shell/my_button.h"
+#include "shell/qt_host.h"
 #include "shell/question_dialogs.h"
 #include "shell/script_editor.h"
 
@@ -734,6 +739,20 @@ private Q_SLOTS:
                 if (!c.script.empty()) QVERIFY2(doc.contains(code(c.script)), c.script.data());
             }
         for (const Accelerator& a : kAccelerators) QVERIFY(doc.contains(QString("Alt+") + a.letter));
+
+        // Every menu item and every button of the main window, by its text.
+        const auto shown = [](QString text) { return text.remove('&').section('\t', 0, 0); };
+        for (const MenuEntry& e : MainMenuTable())
+            if (e.text) QVERIFY2(doc.contains(shown(QString::fromUtf8(e.text))), e.text);
+        QTemporaryDir dir;
+        QtHost qtHost;
+        Program program(qtHost);
+        program.settingsPath = dir.filePath("pixloom.ini").toStdString();
+        InstallModules(program);
+        MainWindow window(program, qtHost, Units(), 1u);
+        const QList<MyButton*> buttons = window.findChildren<MyButton*>();
+        QVERIFY(buttons.size() >= 12);
+        for (const MyButton* b : buttons) QVERIFY2(doc.contains(shown(b->Text())), qPrintable(b->Text()));
     }
 };
 
