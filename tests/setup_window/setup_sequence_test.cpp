@@ -151,6 +151,11 @@ void SetupSequenceTest::fullInstallThroughTheDialogs() {
                     QCOMPARE(drawing.pixel(r.left + filled - 1, r.top + 2), qRgb(0, 0, 0));
                     QVERIFY(drawing.pixel(r.left + filled + 1, r.top + 2) != qRgb(0, 0, 255));
                     sawProgress = true;
+                    if (qEnvironmentVariableIsSet("SETUP_GRABS")) {
+                        const QString to = qEnvironmentVariable("SETUP_GRABS");
+                        installing->grab().save(to + "/installing.png");
+                        d->grab().save(to + "/disk-request.png");
+                    }
                     DialogDriver::SetText(d, 103, disks.QPath("disk2"));
                     DialogDriver::Click(d, install::kIdOkay);
                 })

@@ -1,0 +1,197 @@
+// The setup's four dialogs: every control in its place in dialog units, with its id,
+// text and default button; the Options dialog moved for its number of options; the bars
+// of the Installing dialog drawn and their texts erased pixel for pixel.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include "install/disk_dialog.h"
+#include "install/installing_dialog.h"
+#include "install/options_dialog.h"
+#include "install/paths_dialog.h"
+
+using install::ControlById;
+using install::DialogUnits;
+
+namespace {
+
+struct Control {
+    int id;
+    const char* type;  // class name
+    QString text;
+    int x, y, width, height;
+    bool isDefault = false;
+};
+
+QString TextOf(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    return {};
+}
+
+void CheckControls(QDialog& dialog, const std::vector<Control>& controls) {
+    const DialogUnits u = install::DialogUnitsOf(dialog.font());
+    for (const Control& c : controls) {
+        QWidget* w = ControlById(&dialog, c.id);
+        QVERIFY2(w, qPrintable(QString::number(c.id)));
+        QVERIFY2(w->inherits(c.type), qPrintable(QString::number(c.id)));
+        QCOMPARE(TextOf(w), c.text);
+        QCOMPARE(w->geometry(), u.Rect(c.x, c.y, c.width, c.height));
+        if (auto* b = qobject_cast<QPushButton*>(w)) QCOMPARE(b->isDefault(), c.isDefault);
+    }
+}
+
+void CheckSizeAndCentre(QDialog& dialog, int width, int height) {
+    const DialogUnits u = install::DialogUnitsOf(dialog.font());
+    QCOMPARE(dialog.size(), QSize(u.X(width), u.Y(height)));
+    const QRect screen = dialog.screen()->geometry();
+    QCOMPARE(dialog.pos(), QPoint((screen.width() - u.X(width)) / 2, (screen.height() - u.Y(height)) / 2));
+}
+
+}  // namespace
+
+class SetupDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void paths();
+    void diskRequestHasOnlyOkay();
+    void optionsMovedForTheirNumber();
+    void installing();
+    void barsDrawnAndTextsErased();
+};
+
+void SetupDialogsTest::paths() {
+    install::PathsDialog d{"App - Paths", "/from", "/to",
+                           [](const std::string&, const std::string&) { return false; }};
+    install::PathsWindow dialog(nullptr, d);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("App - Paths"));
+    CheckControls(dialog, {{101, "QLineEdit", "/from", 43, 42, 120, 12},
+                           {102, "QLineEdit", "/to", 43, 61, 120, 12},
+                           {1, "QPushButton", "Continue", 17, 97, 46, 14, true},
+                           {2, "QPushButton", "&Quit", 116, 97, 46, 14}});
+    CheckSizeAndCentre(dialog, 179, 120);
+    QStringList texts;
+    for (auto* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    for (const char* t :
+         {"From:", "To:",
+          "Enter the source and destination directories.  The default paths should be appropriate "
+          "for most systems.",
+          "Clicking 'Quit' will exit the installer."})
+        QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+    // Every text fits its box in the dialogs' face.
+    for (auto* label : dialog.findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+}
+
+void SetupDialogsTest::diskRequestHasOnlyOkay() {
+    install::DiskWindow dialog(nullptr, {"App - Disk query", "Enter Disk #2 (Data)"}, "/disks/one/");
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("App - Disk query"));
+    CheckControls(dialog, {{101, "QGroupBox", "Enter Disk #2 (Data)", 10, 8, 155, 38},
+                           {1, "QPushButton", "Okay", 65, 56, 42, 14, true},
+                           {103, "QLineEdit", "/disks/one/", 43, 27, 111, 12}});
+    CheckSizeAndCentre(dialog, 173, 78);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.close());
+    static_cast<QLineEdit*>(ControlById(&dialog, 103))->setText("/disks/two");
+    QTest::mouseClick(static_cast<QPushButton*>(ControlById(&dialog, 1)), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Path(), std::string("/disks/two"));
+}
+
+void SetupDialogsTest::optionsMovedForTheirNumber() {
+    std::vector<uint8_t> flags = {1, 0, 1};
+    const install::OptionsDialog d{"App - Options", {"One", "Two", "Three"}, install::OptionsLayoutFor(3)};
+    install::OptionsWindow dialog(nullptr, d, flags);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("App - Options"));
+    // Three options: the group box 63 units high, the buttons at 76, the dialog 112.
+    CheckControls(dialog, {{111, "QGroupBox", "Install Options", 8, 6, 166, 63},
+                           {1, "QPushButton", "Continue", 8, 76, 48, 14, true},
+                           {2, "QPushButton", "Abort", 126, 76, 48, 14},
+                           {101, "QCheckBox", "One", 12, 20, 158, 12},
+                           {102, "QCheckBox", "Two", 12, 36, 158, 12},
+                           {103, "QCheckBox", "Three", 12, 52, 158, 12}});
+    CheckSizeAndCentre(dialog, 183, 112 - 14);
+    dialog.show();
+    for (int id = 101; id <= 110; ++id) {
+        auto* box = qobject_cast<QCheckBox*>(ControlById(&dialog, id));
+        QVERIFY(box);
+        QCOMPARE(box->isVisible(), id <= 103);
+        if (id <= 103) QCOMPARE(box->isChecked(), flags[static_cast<size_t>(id - 101)] != 0);
+    }
+    for (int id : {102, 101}) {  // on the box itself
+        QWidget* box = ControlById(&dialog, id);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    }
+    QCOMPARE(flags, (std::vector<uint8_t>{0, 1, 1}));
+    QVERIFY(static_cast<QCheckBox*>(ControlById(&dialog, 102))->isChecked());
+}
+
+void SetupDialogsTest::installing() {
+    install::InstallingWindow dialog(nullptr, "App - Install");
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("App - Install"));
+    CheckControls(dialog, {{101, "QLabel", "", 48, 12, 149, 8},
+                           {102, "QLabel", "", 48, 30, 148, 8},
+                           {103, "QFrame", "", 44, 54, 156, 12},
+                           {104, "QFrame", "", 44, 72, 156, 12},
+                           {2, "QPushButton", "&Quit", 82, 91, 45, 14}});
+    CheckSizeAndCentre(dialog, 210, 112);
+    dialog.ShowCopyPaths("/disk/A&B<b>.TXT", "/dest/A.TXT");
+    QCOMPARE(static_cast<QLabel*>(ControlById(&dialog, 101))->text(), QStringLiteral("/disk/A&B<b>.TXT"));
+    QCOMPARE(static_cast<QLabel*>(ControlById(&dialog, 101))->textFormat(), Qt::PlainText);
+    // "&Quit", Esc and the close box are one request, taken once.
+    QVERIFY(!dialog.TakeQuitRequest());
+    static_cast<QPushButton*>(ControlById(&dialog, 2))->click();
+    QVERIFY(dialog.TakeQuitRequest());
+    QVERIFY(!dialog.TakeQuitRequest());
+    dialog.reject();
+    QVERIFY(dialog.TakeQuitRequest());
+}
+
+void SetupDialogsTest::barsDrawnAndTextsErased() {
+    install::InstallingWindow dialog(nullptr, "App - Install");
+    const QImage& image = dialog.Drawing();
+    const install::PixelRect r = dialog.FrameRect(install::ProgressFrame::PerFile);
+    const int width = r.right - r.left;
+    auto count = [&](QRgb colour) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += image.pixel(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), black = qRgb(0, 0, 0),
+               white = qRgb(255, 255, 255);
+    // Cleared: white inside from one pixel in, the last column and row left alone.
+    QCOMPARE(image.pixel(r.left + 1, r.top + 1), white);
+    QCOMPARE(image.pixel(r.right - 2, r.bottom - 2), white);
+    QCOMPARE(qAlpha(image.pixel(r.right - 1, r.bottom - 1)), 0);
+
+    dialog.DrawBar({install::ProgressBar::PerFile, 50, "0%", "50%"});
+    const int filled = install::FilledWidth(width, 50);
+    QCOMPARE(image.pixel(r.left, r.top), black);  // the outline
+    QCOMPARE(image.pixel(r.left + filled - 1, r.top + 3), black);
+    QCOMPARE(image.pixel(r.left + filled - 1, r.bottom - 1), black);
+    QCOMPARE(image.pixel(r.left + 1, r.top + 1), blue);
+    QCOMPARE(image.pixel(r.left + filled, r.top + 1), white);
+    QVERIFY(count(red) > 0);
+
+    // The old text drawn again in white leaves no trace of red.
+    dialog.DrawBar({install::ProgressBar::PerFile, 50, "50%", ""});
+    QCOMPARE(count(red), 0);
+    // Nothing is filled until the bar is wider than one pixel.
+    dialog.ClearProgress();
+    dialog.DrawBar({install::ProgressBar::PerFile, 0, "", "0%"});
+    QCOMPARE(count(blue), 0);
+    QCOMPARE(image.pixel(r.left + 1, r.top + 1), white);
+}
+
+QTEST_MAIN(SetupDialogsTest)
+#include "setup_dialogs_test.moc"
