@@ -1,5 +1,6 @@
-// pixloom: the desktop program.
+// pixloom [SCRIPT]: the desktop program.
 #include <QApplication>
+#include <QFile>
 #include <ctime>
 
 #include "engine/program.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     InstallModules(p);
     shell::MainWindow window(p, host, shell::Units(), static_cast<unsigned>(std::time(nullptr)));
     window.show();
-    window.PostStartUp();
+    // A script named on the command line (the desktop's "open with") runs after start-up.
+    const QStringList args = QApplication::arguments();
+    window.PostStartUp(args.size() > 1 ? QFile::encodeName(args.at(1)).toStdString() : std::string());
     return QApplication::exec();
 }

@@ -13,6 +13,7 @@
 #include "engine/commands.h"
 #include "engine/generation.h"
 #include "engine/program.h"
+#include "sets/script.h"
 #include "shell/display_window.h"
 #include "shell/function_list_view.h"
 #include "shell/main_menu.h"
@@ -160,8 +161,15 @@ QAction* MainWindow::Action(int id) const {
     return it == actions_.end() ? nullptr : it->second;
 }
 
-void MainWindow::PostStartUp() {
-    QTimer::singleShot(0, this, [this] { StartUpRequest(); });
+void MainWindow::PostStartUp(const std::string& script) {
+    QTimer::singleShot(0, this, [this, script] {
+        StartUpRequest();
+        if (script.empty() || host_.Busy()) return;
+        p_.ScriptPath = script;
+        RunScript(p_, script);
+        UpdateCheckMarks();
+        WorkEnded();
+    });
 }
 
 void MainWindow::StartUpRequest() {

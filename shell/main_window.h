@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "shell/indexed_view.h"
 #include "shell/layout_units.h"
@@ -57,8 +58,9 @@ public:
     QtHost& Host() { return host_; }
     const LayoutUnits& Units() const { return units_; }
 
-    // Posts the start-up request: the About box, then the "Last" function.
-    void PostStartUp();
+    // Posts the start-up request: the About box, then the "Last" function; then, when
+    // script is not empty, runs that script as "Run Script..." would.
+    void PostStartUp(const std::string& script = {});
     void StartUpRequest();
 
     // Carries out a command of a menu item, button or accelerator (now, or posted).

@@ -263,13 +263,14 @@ void MainWindowTest::ModuleButtonsReachTheirModule() {
     ShellFixture f;  // Cross Waves: its buttons double and halve the frequencies
     MyButton* twice = f.w().Panel().Buttons().empty() ? nullptr : f.w().Panel().Buttons().front();
     QVERIFY(twice);
+    const int id = twice->Id();
     const QString before = f.w().Panel().Edit(0)->text();
     QTest::mouseClick(twice, Qt::LeftButton);
     QTRY_VERIFY(f.w().Panel().Edit(0)->text() != before);
     // The same id with another function current does nothing.
     f.w().List()->setCurrentRow(8);
     const std::string clouds = f.p().panel.Text(0);
-    f.w().Command(twice->Id());
+    f.w().Command(id);  // the panel's buttons are gone with it
     QCOMPARE(f.p().panel.Text(0), clouds);
 }
 
