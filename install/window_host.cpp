@@ -39,10 +39,13 @@ ScreenFacts ScreenFactsOf(const QWidget* widget) {
         facts.height = pixels.height();
         facts.colorBits = screen->depth();
     }
-    for (const QInputDevice* device : QInputDevice::devices())
-        if (device->type() == QInputDevice::DeviceType::Mouse ||
-            device->type() == QInputDevice::DeviceType::TouchPad)
-            facts.mouse = true;
+    // X lists a virtual core pointer (and one for synthetic input) whatever is plugged in:
+    // those do not count.
+    for (const QInputDevice* device : QInputDevice::devices()) {
+        const bool pointer = device->type() == QInputDevice::DeviceType::Mouse ||
+                             device->type() == QInputDevice::DeviceType::TouchPad;
+        if (pointer && !device->name().startsWith(QLatin1String("Virtual core"))) facts.mouse = true;
+    }
     return facts;
 }
 

@@ -41,7 +41,8 @@ private:
 bool ShowSetupMessage(QWidget* owner, const SetupMessage& message);
 
 // The facts of the screen widget is on: its size in pixels, its colour depth, and
-// whether a mouse or touchpad is among the input devices.
+// whether a mouse or touchpad is among the input devices (not counting X's virtual core
+// pointers).
 ScreenFacts ScreenFactsOf(const QWidget* widget);
 
 }  // namespace install

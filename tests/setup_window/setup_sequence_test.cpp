@@ -114,6 +114,7 @@ private slots:
     void quitDuringTheCopy_data();
     void quitDuringTheCopy();
     void pathsRefusedStayInTheDialog();
+    void hardwareTestsAskTheScreen();
 };
 
 void SetupSequenceTest::fullInstallThroughTheDialogs() {
@@ -264,6 +265,29 @@ void SetupSequenceTest::pathsRefusedStayInTheDialog() {
     QVERIFY(!disks.Has("dest"));
     for (const auto& s : driver.Shown())
         if (s.messageBox && s.title == paths) QCOMPARE(s.owner, paths);  // owned by the dialog
+}
+
+void SetupSequenceTest::hardwareTestsAskTheScreen() {
+    install::InstallScript script;
+    script.appName = "Hw";
+    script.requireColor = 3;  // more than 256 colours
+    script.requireRes = 3;    // 1024 x 768
+    install::SetupWindow window(script, std::nullopt);
+    install::WindowHost host(&window);
+    install::Setup setup(script, host, QDir::tempPath().toStdString());
+    setup.caption = "Hw - Install";
+    const QScreen* screen = window.screen();
+    const install::ScreenFacts facts = install::ScreenFactsOf(&window);
+    QCOMPARE(facts.width, screen->size().width());
+    QCOMPARE(facts.height, screen->size().height());
+    QCOMPARE(facts.colorBits, screen->depth());
+    const bool wideEnough = facts.width >= 1024 && facts.height >= 768;
+    DialogDriver driver;
+    if (!wideEnough)
+        driver.Box("Hw - Install", QMessageBox::Ok,
+                   "Hardware requirement failure:\nNeed at least 1024x768 resolution");
+    QCOMPARE(install::CheckRequirements(setup), wideEnough && facts.colorBits >= 9);
+    QVERIFY2(driver.Done(), qPrintable(driver.Report()));
 }
 
 QTEST_MAIN(SetupSequenceTest)
