@@ -40,6 +40,9 @@ std::string FieldText(const QLineEdit& field, int limit) {
 
 QuestionDialog::QuestionDialog(QWidget* parent, const QString& caption, QRect unitsRect)
     : QDialog(parent), units_(DialogBaseUnits(QApplication::font())) {
+    // A caption with a close box and a fixed frame: no minimise or maximise boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(caption);
     setFixedSize(units_.X(unitsRect.width()), units_.Y(unitsRect.height()));
     place_ = QPoint(units_.X(unitsRect.x()), units_.Y(unitsRect.y()));

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -11,18 +12,41 @@
 namespace pixloom::shell {
 namespace {
 
-bool StartDetached(const Command& command) {
-    return QProcess::startDetached(command.program, command.arguments);
-}
-
 Launcher& CurrentLauncher() {
-    static Launcher launcher = StartDetached;
+    static Launcher launcher = StartEditor;
     return launcher;
 }
 
 QString Quoted(const QString& path) { return "\"" + path + "\""; }
 
 }  // namespace
+
+bool StartEditor(const Command& command, QWidget* owner) {
+    // Deliberately never deleted while it runs: destroying a QProcess ends its program,
+    // and the editor must outlive this program if the user quits first.
+    auto* process = new QProcess;
+    process->setProgram(command.program);
+    process->setArguments(command.arguments);
+    process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    process->setStandardInputFile(QProcess::nullDevice());
+    const QPointer<QWidget> parent = owner;
+    const QString file = command.arguments.isEmpty() ? QString() : command.arguments.back();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, parent, file](int exitCode, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || exitCode != 0) {
+                             const QString said =
+                                 QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+                             QMessageBox::information(parent, "Error",
+                                                      "Can't open " + Quoted(file) + " in a text editor" +
+                                                          (said.isEmpty() ? QString() : ":\n" + said));
+                         }
+                         process->deleteLater();
+                     });
+    process->start();
+    if (process->waitForStarted()) return true;
+    delete process;
+    return false;
+}
 
 std::string ScriptFileName(const std::string& path) { return WrittenFileName(path, ".PXS"); }
 
@@ -57,7 +81,7 @@ bool OpenInTextEditor(QWidget* parent, const std::string& path) {
     const std::optional<Command> command = TextEditorCommand(
         file, [](const QString& name) { return QStandardPaths::findExecutable(name); },
         qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"));
-    if (!command || !CurrentLauncher()(*command)) {
+    if (!command || !CurrentLauncher()(*command, parent)) {
         QMessageBox::information(parent, "Error",
                                  "Can't start a text editor for " + Quoted(file) +
                                      ": install xdg-utils, or set VISUAL to your editor");

@@ -3,7 +3,8 @@
 // The editor is whatever the desktop opens a text file with: `xdg-open FILE`, or
 // `gio open FILE` where xdg-open is missing. Without either, $VISUAL (or else $EDITOR)
 // runs in `x-terminal-emulator -e`. Each is started with an argument vector (never
-// through a shell) and not waited for. A script that does not exist yet is created
+// through a shell) and not waited for; when the opener itself fails (it finds no
+// editor), the user is told what it said. A script that does not exist yet is created
 // empty first (an existing file is never touched), since an opener needs a file to
 // find the editor for it.
 #pragma once
@@ -34,8 +35,11 @@ std::optional<Command> TextEditorCommand(const QString& path,
                                          const std::function<QString(const QString&)>& findProgram,
                                          const QString& visual, const QString& editor);
 
-// Starts a program without waiting for it; true when it could be started.
-using Launcher = std::function<bool(const Command&)>;
+// Starts the editor's command without waiting for it; true when it could be started.
+// A command that ends with a failure later (an opener that finds no editor) is
+// reported then, on owner, with what it said on its error output.
+bool StartEditor(const Command& command, QWidget* owner);
+using Launcher = std::function<bool(const Command&, QWidget* owner)>;
 // Replaces the launcher (tests record the command instead); returns the previous one.
 Launcher SetLauncher(Launcher launcher);
 

@@ -621,7 +621,7 @@ private Q_SLOTS:
         old.write("/clouds\n");
         old.close();
         std::vector<Command> started;
-        const Launcher previous = SetLauncher([&](const Command& c) {
+        const Launcher previous = SetLauncher([&](const Command& c, QWidget*) {
             started.push_back(c);
             return true;
         });
@@ -655,13 +655,27 @@ private Q_SLOTS:
         QCOMPARE(started.size(), size_t(2));
 
         // An editor that cannot be started is reported.
-        SetLauncher([](const Command&) { return false; });
+        SetLauncher([](const Command&, QWidget*) { return false; });
         SeenMessage seen;
         CloseNextMessage(&seen);
         QVERIFY(!OpenInTextEditor(nullptr, dir.filePath("OLD.PXS").toStdString()));
         QCOMPARE(seen.caption, QString("Error"));
         QVERIFY(seen.text.contains(dir.filePath("OLD.PXS")));
         SetLauncher(previous);
+    }
+
+    // The real launcher: an opener that fails after starting is reported with what it
+    // said; one that cannot start at all is refused at once.
+    void EditorFailure() {
+        const QString ls = QStandardPaths::findExecutable("ls");
+        QVERIFY(!ls.isEmpty());
+        SeenMessage seen;
+        CloseNextMessage(&seen);
+        QVERIFY(StartEditor({ls, {"/no/such/pixloom/FILE.PXS"}}, nullptr));
+        QTRY_COMPARE(seen.caption, QString("Error"));
+        QVERIFY(seen.text.startsWith("Can't open \"/no/such/pixloom/FILE.PXS\" in a text editor:\n"));
+        QVERIFY(seen.text.contains("FILE.PXS", Qt::CaseSensitive));
+        QVERIFY(!StartEditor({"/no/such/pixloom-program", {"x"}}, nullptr));
     }
 
     void About() {
