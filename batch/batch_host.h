@@ -34,6 +34,7 @@ public:
                               MessageIcon icon) override;
     InputEvent TakeInput(AbortMode mode) override;
     bool ScriptStopRequested() override { return Interrupted(); }
+    bool StopPending() override { return Interrupted() && !escapeGiven_; }
     Surface* OpenDisplay() override;
     Surface* PreviewSurface() override { return &surface_; }
     void FocusMainWindow() override;

@@ -67,6 +67,10 @@ public:
     // True when the user has asked to end the running script as a whole (Ctrl-C in a
     // terminal), whatever the generation under way does with its stop.
     virtual bool ScriptStopRequested() { return false; }
+    // Asked now and then while one stretch of work between two abort checks takes long
+    // (a very wide row): true when a stop is waiting that the next TakeInput would
+    // give, without taking it. Then the stop takes effect within that stretch.
+    virtual bool StopPending() { return false; }
 
     // Notifications: the menu check marks, the palette shown, the list row, the
     // parameter panel (fields created, removed or their text changed) and the pictures.

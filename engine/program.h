@@ -11,6 +11,7 @@
 #include "engine/panel.h"
 #include "engine/settings.h"
 #include "engine/shared_random.h"
+#include "engine/worker_pool.h"
 #include "imagefile/image_format.h"
 #include "palette/palette_table.h"
 #include "sets/script_state.h"
@@ -59,6 +60,9 @@ struct Program {
     double Wave(double phase) const { return WaveShape(settings.WaveType, noize, phase); }
     double Noise(double x, double y) const { return FractalNoise(noise, settings.Octaves, x, y); }
     void InitNoise() { pixloom::InitNoise(noise, random, settings.NoiseSeed); }
+
+    // The worker threads of this program's generations (last: they stop first).
+    WorkerPool pool;
 };
 
 }  // namespace pixloom

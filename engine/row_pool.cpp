@@ -2,125 +2,137 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 namespace pixloom {
 namespace {
 
-class Pool {
-public:
-    explicit Pool(int threads) {
-        for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-    }
-    ~Pool() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (auto& t : workers_) t.join();
-    }
-    int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+using Clock = std::chrono::steady_clock;
 
-    void Run(int count, const std::function<void(int)>& job) {
-        uint64_t generation;
-        {
-            std::lock_guard lock(mutex_);
-            job_ = &job;
-            count_ = count;
-            pending_ = count;
-            generation = ++generation_;
-            next_.store(generation << 32);
-        }
-        wake_.notify_all();
-        Drain(&job, count, generation);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-        job_ = nullptr;
-    }
-
-private:
-    // Takes indices of one generation's job until none are left. The generation sits
-    // in the counter's high half, so a worker that wakes late never takes an index of
-    // a later job.
-    void Drain(const std::function<void(int)>* job, int count, uint64_t generation) {
-        int finished = 0;
-        uint64_t v = next_.load();
-        while (true) {
-            if ((v >> 32) != generation || static_cast<int>(v & 0xffffffffu) >= count) break;
-            if (!next_.compare_exchange_weak(v, v + 1)) continue;
-            (*job)(static_cast<int>(v & 0xffffffffu));
-            ++finished;
-            v = next_.load();
-        }
-        if (finished) {
-            std::lock_guard lock(mutex_);
-            pending_ -= finished;
-            if (pending_ == 0) done_.notify_all();
-        }
-    }
-    void Work() {
-        uint64_t seen = 0;
-        while (true) {
-            const std::function<void(int)>* job;
-            int count;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && job_); });
-                if (stopping_) return;
-                seen = generation_;
-                job = job_;
-                count = count_;
-            }
-            Drain(job, count, seen);
-        }
-    }
-
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
-    std::atomic<uint64_t> next_{0};
-    int pending_ = 0;
-    uint64_t generation_ = 0;
-    bool stopping_ = false;
-};
-
-int DefaultThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(n, 1u, 16u));
-}
-
-std::mutex g_poolMutex;
-std::unique_ptr<Pool> g_pool;
-int g_requested = 0;
-
-Pool& GetPool() {
-    std::lock_guard lock(g_poolMutex);
-    if (!g_pool) g_pool = std::make_unique<Pool>(g_requested > 0 ? g_requested : DefaultThreads());
-    return *g_pool;
-}
+// The widest piece of a row computed in one go: a stop waits for at most one piece.
+constexpr int kPieceWidth = 1024;
+// How often the calling thread, waiting for a row, asks whether a stop is waiting.
+constexpr Clock::duration kStopLook = std::chrono::milliseconds(10);
+// A job whose first piece says it takes less than this alone stays on the calling
+// thread: waking the workers would cost more than it gains.
+constexpr Clock::duration kSmallJob = std::chrono::microseconds(1500);
+// Rows computed ahead of the one plotted: at least a few per thread, at most about
+// this many pixels.
+constexpr int64_t kAheadPixels = int64_t{1} << 20;
 
 }  // namespace
 
-void RunParallel(int count, const std::function<void(int)>& job) {
-    Pool& pool = GetPool();
-    if (pool.Threads() <= 1 || count <= 1) {
-        for (int i = 0; i < count; ++i) job(i);
-        return;
+void StreamRows(Program& p, const RowStream& s) {
+    const int width = s.width, height = s.height;
+    if (width <= 0 || height <= 0) return;
+    const int pieces = s.wholeRows ? 1 : (width + kPieceWidth - 1) / kPieceWidth;  // per row
+    const int pieceWidth = (width + pieces - 1) / pieces;
+    const int64_t total = int64_t{height} * pieces;
+    const int threads = ParallelThreads();
+    const int ahead = threads <= 1 ? 1
+                                   : static_cast<int>(std::min<int64_t>(
+                                         height, std::max<int64_t>(kAheadPixels / width, 2 * threads + 2)));
+
+    // Row r is computed into slot r % ahead; done counts its finished pieces.
+    const size_t w = static_cast<size_t>(width);
+    std::vector<int16_t> ring(w * static_cast<size_t>(ahead));
+    std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[static_cast<size_t>(ahead)]);
+    for (int i = 0; i < ahead; ++i) done[static_cast<size_t>(i)].store(0);
+    std::atomic<int64_t> next{0};   // the next piece nobody has taken
+    std::atomic<int> plotted{0};    // rows plotted so far; their slots are free
+    std::atomic<bool> stop{false};  // workers take no more pieces
+    std::mutex mutex;
+    std::condition_variable rowReady, slotFree;
+
+    auto slotRow = [&](int r) { return ring.data() + w * static_cast<size_t>(r % ahead); };
+    auto doneOf = [&](int r) -> std::atomic<int>& { return done[static_cast<size_t>(r % ahead)]; };
+    auto computePiece = [&](int64_t i) {
+        const int r = static_cast<int>(i / pieces);
+        const int c0 = static_cast<int>(i % pieces) * pieceWidth;
+        s.compute(r, c0, std::min(width, c0 + pieceWidth), slotRow(r));
+        if (doneOf(r).fetch_add(1) + 1 == pieces) {
+            std::lock_guard lock(mutex);
+            rowReady.notify_one();
+        }
+    };
+
+    auto work = [&](int) {
+        while (!stop.load()) {
+            const int64_t i = next.fetch_add(1);
+            if (i >= total) return;
+            const int r = static_cast<int>(i / pieces);
+            if (r >= plotted.load() + ahead) {
+                std::unique_lock lock(mutex);
+                slotFree.wait(lock, [&] { return stop.load() || r < plotted.load() + ahead; });
+                if (stop.load()) return;
+            }
+            computePiece(i);
+        }
+    };
+
+    auto caller = [&] {
+        Clock::time_point looked = Clock::now();
+        // While row r is not ready: true when a stop has come in (asked at most every
+        // kStopLook) and the abort check took it.
+        auto stoppedWithin = [&] {
+            const Clock::time_point now = Clock::now();
+            if (now - looked < kStopLook) return false;
+            looked = now;
+            return p.host.StopPending() && AbortCheck(p);
+        };
+        for (int r = 0; r < height; ++r) {
+            std::atomic<int>& ready = doneOf(r);
+            while (ready.load() < pieces) {
+                int64_t i = next.load();
+                if (i < int64_t{r + 1} * pieces) {
+                    // A piece of this row nobody has taken: compute it here.
+                    if (next.compare_exchange_weak(i, i + 1)) computePiece(i);
+                } else {
+                    std::unique_lock lock(mutex);
+                    rowReady.wait_for(lock, kStopLook, [&] { return ready.load() >= pieces; });
+                }
+                if (ready.load() < pieces && stoppedWithin()) return;
+            }
+            s.plot(r, slotRow(r));
+            ready.store(0);
+            {
+                std::lock_guard lock(mutex);
+                plotted.store(r + 1);
+            }
+            slotFree.notify_all();
+            if (AbortCheck(p)) return;
+            looked = Clock::now();
+        }
+    };
+
+    int helpers = threads - 1;
+    if (helpers > 0 && !ParallelThreadsForced()) {
+        // The first piece, timed on this thread, tells how large the job is.
+        const Clock::time_point start = Clock::now();
+        computePiece(next.fetch_add(1));
+        if (Clock::now() - start < kSmallJob / total) helpers = 0;
     }
-    pool.Run(count, job);
-}
-
-int ParallelThreads() { return GetPool().Threads(); }
-
-void SetParallelThreads(int threads) {
-    std::lock_guard lock(g_poolMutex);
-    g_requested = threads;
-    g_pool.reset();
+    // On every way out of the caller the workers stop taking pieces.
+    auto callerThenStop = [&] {
+        struct StopWorkers {
+            std::atomic<bool>& stop;
+            std::mutex& mutex;
+            std::condition_variable& slotFree;
+            ~StopWorkers() {
+                {
+                    std::lock_guard lock(mutex);
+                    stop.store(true);
+                }
+                slotFree.notify_all();
+            }
+        } stopWorkers{stop, mutex, slotFree};
+        caller();
+    };
+    p.pool.Run(helpers, work, callerThenStop);
 }
 
 }  // namespace pixloom

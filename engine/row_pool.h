@@ -1,53 +1,66 @@
-// A small pool of worker threads for generators whose pixels depend only on their
-// position: rows are computed on several cores and plotted in row order on the
-// calling thread, so the picture is byte-identical to a single-core run and the
-// abort check still runs between rows.
+// Rows computed on several cores and plotted in row order on the calling thread, for
+// generators whose pixels depend only on their position: the picture is byte-identical
+// to a single-core run and the abort check still runs after every row.
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
+#include <type_traits>
 
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
+#include "engine/worker_pool.h"
 
 namespace pixloom {
 
-// Runs job(0) .. job(count - 1), spread over the pool, and waits for all of them.
-void RunParallel(int count, const std::function<void(int)>& job);
-// Worker threads in use (1 means everything runs on the calling thread).
-int ParallelThreads();
-// 0 chooses the number of cores; 1 turns the pool off.
-void SetParallelThreads(int threads);
+// Runs job(0) .. job(count - 1), spread over the program's pool, and waits for all.
+inline void RunParallel(Program& p, int count, const std::function<void(int)>& job) {
+    p.pool.ForEach(count, job);
+}
 
-// compute(row, out) fills out[0 .. width-1] with the palette indices of one row; it
-// runs on several threads at once and must only read shared state. Each row is then
-// written with PlotPixel, in row order, followed by AbortCheck; an abort stops after
-// that row, as in a single-threaded loop.
+// The rows of one generation, as StreamRows takes them.
+struct RowStream {
+    int width = 0, height = 0;
+    // Fills row[c0 .. c1 - 1] of row r (row points at column 0); runs on several
+    // threads at once, for pieces of rows in any order.
+    std::function<void(int r, int c0, int c1, int16_t* row)> compute;
+    // True when compute can only fill whole rows (c0 = 0, c1 = width).
+    bool wholeRows = false;
+    // Writes row r, on the calling thread, in row order.
+    std::function<void(int r, const int16_t* row)> plot;
+};
+
+// Computes the rows ahead on the pool while the calling thread plots them in order,
+// running AbortCheck after each row; an abort stops after that row, as in a
+// single-threaded loop. A row wider than a piece is shared out in pieces, and while
+// the calling thread waits for one it asks the host now and then whether a stop is
+// waiting (Host::StopPending): if so the stop takes effect within that row, which is
+// then not plotted. Small jobs stay on the calling thread.
+void StreamRows(Program& p, const RowStream& rows);
+
+// compute(row, out) fills out[0 .. width-1] with the palette indices of one row, or
+// compute(row, c0, c1, out) fills out[c0 .. c1-1] of it (out then still points at
+// column 0), which lets a very wide row be shared out and stopped within. It runs on
+// several threads at once and must only read shared state. Each row is written with
+// PlotPixel, in row order, followed by AbortCheck.
 template <typename Compute>
 void GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
                   Compute&& compute) {
     if (width <= 0 || height <= 0) return;
-    const int threads = ParallelThreads();
-    const size_t w = static_cast<size_t>(width);
-    const int batch = threads <= 1 || static_cast<int64_t>(width) * height < 16384 ? 1 : threads * 4;
-    std::vector<int16_t> rows(w * static_cast<size_t>(batch));
-    for (int first = 0; first < height; first += batch) {
-        const int count = first + batch <= height ? batch : height - first;
-        if (count == 1) {
-            compute(first, rows.data());
-        } else {
-            RunParallel(count, [&](int i) { compute(first + i, rows.data() + w * static_cast<size_t>(i)); });
-        }
-        for (int i = 0; i < count; ++i) {
-            const int16_t* out = rows.data() + w * static_cast<size_t>(i);
-            const int r = first + i;
-            for (int c = 0; c < width; ++c)
-                PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, out[c]);
-            if (AbortCheck(p)) return;
-        }
+    RowStream s;
+    s.width = width;
+    s.height = height;
+    if constexpr (std::is_invocable_v<Compute&, int, int, int, int16_t*>) {
+        s.compute = [&](int r, int c0, int c1, int16_t* row) { compute(r, c0, c1, row); };
+    } else {
+        s.compute = [&](int r, int, int, int16_t* row) { compute(r, row); };
+        s.wholeRows = true;
     }
+    s.plot = [&](int r, const int16_t* out) {
+        for (int c = 0; c < width; ++c)
+            PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, out[c]);
+    };
+    StreamRows(p, s);
 }
 
 }  // namespace pixloom

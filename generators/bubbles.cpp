@@ -46,11 +46,11 @@ public:
                      Real(kOverlap), discs);
 
         const GlobalSettings& g = p.settings;
-        GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / h;
             std::vector<RowDisc> near;
             DiscsNearRow(discs, v, w, near);
-            for (int c = 0; c < w; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = static_cast<double>(c) / w;
                 double best = 10.0;
                 int k = -1;

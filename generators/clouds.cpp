@@ -59,13 +59,13 @@ public:
         const int octaves = p.settings.Octaves;
         const GlobalSettings& g = p.settings;
 
-        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = r / H;
             // The divisor is v + 0.09: ny is largest at the bottom and falls toward the top.
             const double ny = (1 - v) * scaleY / (1.1 - ((1 - v) + 0.01));
             const double haze = 1 - v;
             const double sky = std::pow(v, 0.8);
-            for (int c = 0; c < width; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = c / W;
                 const double nx = symmetrical ? std::fabs((u - 0.5) * scaleX) / (v + 0.1) + offset * v
                                               : u * scaleX / (v + 0.1) + offset * v;

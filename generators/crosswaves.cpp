@@ -100,9 +100,9 @@ public:
         const double a5 = Real(kAmp5), a6 = Real(kAmp6);
         const double o = Real(kOffset) * kTwoPi;
         const Program& q = p;
-        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / height;
-            for (int c = 0; c < width; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = static_cast<double>(c) / width;
                 const double t1 = q.Wave(kTwoPi * u * f6 + o) * a6;
                 const double t2 = q.Wave(v * kTwoPi * f5 + t1 * kTwoPi - o) * a5;

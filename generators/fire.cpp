@@ -53,10 +53,10 @@ public:
         const int octaves = p.settings.Octaves;
         const int warpOctaves = octaves - 1;
 
-        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = r / H;
             const double ry = v * scaleY + 50;
-            for (int c = 0; c < width; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = c / W;
                 const double rx = u * scaleX;
                 const double a = FractalNoise(noise, warpOctaves, scaleX * 2 + rx, scaleY * 2 + ry - offset);

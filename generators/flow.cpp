@@ -56,9 +56,9 @@ public:
         const double nsx = Real(kNScaleX), nsy = Real(kNScaleY);
         const double o = Real(kOffset) * kTwoPi;
         const Program& q = p;
-        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / height;
-            for (int c = 0; c < width; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = static_cast<double>(c) / width;
                 const double n = q.Noise(u * nsx, v * nsy);
                 const double a = std::fabs(q.Wave(u * frequency * kTwoPi + n * noiseScale + o));

@@ -71,11 +71,11 @@ public:
         const double nsy = Real(kNScaleY);
         const double waveScale = Real(kWaveScale), waveOffset = Real(kWaveOffset);
         const Program& q = p;
-        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int row, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int row, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(row) / height;
             const double cy = v - 0.5;
             const double ny = (cy + 0.5) * nsy;
-            for (int c = 0; c < width; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = static_cast<double>(c) / width;
                 const double cx = u - 0.5;
                 const double nx = (cx + 0.5) * nsy;

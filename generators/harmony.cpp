@@ -70,9 +70,9 @@ public:
         // Any mode but Modulus averages, also one from a hand-edited record.
         const bool modulus = Mode() == kModulus;
         const Program& q = p;
-        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / height;
-            for (int c = 0; c < width; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = static_cast<double>(c) / width;
                 double nA = 0, nB = 0;
                 if (noiseScale != 0) {

@@ -47,9 +47,9 @@ public:
         const int waveType = p.settings.WaveType;
         const GlobalSettings& g = p.settings;
 
-        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = r / H;
-            for (int c = 0; c < width; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = c / W;
                 const double n = FractalNoise(noise, octaves, u * scaleX, v * scaleY);
                 // No absolute value: shapes with negative values give negative indices,

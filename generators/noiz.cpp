@@ -67,7 +67,7 @@ public:
             if (n == 1)
                 fill(0);
             else
-                RunParallel(n, fill);
+                RunParallel(p, n, fill);
             for (int i = 0; i < n; ++i) {
                 const double* row = rows.data() + width * static_cast<size_t>(i);
                 const int r = first + i;

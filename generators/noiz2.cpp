@@ -45,11 +45,11 @@ public:
         const double scaleX1 = Real(kScaleX1), scaleY1 = Real(kScaleY1);
         const double power1 = Real(kPower1), power2 = Real(kPower2);
         const GlobalSettings& g = p.settings;
-        GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / h;
             const double vy = v * scaleY;
             const double vy1 = (v + scaleY) * scaleY1;
-            for (int c = 0; c < w; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = static_cast<double>(c) / w;
                 const double ux = u * scaleX;
                 const double ux1 = (u + scaleX) * scaleX1;

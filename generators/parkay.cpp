@@ -151,7 +151,7 @@ public:
             firstBlock = b0;
             drawAhead((g1 - 1) / by + 1);
             const int count = static_cast<int>(g1 - g0);
-            RunParallel((count + jobRows - 1) / jobRows, [&](int job) {
+            RunParallel(p, (count + jobRows - 1) / jobRows, [&](int job) {
                 const int end = std::min(count, (job + 1) * jobRows);
                 for (int n = job * jobRows; n < end; ++n)
                     computeRow(g0 + n, rows.data() + static_cast<size_t>(n) * static_cast<size_t>(bx));

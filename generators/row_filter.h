@@ -88,7 +88,7 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
         if (count == 1)
             one(0);
         else
-            RunParallel(count, one);
+            RunParallel(p, count, one);
 
         for (int i = 0; i < count; ++i) {
             const int16_t* values = out.data() + w * static_cast<size_t>(i);

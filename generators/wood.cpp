@@ -48,12 +48,12 @@ public:
         const int waveType = p.settings.WaveType;
         const GlobalSettings& g = p.settings;
 
-        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int row, int16_t* out) {
+        GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int row, int c0, int c1, int16_t* out) {
             const double v = row / H;
             const double cy = v - 0.5;
             const double ny = (cy + 0.5) * scaleY;
             const double ty = cy * 2;
-            for (int c = 0; c < width; ++c) {
+            for (int c = c0; c < c1; ++c) {
                 const double u = c / W;
                 const double cx = u - 0.5;
                 const double nx = (cx + 0.5) * scaleX;

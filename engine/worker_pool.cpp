@@ -1,0 +1,135 @@
+#include "engine/worker_pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+namespace pixloom {
+namespace {
+
+std::atomic<int> g_requested{0};
+
+// The pool whose run this thread is part of (as caller or as worker), if any.
+thread_local const WorkerPool* t_running = nullptr;
+
+class RunningOn {
+public:
+    explicit RunningOn(const WorkerPool* pool) : saved_(t_running) { t_running = pool; }
+    ~RunningOn() { t_running = saved_; }
+    RunningOn(const RunningOn&) = delete;
+    RunningOn& operator=(const RunningOn&) = delete;
+
+private:
+    const WorkerPool* saved_;
+};
+
+}  // namespace
+
+int AvailableCpus() {
+    // The mask may be wider than the default cpu_set_t on very large machines.
+    for (size_t cpus = 1024; cpus <= 1u << 16; cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (!set) break;
+        const size_t bytes = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(bytes, set);
+        const int got = sched_getaffinity(0, bytes, set);
+        const int count = got == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (got == 0) return std::max(count, 1);
+        if (errno != EINVAL) break;
+    }
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+void SetParallelThreads(int threads) { g_requested.store(std::max(threads, 0)); }
+
+int ParallelThreads() {
+    const int n = g_requested.load();
+    if (n > 0) return n;
+    static const int available = AvailableCpus();
+    return available;
+}
+
+bool ParallelThreadsForced() { return g_requested.load() > 1; }
+
+WorkerPool::~WorkerPool() { Resize(0); }
+
+void WorkerPool::Resize(int workers) {
+    if (static_cast<int>(workers_.size()) == workers) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+    workers_.clear();
+    stopping_ = false;
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i] { Work(i); });
+}
+
+void WorkerPool::Work(int index) {
+    RunningOn running(this);
+    uint64_t seen = 0;
+    while (true) {
+        const std::function<void(int)>* work;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && index < active_); });
+            if (stopping_) return;
+            seen = generation_;
+            work = work_;
+        }
+        (*work)(index);
+        std::lock_guard lock(mutex_);
+        if (--pending_ == 0) done_.notify_all();
+    }
+}
+
+void WorkerPool::Run(int helpers, const std::function<void(int)>& work, const std::function<void()>& caller) {
+    if (t_running == this) {  // a run inside a run of this pool: the caller alone
+        caller();
+        return;
+    }
+    std::lock_guard run(runMutex_);
+    RunningOn running(this);
+    // The size follows the thread count here, between runs, never under a caller.
+    Resize(ParallelThreads() - 1);
+    helpers = std::clamp(helpers, 0, static_cast<int>(workers_.size()));
+    if (helpers == 0) {
+        caller();
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        work_ = &work;
+        active_ = helpers;
+        pending_ = helpers;
+        ++generation_;
+    }
+    wake_.notify_all();
+    // The helpers are waited for on every way out: they use the caller's stack.
+    struct Join {
+        WorkerPool& pool;
+        ~Join() {
+            std::unique_lock lock(pool.mutex_);
+            pool.done_.wait(lock, [this] { return pool.pending_ == 0; });
+            pool.work_ = nullptr;
+            pool.active_ = 0;
+        }
+    } join{*this};
+    caller();
+}
+
+void WorkerPool::ForEach(int count, const std::function<void(int)>& job) {
+    if (count <= 0) return;
+    std::atomic<int> next{0};
+    auto drain = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
+    };
+    Run(
+        count - 1, [&](int) { drain(); }, drain);
+}
+
+}  // namespace pixloom

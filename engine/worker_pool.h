@@ -1,0 +1,60 @@
+// The worker threads of one Program. Each Program owns its pool, so two programs
+// generating at once never share or wait for each other's threads, and a change of
+// the thread count takes effect at the start of the next run, never under a running
+// caller.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pixloom {
+
+// The processors this process may run on (its affinity mask), at least 1.
+int AvailableCpus();
+
+// The thread count every pool uses, caller included: 0 (the default) chooses the
+// available processors and keeps small jobs on the calling thread; 1 turns the pools
+// off; any other number uses exactly that many threads. Takes effect at each pool's
+// next run.
+void SetParallelThreads(int threads);
+// The threads a run would use now (1 means everything runs on the calling thread).
+int ParallelThreads();
+// True when the count was given explicitly (SetParallelThreads with 2 or more).
+bool ParallelThreadsForced();
+
+class WorkerPool {
+public:
+    WorkerPool() = default;
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Runs work(0) .. work(helpers - 1) on worker threads while the calling thread runs
+    // caller(), and returns when all of them have returned. helpers is cut to the
+    // pool's size (ParallelThreads() - 1); work must cope with any number of helpers,
+    // none included, and caller must be able to finish the job alone. Runs from two
+    // threads at once take turns; a run started from inside a worker gets no helpers.
+    void Run(int helpers, const std::function<void(int)>& work, const std::function<void()>& caller);
+
+    // Runs job(0) .. job(count - 1), spread over the pool and the caller, and waits.
+    void ForEach(int count, const std::function<void(int)>& job);
+
+private:
+    void Resize(int workers);
+    void Work(int index);
+
+    std::mutex runMutex_;  // one run at a time
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> workers_;
+    const std::function<void(int)>* work_ = nullptr;
+    int active_ = 0;   // workers taking part in the current run
+    int pending_ = 0;  // of those, still working
+    uint64_t generation_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace pixloom
