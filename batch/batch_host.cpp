@@ -49,15 +49,31 @@ MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view cap
     return answer;
 }
 
-bool BatchHost::Generating() const { return settings_ && settings_->Generating; }
+// Rows are counted only while a full image is made: the preview is no work of a
+// script, and the display is also opened to show a loaded picture.
+void BatchHost::GenerationStarted(BufferId buffer, int width, int height) {
+    (void)width;
+    generating_ = buffer == BufferId::Image;
+    rows_ = height;
+    done_ = -1;
+    started_ = Clock::now();
+}
+
+void BatchHost::RowsPlotted(int first, int last, int done) {
+    (void)first;
+    (void)last;
+    if (!generating_) return;
+    if (done >= 0) done_ = done;
+    if (progress_) ShowProgress(false);
+}
+
+void BatchHost::GenerationEnded(bool stopped) {
+    (void)stopped;
+    generating_ = false;
+}
 
 InputEvent BatchHost::TakeInput(AbortMode mode) {
-    // Rows are counted only while a full image is made: the display is also opened to
-    // show a loaded picture, and script lines check for a stop between generations.
-    if (mode == AbortMode::Display && Generating()) {
-        ++checks_;
-        if (progress_ && (checks_ & 31) == 0) ShowProgress(false);
-    }
+    (void)mode;
     // Like one press of Esc: the work under way stops where it checks, and what it
     // does after its stop (Bubbles and Circles render the discs placed so far) is not
     // cut short. The script then ends through ScriptStopRequested.
@@ -68,11 +84,7 @@ InputEvent BatchHost::TakeInput(AbortMode mode) {
     return {};
 }
 
-Surface* BatchHost::OpenDisplay() {
-    checks_ = 0;
-    started_ = Clock::now();
-    return &surface_;
-}
+Surface* BatchHost::OpenDisplay() { return &surface_; }
 
 void BatchHost::FocusMainWindow() {
     if (progress_ && frames_ == 0) EndProgress();
@@ -99,13 +111,12 @@ void BatchHost::ShowProgress(bool force) {
     lastShown_ = now;
     std::string line = "\r";
     if (frames_ > 0) line += "frame " + std::to_string(frame_) + " of " + std::to_string(frames_);
-    if (Generating() && !force) {
-        const long rows = settings_ ? settings_->ImageHeight : 0;
+    if (generating_ && !force) {
         if (frames_ > 0) line += ", ";
-        if (checks_ <= rows)
-            line += "row " + std::to_string(checks_) + " of " + std::to_string(rows);
+        if (done_ >= 0)
+            line += "row " + std::to_string(done_) + " of " + std::to_string(rows_);
         else
-            line += "working";
+            line += "working";  // a generator that cannot say how far it has got
     }
     line += "\033[K";
     std::fwrite(line.data(), 1, line.size(), err_);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/host.h"
-#include "engine/settings.h"
 #include "engine/surface.h"
 #include "sets/script_state.h"
 
@@ -33,6 +32,9 @@ public:
     MessageAnswer ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
                               MessageIcon icon) override;
     InputEvent TakeInput(AbortMode mode) override;
+    void GenerationStarted(BufferId buffer, int width, int height) override;
+    void RowsPlotted(int first, int last, int done) override;
+    void GenerationEnded(bool stopped) override;
     bool ScriptStopRequested() override { return Interrupted(); }
     bool StopPending() override { return Interrupted() && !escapeGiven_; }
     Surface* OpenDisplay() override;
@@ -47,13 +49,9 @@ public:
     void FrameStarted(int frame, int count) override;
     void LoopEnded() override;
 
-    // The settings of the program this host serves (for the rows of a generation).
-    void Attach(const GlobalSettings* settings) { settings_ = settings; }
-
 private:
     using Clock = std::chrono::steady_clock;
     void ShowProgress(bool force);
-    bool Generating() const;
 
     std::FILE* err_;
     bool progress_;
@@ -64,8 +62,8 @@ private:
 
     // Progress of the running loop and generation.
     int frame_ = 0, frames_ = 0;
-    long checks_ = 0;
-    const GlobalSettings* settings_ = nullptr;
+    bool generating_ = false;   // a full image is being made
+    int rows_ = 0, done_ = -1;  // its height, and how many rows' worth are done (-1: unknown)
     Clock::time_point started_{}, lastShown_{};
 };
 

@@ -95,7 +95,6 @@ int main(int argc, char** argv) {
     BatchHost host(stderr, isatty(STDERR_FILENO) == 1);
     BatchHost::InstallInterruptHandler();
     Program p(host);
-    host.Attach(&p.settings);
     p.script.observer = &host;
     InstallModules(p);
     StartUp(p, static_cast<uint16_t>(std::time(nullptr)));

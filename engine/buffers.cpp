@@ -37,6 +37,7 @@ void Free(PixelBuffer& buffer) {
 }  // namespace
 
 bool AllocateImage(Program& p, int width, int height) {
+    if (p.settings.Generating) return false;  // the generation writes into it
     if (p.images.undo.valid && p.images.undo.source == BufferId::Image) DiscardUndo(p);
     FreeImage(p);
     // The sizes are 16-bit settings: 40000 arrives as -25536 and is raised like any
@@ -53,6 +54,7 @@ bool AllocateImage(Program& p, int width, int height) {
 }
 
 bool AllocatePreview(Program& p, int width, int height) {
+    if (p.settings.Generating) return false;
     if (p.images.undo.valid && p.images.undo.source == BufferId::Preview) DiscardUndo(p);
     FreePreview(p);
     width = std::min<int>(static_cast<int16_t>(width), 16 * p.panel.unitX);
@@ -85,7 +87,7 @@ bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height)
 
 void Undo(Program& p) {
     UndoCopy& undo = p.images.undo;
-    if (!undo.valid) return;
+    if (!undo.valid || p.settings.Generating) return;
     PixelBuffer& source = p.images.buffer(undo.source);
     source.pixels.swap(undo.pixels);
     p.host.PicturesChanged();

@@ -43,6 +43,8 @@ struct ImageStore {
     PixelBuffer& buffer(BufferId id) { return id == BufferId::Image ? image : preview; }
 };
 
+// Neither allocation nor Undo touches a buffer while a generation runs (false, nothing
+// done, no message).
 bool AllocateImage(Program& p, int width, int height);
 bool AllocatePreview(Program& p, int width, int height);
 void FreeImage(Program& p);

@@ -2,6 +2,7 @@
 
 #include "engine/check_marks.h"
 #include "engine/function_list.h"
+#include "engine/generation_surface.h"
 #include "engine/program.h"
 #include "palette/palette_table.h"
 #include "base/profile.h"
@@ -14,12 +15,14 @@ FunctionModule* ModuleFor(Program& p, int n) { return IsFunction(n) ? p.Module(n
 }  // namespace
 
 void OpenFunction(Program& p, int n) {
+    if (p.settings.Generating) return;
     p.settings.CurrentFunction = static_cast<int16_t>(n);
     if (FunctionModule* m = ModuleFor(p, n)) m->BuildPanel(p);
     p.host.PanelChanged();
 }
 
 void CloseFunction(Program& p, int n) {
+    if (p.settings.Generating) return;
     if (FunctionModule* m = ModuleFor(p, n)) m->ClosePanel(p);
     p.panel.Clear();
     p.host.PanelChanged();
@@ -31,26 +34,59 @@ void SaveLastSet(Program& p, int n) {
 }
 
 void SwitchFunction(Program& p, int n) {
+    if (p.settings.Generating) return;
     SaveLastSet(p, p.settings.CurrentFunction);
     CloseFunction(p, p.settings.CurrentFunction);
     OpenFunction(p, n);
 }
 
+namespace {
+
+// Generating on for the life of the object, with the Host told at both ends, whichever
+// way the generation ends.
+class Generating {
+public:
+    Generating(Program& p, GenerationSurface& screen, BufferId buffer, int width, int height) : p_(p) {
+        p.settings.Generating = true;
+        p.settings.AbortRequested = false;
+        p.generationSurface = &screen;
+        p.host.GenerationStarted(buffer, width, height);
+    }
+    ~Generating() {
+        p_.settings.Generating = false;
+        p_.generationSurface = nullptr;
+        p_.host.GenerationEnded(p_.settings.AbortRequested);
+    }
+    Generating(const Generating&) = delete;
+    Generating& operator=(const Generating&) = delete;
+
+private:
+    Program& p_;
+};
+
+}  // namespace
+
 void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0, int width, int height) {
-    p.host.PushBusyCursor();
+    if (p.settings.Generating) return;  // one at a time
+    BusyCursor busy(p.host);
     BuildNoizeTable(p.noize, p.random, p.settings.NoiseWaveSeed);
     PixelBuffer& target = p.images.buffer(buffer);
     if (target.present) p.images.undo.valid = SnapshotForUndo(p, buffer, width, height);
-    p.settings.Generating = true;
-    p.settings.AbortRequested = false;
+    GenerationSurface screen(surface);
+    Generating running(p, screen, buffer, width, height);
     if (FunctionModule* m = ModuleFor(p, p.settings.CurrentFunction)) {
         // A buffer whose size is not the one the settings name is not drawn into.
         uint8_t* bytes =
             target.present && target.width == width && target.height == height ? target.data() : nullptr;
-        m->Generate(p, surface, bytes, x0, y0, width, height);
+        m->Generate(p, surface ? &screen : nullptr, bytes, x0, y0, width, height);
     }
-    p.settings.Generating = false;
-    p.host.PopBusyCursor();
+}
+
+void ReportRows(Program& p, int first, int last, int done) { p.host.RowsPlotted(first, last, done); }
+
+void SurfaceLost(Program& p, Surface* surface) {
+    GenerationSurface* screen = p.generationSurface;
+    if (screen && surface && screen->target() == surface) screen->Lose();
 }
 
 bool AbortCheck(Program& p) {
@@ -120,12 +156,14 @@ void StartUpRequest(Program& p) {
     p.host.FunctionRowSelected(p.settings.CurrentFunction - 1);
 }
 
-void ShutDown(Program& p) {
+bool ShutDown(Program& p) {
+    if (p.settings.Generating) return false;
     ProfileWrite(p.SettingsFile(), "Pixloom", {{"Last", std::to_string(p.settings.CurrentFunction)}});
     CloseFunction(p, p.settings.CurrentFunction);
     FreeImage(p);
     FreePreview(p);
     DiscardUndo(p);
+    return true;
 }
 
 }  // namespace pixloom

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/buffers.h"
+
 namespace pixloom {
 
 class Surface;
@@ -79,6 +81,24 @@ public:
     virtual void FunctionRowSelected(int row) { (void)row; }
     virtual void PanelChanged() {}
     virtual void PicturesChanged() {}  // redraw preview and, if open, the display
+
+    // Generation events, in this order on every way out: started (Generating is on),
+    // rows plotted after each row or batch (rows first..last of the buffer, row 0 at
+    // the bottom, have new pixels; done rows' worth of the height are finished), ended
+    // (Generating is off; stopped when the abort check ended it early). While a
+    // generation runs nothing reachable from the event pump may start another one or
+    // change the buffers: the commands refuse, and so do the functions beneath them.
+    virtual void GenerationStarted(BufferId buffer, int width, int height) {
+        (void)buffer;
+        (void)width;
+        (void)height;
+    }
+    virtual void RowsPlotted(int first, int last, int done) {
+        (void)first;
+        (void)last;
+        (void)done;
+    }
+    virtual void GenerationEnded(bool stopped) { (void)stopped; }
 
     // Surfaces of the two views. OpenDisplay opens the display window if needed (or
     // gives it the focus) and returns its surface; the preview's surface always exists.

@@ -20,6 +20,8 @@
 
 namespace pixloom {
 
+class GenerationSurface;
+
 struct Program {
     explicit Program(Host& h) : host(h) {}
     Program(const Program&) = delete;
@@ -49,6 +51,8 @@ struct Program {
 
     // Which abort check the running generation uses.
     AbortMode generationMode = AbortMode::Preview;
+    // What the running generation draws on (none between generations).
+    GenerationSurface* generationSurface = nullptr;
 
     FunctionModule* Module(int n) const {
         return n >= 0 && n < static_cast<int>(modules.size()) ? modules[static_cast<size_t>(n)].get()

@@ -104,6 +104,7 @@ void StreamRows(Program& p, const RowStream& s) {
                 plotted.store(r + 1);
             }
             slotFree.notify_all();
+            ReportRows(p, r, r);
             if (AbortCheck(p)) return;
             looked = Clock::now();
         }

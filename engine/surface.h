@@ -2,6 +2,12 @@
 // display window's or the preview's indexed screen image; headless it accepts the
 // calls and shows nothing. Having no surface at all (nullptr) is different: then
 // PlotPixel writes nothing.
+//
+// How long a Surface* stays valid: the Host hands one out from OpenDisplay or
+// PreviewSurface, and the engine keeps it for one generation, until
+// Host::GenerationEnded. A window that must destroy a surface while a generation draws
+// on it calls SurfaceLost (engine/generation.h) first; the generation then goes on
+// into its buffer and shows nothing more.
 #pragma once
 #include <cstdint>
 
@@ -32,9 +38,15 @@ public:
         (void)bottom;
         (void)index;
     }
+    // False for a surface that shows nothing: work whose only effect is on the screen
+    // may then be skipped (the pixels in the buffer must come out the same).
+    virtual bool ShowsPixels() const { return true; }
 };
 
 // A surface that accepts every call and shows nothing.
-class NullSurface final : public Surface {};
+class NullSurface final : public Surface {
+public:
+    bool ShowsPixels() const override { return false; }
+};
 
 }  // namespace pixloom

@@ -74,6 +74,7 @@ public:
                     value = ScaleToIndex(g, 1.0 - d / discs.r[static_cast<size_t>(remembered)]);
                 PlotPixel(g, surface, buffer, x0, y0, c, r, h, w, value);
             }
+            ReportRows(p, r, r);
             if (AbortCheck(p)) return;
         }
     }

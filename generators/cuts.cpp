@@ -45,7 +45,7 @@ public:
 
         // Every change is shown at once, whatever RealtimePlot is; a surface that shows
         // nothing need not be told.
-        Surface* screen = dynamic_cast<NullSurface*>(surface) ? nullptr : surface;
+        Surface* screen = surface && surface->ShowsPixels() ? surface : nullptr;
         SharedRandom& random = p.random;
         random.Seed(Int(p, kSeed));
         const int top = p.settings.ColorCount - 1;
@@ -131,6 +131,7 @@ public:
                     }
                 }
             }
+            if (buffer) ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(cut + 1) * h / count));
             if (AbortCheck(p)) break;
         }
     }

@@ -71,6 +71,7 @@ public:
                     buffer[static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)];
                 PlotPixel(g, surface, buffer, x0, y0, nx, ny, h, w, static_cast<int16_t>((old + 1) % 256));
             }
+            ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(s + 1) * h / steps));
             if (AbortCheck(p)) break;
         }
     }

@@ -76,6 +76,7 @@ public:
                     v = v + p.random.Next() / 32767.0 * amount * (1 - v);
                     PlotPixel(g, surface, buffer, x0, y0, c, r, h, w, ScaleToIndex(g, v));
                 }
+                ReportRows(p, r, r);
                 if (AbortCheck(p)) return;
             }
         }

@@ -168,6 +168,7 @@ public:
                 for (int px = 0; px < bx; ++px)
                     PlotPixel(p.settings, surface, buffer, x0, y0, i * bx + px, j * by + py, height, width,
                               out[px]);
+                ReportRows(p, j * by + py, j * by + py, static_cast<int>((g + 1) * height / totalRows));
                 if (AbortCheck(p)) return;
             }
         }

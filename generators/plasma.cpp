@@ -98,6 +98,7 @@ private:
             SetPoint(x1, my, left, (c11 + c12) / 2, sy);
             SetPoint(mx, y1, top, (c11 + c21) / 2, sx);
             SetPoint(mx, y2, bottom, (c12 + c22) / 2, sx);
+            ReportRows(p, std::min(y1, y2), std::max(y1, y2), -1);
             if (AbortCheck(p)) return;
             Subdivide(x1, y1, mx, my);
             Subdivide(mx, y1, x2, my);

@@ -95,6 +95,7 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
             const int r = first + i;
             for (int c = firstColumn; c <= lastColumn; ++c)
                 PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, values[c]);
+            ReportRows(p, r, r);
             if (AbortCheck(p)) return true;
         }
         previousCount = count;

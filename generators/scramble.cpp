@@ -51,6 +51,7 @@ public:
                 const int16_t v = Trunc16(s * own + other * (1 - s));
                 PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, v);
             }
+            ReportRows(p, r, r);
             if (AbortCheck(p)) return;
         }
     }

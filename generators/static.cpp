@@ -30,6 +30,7 @@ public:
             for (int c = 0; c < width; ++c)
                 PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width,
                           static_cast<int16_t>(p.random.Next() % colors));
+            ReportRows(p, r, r);
             if (AbortCheck(p)) return;
         }
     }

@@ -60,6 +60,7 @@ public:
                     plot(c, r, v[c]);
                     v[c] = Drift(v[c]);
                 }
+                ReportRows(p, r, r);
                 if (AbortCheck(p)) return;
             }
             break;
@@ -69,6 +70,7 @@ public:
                     plot(c, r, v[r]);
                     v[r] = Drift(v[r]);
                 }
+                ReportRows(p, 0, height - 1, static_cast<int>(static_cast<int64_t>(c + 1) * height / width));
                 if (AbortCheck(p)) return;
             }
             break;
@@ -77,6 +79,7 @@ public:
                 for (int c = 0; c < width; ++c) plot(c, r, v[c]);
                 for (int c = 1; c < width; ++c) v[c - 1] = Drift(v[c]);
                 v[width - 1] = RandomIndex();
+                ReportRows(p, r, r);
                 if (AbortCheck(p)) return;
             }
             break;
@@ -85,6 +88,7 @@ public:
                 for (int c = 0; c < width; ++c) plot(c, r, v[c]);
                 for (int c = width - 2; c >= 0; --c) v[c + 1] = Drift(v[c]);
                 v[0] = RandomIndex();
+                ReportRows(p, r, r);
                 if (AbortCheck(p)) return;
             }
             break;

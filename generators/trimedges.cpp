@@ -3,6 +3,7 @@
 // the pixels as the steps before left them, so the corners take copied values.
 #include <memory>
 
+#include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
 #include "engine/table_module.h"
@@ -48,6 +49,7 @@ public:
             for (int c = 0; c < width; ++c) plot(c, 0, pixel(c, 1));
         if (Int(p, kTrimY1) != 0)
             for (int c = 0; c < width; ++c) plot(c, height - 1, pixel(c, height - 2));
+        ReportRows(p, 0, height - 1);
     }
 };
 

@@ -67,6 +67,7 @@ public:
                 plot(last, r, cur[l]);
             }
             prev.swap(cur);
+            ReportRows(p, r == 1 ? 0 : r, r);  // the first report has row 0 too
             if (AbortCheck(p)) return;
         }
     }

@@ -251,6 +251,7 @@ void SaveImageFile(Program& p, ImageFormat format) {
 }
 
 void LoadImageFile(Program& p, const std::string& path) {
+    if (p.settings.Generating) return;  // the image is being drawn into
     {
         BusyCursor busy(p.host);
         InputFile file;

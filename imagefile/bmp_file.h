@@ -13,7 +13,7 @@ struct Program;
 void SaveImageFile(Program& p);
 void SaveImageFile(Program& p, ImageFormat format);
 // Reads a BMP file (or a palette PNG) into ImageBuffer and its colours into the palette
-// table.
+// table. Nothing happens while a generation runs.
 void LoadImageFile(Program& p, const std::string& path);
 
 // The name SaveImageFile writes for path: the last component in upper case, with

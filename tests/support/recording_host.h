@@ -68,6 +68,11 @@ public:
     void ShowAbout() override { windowCalls.push_back("ShowAbout"); }
     void RequestClose() override { windowCalls.push_back("RequestClose"); }
     void EditScript(std::string& scriptPath) override { windowCalls.push_back("EditScript " + scriptPath); }
+    void GenerationStarted(BufferId buffer, int width, int height) override {
+        events.push_back({'S', buffer == BufferId::Image ? 0 : 1, width, height});
+    }
+    void RowsPlotted(int first, int last, int done) override { events.push_back({'R', first, last, done}); }
+    void GenerationEnded(bool stopped) override { events.push_back({'E', stopped ? 1 : 0, 0, 0}); }
     void ShowCycleFrame() override { ++cycleFrames; }
     void CyclingWait(int units) override { waits.push_back(units); }
     std::optional<std::string> AskOpenFile(const FileQuestion& q) override;
@@ -78,6 +83,12 @@ public:
     std::optional<SizeTexts> AskImageSize(int width, int height) override;
 
     // What happened.
+    struct Event {
+        char kind;  // 'S' started (a: 0 image, 1 preview; b, c: width, height),
+                    // 'R' rows a..b plotted with c done, 'E' ended (a: 1 when stopped)
+        int a, b, c;
+    };
+    std::vector<Event> events;
     std::vector<Message> messages;
     std::vector<FileQuestion> fileQuestions;
     std::vector<std::vector<std::string>> setQuestions;

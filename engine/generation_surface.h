@@ -1,0 +1,39 @@
+// What a running generation draws on: the Host's surface, seen through a stand-in that
+// the window can cut off (SurfaceLost) when it must destroy the surface before the
+// generation ends. Cut off, it still stands in, so PlotPixel keeps writing the buffer
+// and the picture comes out the same; it only shows nothing more.
+#pragma once
+#include <cstdint>
+
+#include "engine/surface.h"
+
+namespace pixloom {
+
+class GenerationSurface final : public Surface {
+public:
+    explicit GenerationSurface(Surface* target) : target_(target), shows_(target && target->ShowsPixels()) {}
+
+    Surface* target() const { return target_; }
+    // The target is going away: nothing reaches it from now on.
+    void Lose() {
+        target_ = nullptr;
+        shows_ = false;
+    }
+
+    void SetPixelIndex(int x, int y, uint8_t index) override {
+        if (shows_) target_->SetPixelIndex(x, y, index);
+    }
+    void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override {
+        if (shows_) target_->SetPixelRgb(x, y, r, g, b);
+    }
+    void FillRect(int left, int top, int right, int bottom, uint8_t index) override {
+        if (shows_) target_->FillRect(left, top, right, bottom, index);
+    }
+    bool ShowsPixels() const override { return shows_; }
+
+private:
+    Surface* target_;
+    bool shows_;  // a target that shows what it is given
+};
+
+}  // namespace pixloom
