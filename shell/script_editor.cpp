@@ -3,14 +3,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+
+// GIO after Qt: the shell builds without Qt's keywords, which GIO's headers use as names.
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
 
 #include "base/file_name.h"
 
 namespace pixloom::shell {
 namespace {
+
+// Pixloom's own desktop entry: it runs scripts, it does not edit them.
+constexpr const char* kOwnApplication = "org.pixloom.Pixloom.desktop";
 
 Launcher& CurrentLauncher() {
     static Launcher launcher = StartEditor;
@@ -19,47 +25,53 @@ Launcher& CurrentLauncher() {
 
 QString Quoted(const QString& path) { return "\"" + path + "\""; }
 
-}  // namespace
-
-bool StartEditor(const Command& command, QWidget* owner) {
-    // Deliberately never deleted while it runs: destroying a QProcess ends its program,
-    // and the editor must outlive this program if the user quits first.
-    auto* process = new QProcess;
-    process->setProgram(command.program);
-    process->setArguments(command.arguments);
-    process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    process->setStandardInputFile(QProcess::nullDevice());
-    const QPointer<QWidget> parent = owner;
-    const QString file = command.arguments.isEmpty() ? QString() : command.arguments.back();
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, parent, file](int exitCode, QProcess::ExitStatus status) {
-                         if (status != QProcess::NormalExit || exitCode != 0) {
-                             const QString said =
-                                 QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-                             QMessageBox::information(parent, "Error",
-                                                      "Can't open " + Quoted(file) + " in a text editor" +
-                                                          (said.isEmpty() ? QString() : ":\n" + said));
-                         }
-                         process->deleteLater();
-                     });
-    process->start();
-    if (process->waitForStarted()) return true;
-    delete process;
-    return false;
+bool LaunchDesktopApplication(const QString& id, const QString& file, QString* error) {
+    GDesktopAppInfo* app = g_desktop_app_info_new(id.toUtf8().constData());
+    if (!app) {
+        *error = "the application " + id + " is not installed";
+        return false;
+    }
+    GFile* script = g_file_new_for_path(QFile::encodeName(file).constData());
+    GList files{script, nullptr, nullptr};
+    GError* failure = nullptr;
+    const bool started = g_app_info_launch(reinterpret_cast<GAppInfo*>(app), &files, nullptr, &failure);
+    if (!started) *error = failure ? QString::fromUtf8(failure->message) : QString("it could not be started");
+    if (failure) g_error_free(failure);
+    g_object_unref(script);
+    g_object_unref(app);
+    return started;
 }
+
+}  // namespace
 
 std::string ScriptFileName(const std::string& path) { return WrittenFileName(path, ".PXS"); }
 
-std::optional<Command> TextEditorCommand(const QString& path,
-                                         const std::function<QString(const QString&)>& findProgram,
-                                         const QString& visual, const QString& editor) {
-    if (const QString opener = findProgram("xdg-open"); !opener.isEmpty()) return Command{opener, {path}};
-    if (const QString gio = findProgram("gio"); !gio.isEmpty()) return Command{gio, {"open", path}};
+QString DefaultTextApplication() {
+    GAppInfo* app = g_app_info_get_default_for_type("text/plain", FALSE);
+    if (!app) return {};
+    const char* id = g_app_info_get_id(app);
+    const QString out = id ? QString::fromUtf8(id) : QString();
+    g_object_unref(app);
+    return out;
+}
+
+std::optional<EditorCommand> TextEditorCommand(const QString& path, const QString& textApp,
+                                               const std::function<QString(const QString&)>& findProgram,
+                                               const QString& visual, const QString& editor) {
+    if (!textApp.isEmpty() && textApp != kOwnApplication) return EditorCommand{textApp, {}, {}, path};
     const QString terminal = findProgram("x-terminal-emulator");
     // The editor variable may carry options ("emacs -nw"): its words, split at blanks.
     const QStringList words = (visual.trimmed().isEmpty() ? editor : visual).split(' ', Qt::SkipEmptyParts);
     if (terminal.isEmpty() || words.isEmpty()) return std::nullopt;
-    return Command{terminal, QStringList{"-e"} + words + QStringList{path}};
+    return EditorCommand{{}, terminal, QStringList{"-e"} + words + QStringList{path}, path};
+}
+
+bool StartEditor(const EditorCommand& command, QString* error) {
+    if (!command.desktopApp.isEmpty())
+        return LaunchDesktopApplication(command.desktopApp, command.file, error);
+    if (QProcess::startDetached(command.program, command.arguments)) return true;
+    *error = command.program + " could not be started";
+    return false;
 }
 
 Launcher SetLauncher(Launcher launcher) {
@@ -78,13 +90,14 @@ bool OpenInTextEditor(QWidget* parent, const std::string& path) {
             return false;
         }
     }
-    const std::optional<Command> command = TextEditorCommand(
-        file, [](const QString& name) { return QStandardPaths::findExecutable(name); },
+    const std::optional<EditorCommand> command = TextEditorCommand(
+        file, DefaultTextApplication(),
+        [](const QString& name) { return QStandardPaths::findExecutable(name); },
         qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"));
-    if (!command || !CurrentLauncher()(*command, parent)) {
+    QString error = "no text editor was found (set VISUAL to your editor)";
+    if (!command || !CurrentLauncher()(*command, &error)) {
         QMessageBox::information(parent, "Error",
-                                 "Can't start a text editor for " + Quoted(file) +
-                                     ": install xdg-utils, or set VISUAL to your editor");
+                                 "Can't open " + Quoted(file) + " in a text editor: " + error);
         return false;
     }
     return true;

@@ -1,12 +1,13 @@
 // "Edit Script...": the script's name and the text editor started on it.
 //
-// The editor is whatever the desktop opens a text file with: `xdg-open FILE`, or
-// `gio open FILE` where xdg-open is missing. Without either, $VISUAL (or else $EDITOR)
-// runs in `x-terminal-emulator -e`. Each is started with an argument vector (never
-// through a shell) and not waited for; when the opener itself fails (it finds no
-// editor), the user is told what it said. A script that does not exist yet is created
-// empty first (an existing file is never touched), since an opener needs a file to
-// find the editor for it.
+// The editor is the desktop's application for plain text, as GIO finds it from the
+// user's choices (mimeapps.list) and the installed applications: the one for
+// text/plain on purpose, not the one for *.pxs, which is Pixloom itself once it is
+// installed. GIO starts it (finding a terminal for a terminal editor) and it is not
+// waited for. Without such an application, $VISUAL (or else $EDITOR) runs in
+// `x-terminal-emulator -e`, with an argument vector, never through a shell. A script
+// that does not exist yet is created empty first (an existing file is never touched),
+// so that the editor opens it by its name.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -22,24 +23,29 @@ namespace pixloom::shell {
 // when it does not contain it ("test" gives "TEST.PXS").
 std::string ScriptFileName(const std::string& path);
 
-struct Command {
+// How the editor is started: a desktop application by its id, or else a program.
+struct EditorCommand {
+    QString desktopApp;  // "org.gnome.TextEditor.desktop"; empty: run program
     QString program;
     QStringList arguments;
-    bool operator==(const Command&) const = default;
+    QString file;  // the script
 };
 
-// The command that opens path in the user's text editor, or nothing when none is
-// found. findProgram gives a program's full path on PATH (empty when absent); visual
-// and editor are the values of $VISUAL and $EDITOR.
-std::optional<Command> TextEditorCommand(const QString& path,
-                                         const std::function<QString(const QString&)>& findProgram,
-                                         const QString& visual, const QString& editor);
+// The desktop's application for plain text (its desktop id), or empty when none.
+QString DefaultTextApplication();
 
-// Starts the editor's command without waiting for it; true when it could be started.
-// A command that ends with a failure later (an opener that finds no editor) is
-// reported then, on owner, with what it said on its error output.
-bool StartEditor(const Command& command, QWidget* owner);
-using Launcher = std::function<bool(const Command&, QWidget* owner)>;
+// The command that opens path in the user's text editor, or nothing when none is
+// found. textApp is the desktop's application for plain text; findProgram gives a
+// program's full path on PATH (empty when absent); visual and editor are the values
+// of $VISUAL and $EDITOR.
+std::optional<EditorCommand> TextEditorCommand(const QString& path, const QString& textApp,
+                                               const std::function<QString(const QString&)>& findProgram,
+                                               const QString& visual, const QString& editor);
+
+// Starts the editor without waiting for it. False, with the reason in *error, when it
+// cannot be started.
+bool StartEditor(const EditorCommand& command, QString* error);
+using Launcher = std::function<bool(const EditorCommand&, QString* error)>;
 // Replaces the launcher (tests record the command instead); returns the previous one.
 Launcher SetLauncher(Launcher launcher);
 

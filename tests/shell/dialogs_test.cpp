@@ -120,20 +120,6 @@ struct Placed {
 
 std::vector<std::string> kNames = {"last", "mine", "a much longer set name here"};
 
-class NullHost : public Host {
-public:
-    MessageAnswer ShowMessage(std::string_view, std::string_view, MessageButtons, MessageIcon) override {
-        return MessageAnswer::Ok;
-    }
-    Surface* OpenDisplay() override { return nullptr; }
-    Surface* PreviewSurface() override { return nullptr; }
-    std::optional<std::string> AskOpenFile(const FileQuestion&) override { return std::nullopt; }
-    std::optional<std::string> AskSaveFile(const FileQuestion&) override { return std::nullopt; }
-    std::optional<std::string> AskSetToSave(const std::vector<std::string>&) override { return std::nullopt; }
-    std::optional<std::string> AskSetToLoad(const std::vector<std::string>&) override { return std::nullopt; }
-    std::optional<int> AskNumber(std::string_view, std::string_view, int) override { return std::nullopt; }
-};
-
 QString Html(const char* text) { return QString::fromUtf8(text).toHtmlEscaped(); }
 
 // The parameter table of one function as the help document must hold it, made from
@@ -295,6 +281,17 @@ private Q_SLOTS:
         } while (w != first && seen.size() < 10);
         QCOMPARE(seen, tabOrder);
         Shoot(*d, qPrintable("dialog-" + which));
+    }
+
+    // A dialog opens at its place in the owner's client area.
+    void PlacedOnOwner() {
+        QWidget owner;
+        owner.setGeometry(120, 90, 600, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        ValueInputDialog d(&owner, "Noise Wave Seed", "Value", 20);
+        d.show();
+        QCOMPARE(d.pos(), owner.mapToGlobal(QPoint(0, 0)) + QPoint(d.Units().X(105), d.Units().Y(81)));
     }
 
     // "Choose Parameters to Load": Okay needs a row; a double click chooses at once.
@@ -574,28 +571,31 @@ private Q_SLOTS:
     }
 
     // Which editor is started: the desktop's opener first, a terminal editor last.
-    void EditorCommand_data() {
+    void EditorChoice_data() {
+        QTest::addColumn<QString>("textApp");
         QTest::addColumn<QStringList>("programs");
         QTest::addColumn<QString>("visual");
         QTest::addColumn<QString>("editor");
-        QTest::addColumn<QStringList>("command");  // program, then arguments; empty: none
-        const QStringList all{"xdg-open", "gio", "x-terminal-emulator"};
-        QTest::newRow("opener") << all << "vi"
-                                << "" << QStringList{"/bin/xdg-open", "/s/T.PXS"};
-        QTest::newRow("gio") << QStringList{"gio"} << ""
-                             << "" << QStringList{"/bin/gio", "open", "/s/T.PXS"};
+        QTest::addColumn<QStringList>("command");  // desktop app, or program and arguments; empty: none
+        const QStringList terminal{"x-terminal-emulator"};
+        QTest::newRow("desktop's text editor") << "org.gnome.TextEditor.desktop" << terminal << "vi"
+                                               << "" << QStringList{"org.gnome.TextEditor.desktop"};
+        QTest::newRow("not Pixloom itself")
+            << "org.pixloom.Pixloom.desktop" << terminal << "vi"
+            << "" << QStringList{"/bin/x-terminal-emulator", "-e", "vi", "/s/T.PXS"};
         QTest::newRow("visual in a terminal")
-            << QStringList{"x-terminal-emulator"} << " emacs  -nw"
+            << "" << terminal << " emacs  -nw"
             << "nano" << QStringList{"/bin/x-terminal-emulator", "-e", "emacs", "-nw", "/s/T.PXS"};
         QTest::newRow("editor in a terminal")
-            << QStringList{"x-terminal-emulator"} << ""
+            << "" << terminal << ""
             << "nano" << QStringList{"/bin/x-terminal-emulator", "-e", "nano", "/s/T.PXS"};
-        QTest::newRow("no terminal") << QStringList{} << "vi"
+        QTest::newRow("no terminal") << "" << QStringList{} << "vi"
                                      << "vi" << QStringList{};
-        QTest::newRow("no editor named") << QStringList{"x-terminal-emulator"} << ""
+        QTest::newRow("no editor named") << "" << terminal << ""
                                          << "" << QStringList{};
     }
-    void EditorCommand() {
+    void EditorChoice() {
+        QFETCH(QString, textApp);
         QFETCH(QStringList, programs);
         QFETCH(QString, visual);
         QFETCH(QString, editor);
@@ -603,13 +603,17 @@ private Q_SLOTS:
         const auto find = [&](const QString& name) {
             return programs.contains(name) ? "/bin/" + name : QString();
         };
-        const std::optional<Command> got = TextEditorCommand("/s/T.PXS", find, visual, editor);
+        const std::optional<EditorCommand> got = TextEditorCommand("/s/T.PXS", textApp, find, visual, editor);
         if (command.isEmpty()) {
             QVERIFY(!got);
             return;
         }
         QVERIFY(got);
-        QCOMPARE(QStringList{got->program} + got->arguments, command);
+        QCOMPARE(got->file, QString("/s/T.PXS"));
+        if (!got->desktopApp.isEmpty())
+            QCOMPARE(QStringList{got->desktopApp}, command);
+        else
+            QCOMPARE(QStringList{got->program} + got->arguments, command);
     }
 
     // The whole command: the dialog, the name, the file made for a new script (an old
@@ -620,8 +624,16 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("/clouds\n");
         old.close();
-        std::vector<Command> started;
-        const Launcher previous = SetLauncher([&](const Command& c, QWidget*) {
+        // Some editor is always found: a terminal one at least.
+        QFile terminal(dir.filePath("x-terminal-emulator"));
+        QVERIFY(terminal.open(QIODevice::WriteOnly));
+        terminal.close();
+        terminal.setPermissions(terminal.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH"), visual = qgetenv("VISUAL");
+        qputenv("PATH", dir.path().toLocal8Bit() + ":" + path);
+        qputenv("VISUAL", "vi");
+        std::vector<EditorCommand> started;
+        const Launcher previous = SetLauncher([&](const EditorCommand& c, QString*) {
             started.push_back(c);
             return true;
         });
@@ -640,8 +652,8 @@ private Q_SLOTS:
             QVERIFY(shell::EditScript(nullptr, scriptPath));
         }
         QCOMPARE(started.size(), size_t(2));
-        QCOMPARE(started[0].arguments.back(), dir.filePath("TEST.PXS"));
-        QCOMPARE(started[1].arguments.back(), dir.filePath("OLD.PXS"));
+        QCOMPARE(started[0].file, dir.filePath("TEST.PXS"));
+        QCOMPARE(started[1].file, dir.filePath("OLD.PXS"));
         QCOMPARE(QString::fromStdString(scriptPath), dir.filePath("OLD.PXS"));
         QVERIFY(QFileInfo(dir.filePath("TEST.PXS")).isFile());
         QCOMPARE(QFileInfo(dir.filePath("TEST.PXS")).size(), 0);
@@ -655,27 +667,28 @@ private Q_SLOTS:
         QCOMPARE(started.size(), size_t(2));
 
         // An editor that cannot be started is reported.
-        SetLauncher([](const Command&, QWidget*) { return false; });
+        SetLauncher([](const EditorCommand&, QString* error) {
+            *error = "it said no";
+            return false;
+        });
         SeenMessage seen;
         CloseNextMessage(&seen);
         QVERIFY(!OpenInTextEditor(nullptr, dir.filePath("OLD.PXS").toStdString()));
         QCOMPARE(seen.caption, QString("Error"));
-        QVERIFY(seen.text.contains(dir.filePath("OLD.PXS")));
+        QCOMPARE(seen.text, "Can't open \"" + dir.filePath("OLD.PXS") + "\" in a text editor: it said no");
         SetLauncher(previous);
+        qputenv("PATH", path);
+        qputenv("VISUAL", visual);
     }
 
-    // The real launcher: an opener that fails after starting is reported with what it
-    // said; one that cannot start at all is refused at once.
+    // The real launcher refuses what it cannot start, and says why.
     void EditorFailure() {
-        const QString ls = QStandardPaths::findExecutable("ls");
-        QVERIFY(!ls.isEmpty());
-        SeenMessage seen;
-        CloseNextMessage(&seen);
-        QVERIFY(StartEditor({ls, {"/no/such/pixloom/FILE.PXS"}}, nullptr));
-        QTRY_COMPARE(seen.caption, QString("Error"));
-        QVERIFY(seen.text.startsWith("Can't open \"/no/such/pixloom/FILE.PXS\" in a text editor:\n"));
-        QVERIFY(seen.text.contains("FILE.PXS", Qt::CaseSensitive));
-        QVERIFY(!StartEditor({"/no/such/pixloom-program", {"x"}}, nullptr));
+        QString error;
+        QVERIFY(!StartEditor({"no-such-pixloom-editor.desktop", {}, {}, "/tmp/T.PXS"}, &error));
+        QVERIFY(error.contains("no-such-pixloom-editor.desktop"));
+        error.clear();
+        QVERIFY(!StartEditor({{}, "/no/such/pixloom-program", {"/tmp/T.PXS"}, "/tmp/T.PXS"}, &error));
+        QVERIFY(!error.isEmpty());
     }
 
     void About() {
@@ -710,8 +723,10 @@ private Q_SLOTS:
     void HelpDocument() {
         const QString doc = HelpViewer::Document();
         QVERIFY(!doc.isEmpty());
-        NullHost host;
-        Program p(host);
+        QTemporaryDir dir;
+        QtHost qtHost;
+        Program p(qtHost);
+        p.settingsPath = dir.filePath("pixloom.ini").toStdString();
         InstallModules(p);
         QString wanted;  // printed when the document is out of date, to paste in
         bool stale = false;
@@ -758,12 +773,7 @@ private Q_SLOTS:
         const auto shown = [](QString text) { return text.remove('&').section('\t', 0, 0); };
         for (const MenuEntry& e : MainMenuTable())
             if (e.text) QVERIFY2(doc.contains(shown(QString::fromUtf8(e.text))), e.text);
-        QTemporaryDir dir;
-        QtHost qtHost;
-        Program program(qtHost);
-        program.settingsPath = dir.filePath("pixloom.ini").toStdString();
-        InstallModules(program);
-        MainWindow window(program, qtHost, Units(), 1u);
+        MainWindow window(p, qtHost, Units(), 1u);
         const QList<MyButton*> buttons = window.findChildren<MyButton*>();
         QVERIFY(buttons.size() >= 12);
         for (const MyButton* b : buttons) QVERIFY2(doc.contains(shown(b->Text())), qPrintable(b->Text()));
