@@ -89,6 +89,15 @@ protected:
         return r;
     }
     Result Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+    // Runs script.pxs and presses Ctrl-C once the file `first` has been written.
+    Result InterruptOnceWritten(const std::string& first) {
+        const pid_t pid = Start({"script.pxs"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(Path(first)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kill(pid, SIGINT);
+        return Wait(pid);
+    }
     Result RunScript(const std::string& text) {
         Write("script.pxs", text);
         return Run({"script.pxs"});
@@ -196,9 +205,11 @@ TEST_F(BatchTest, CommandLine) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "Error: Can't open the script file \"nope.pxs\" for input\n");
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"a.pxs", "b.pxs"}, {"--frobnicate", "a.pxs"}, {"--format", "gif", "a.pxs"},
-          {"a.pxs", "--format"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"a.pxs", "b.pxs"},
+                                                 {"--frobnicate", "a.pxs"},
+                                                 {"--format", "gif", "a.pxs"},
+                                                 {"a.pxs", "--format"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
@@ -216,12 +227,7 @@ TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
     Write("script.pxs",
           "!Image 2048 2048\n/static\n!SetAutoSave big\n!SetFrames 60\n!SetBump Seed 1 1\n!AnimLoop\n"
           "!Save after\n");
-    const pid_t pid = Start({"script.pxs"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(Path("BIG0001.BMP")) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(pid, SIGINT);
-    const Result r = Wait(pid);
+    const Result r = InterruptOnceWritten("BIG0001.BMP");
     EXPECT_EQ(r.status, 130);
     // Every frame written is listed, the loop did not run to its end and nothing
     // after it ran.
@@ -243,12 +249,7 @@ TEST_F(BatchTest, CtrlCEndsALoopWithoutGenerations) {
     Write("script.pxs",
           "!Image 16 16\n/static\n!SetAutoSave m\n!SetFrames 30000\n!MultiSetBump Static Seed 1 1 1\n"
           "!MultiAnimLoop\n!Save after\n");
-    const pid_t pid = Start({"script.pxs"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(Path("M0001.BMP")) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, SIGINT);
-    const Result r = Wait(pid);
+    const Result r = InterruptOnceWritten("M0001.BMP");
     EXPECT_EQ(r.status, 130);
     int frames = 0;
     for (const auto& e : fs::directory_iterator(dir_))
