@@ -1,9 +1,13 @@
-// Time per pixel of every function at 1024 x 1024 with its defaults, on one core and
-// with the row pool. `generators_bench --pictures DIR` writes each default picture as
-// a grey PGM (top row first) instead, for looking at.
+// Time per pixel of every function at 1024 x 1024 (or `--size=N`: N x N) with its
+// defaults, on one core and with the row pool; max_gap_ms is the longest wait between
+// two abort checks. `generators_bench --pictures DIR` writes each default picture as a
+// grey PGM (top row first) instead, for looking at.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -31,8 +35,24 @@ public:
     std::optional<std::string> AskSetToSave(const std::vector<std::string>&) override { return std::nullopt; }
     std::optional<std::string> AskSetToLoad(const std::vector<std::string>&) override { return std::nullopt; }
     std::optional<int> AskNumber(std::string_view, std::string_view, int) override { return std::nullopt; }
+    InputEvent TakeInput(AbortMode) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (timing) maxGap = std::max(maxGap, now - last);
+        last = now;
+        return {};
+    }
+    // Starts timing the gaps between abort checks.
+    void StartGaps() {
+        last = std::chrono::steady_clock::now();
+        timing = true;
+    }
     NullSurface surface;
+    bool timing = false;
+    std::chrono::steady_clock::time_point last{};
+    std::chrono::steady_clock::duration maxGap{};
 };
+
+int g_size = 1024;
 
 struct Case {
     const char* name;
@@ -110,18 +130,21 @@ void BM_Generate(benchmark::State& state, const Case& k, int threads) {
     const int saved = ParallelThreads();
     SetParallelThreads(threads);
     {
-        Session s(k, 1024, 1024);
+        Session s(k, g_size, g_size);
         for (auto _ : state) {
             state.PauseTiming();
             s.Prepare();
+            s.host.StartGaps();
             state.ResumeTiming();
             GenerateRequest(s.program);
             benchmark::DoNotOptimize(s.program.images.image.pixels.data());
             benchmark::ClobberMemory();
         }
+        const double pixels = static_cast<double>(g_size) * g_size;
         state.counters["per_pixel"] = benchmark::Counter(
-            1024.0 * 1024.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+            pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         state.counters["threads"] = ParallelThreads();
+        state.counters["max_gap_ms"] = std::chrono::duration<double, std::milli>(s.host.maxGap).count();
     }
     SetParallelThreads(saved);
 }
@@ -167,6 +190,13 @@ int WritePictures(const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--pictures") == 0) return pixloom::WritePictures(argv[2]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--size=", 7) != 0) continue;
+        pixloom::g_size = std::max(std::atoi(argv[i] + 7), 1);
+        std::copy(argv + i + 1, argv + argc, argv + i);  // not for the benchmark library
+        --argc;
+        break;
+    }
     pixloom::Register();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

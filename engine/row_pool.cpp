@@ -17,18 +17,20 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPieceWidth = 1024;
 // How often the calling thread, waiting for a row, asks whether a stop is waiting.
 constexpr Clock::duration kStopLook = std::chrono::milliseconds(10);
-// A job whose first piece says it takes less than this alone stays on the calling
-// thread: waking the workers would cost more than it gains.
-constexpr Clock::duration kSmallJob = std::chrono::microseconds(1500);
+// A job that would take less than this alone stays on the calling thread: waking the
+// workers would cost more than it gains. The calling thread computes the first pieces
+// for kSample (or a piece, if longer) to tell.
+constexpr Clock::duration kSmallJob = std::chrono::microseconds(2500);
+constexpr Clock::duration kSample = std::chrono::microseconds(150);
 // Rows computed ahead of the one plotted: at least a few per thread, at most about
 // this many pixels.
 constexpr int64_t kAheadPixels = int64_t{1} << 20;
 
 }  // namespace
 
-void StreamRows(Program& p, const RowStream& s) {
+int StreamRows(Program& p, const RowStream& s) {
     const int width = s.width, height = s.height;
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return 0;
     const int pieces = s.wholeRows ? 1 : (width + kPieceWidth - 1) / kPieceWidth;  // per row
     const int pieceWidth = (width + pieces - 1) / pieces;
     const int64_t total = int64_t{height} * pieces;
@@ -112,10 +114,17 @@ void StreamRows(Program& p, const RowStream& s) {
 
     int helpers = threads - 1;
     if (helpers > 0 && !ParallelThreadsForced()) {
-        // The first piece, timed on this thread, tells how large the job is.
+        // The first pieces, timed on this thread, tell how large the job is.
+        const int64_t most = std::min<int64_t>(total, int64_t{ahead} * pieces);
         const Clock::time_point start = Clock::now();
-        computePiece(next.fetch_add(1));
-        if (Clock::now() - start < kSmallJob / total) helpers = 0;
+        Clock::duration spent{};
+        int64_t sampled = 0;
+        while (sampled < most && spent < kSample) {
+            computePiece(next.fetch_add(1));
+            ++sampled;
+            spent = Clock::now() - start;
+        }
+        if (spent < kSmallJob * sampled / total) helpers = 0;
     }
     // On every way out of the caller the workers stop taking pieces.
     auto callerThenStop = [&] {
@@ -134,6 +143,7 @@ void StreamRows(Program& p, const RowStream& s) {
         caller();
     };
     p.pool.Run(helpers, work, callerThenStop);
+    return plotted.load();
 }
 
 }  // namespace pixloom

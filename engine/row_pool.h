@@ -35,32 +35,59 @@ struct RowStream {
 // single-threaded loop. A row wider than a piece is shared out in pieces, and while
 // the calling thread waits for one it asks the host now and then whether a stop is
 // waiting (Host::StopPending): if so the stop takes effect within that row, which is
-// then not plotted. Small jobs stay on the calling thread.
-void StreamRows(Program& p, const RowStream& rows);
+// then not plotted. Small jobs stay on the calling thread. Returns the rows plotted.
+int StreamRows(Program& p, const RowStream& rows);
 
 // compute(row, out) fills out[0 .. width-1] with the palette indices of one row, or
 // compute(row, c0, c1, out) fills out[c0 .. c1-1] of it (out then still points at
 // column 0), which lets a very wide row be shared out and stopped within. It runs on
-// several threads at once and must only read shared state. Each row is written with
-// PlotPixel, in row order, followed by AbortCheck.
+// several threads at once and must only read shared state. Each row comes out as
+// PlotPixel would write it, in row order, followed by AbortCheck: the plot mode is
+// applied on the computing threads (rows are read there before they are written), so
+// the calling thread only stores the row and shows it. Returns the rows plotted.
 template <typename Compute>
-void GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
-                  Compute&& compute) {
-    if (width <= 0 || height <= 0) return;
+int GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
+                 Compute&& compute) {
+    if (width <= 0 || height <= 0) return 0;
+    const GlobalSettings& g = p.settings;
+    // Nothing to write to, or a plot mode that writes nothing: the rows still run.
+    const bool writes = surface != nullptr && buffer != nullptr && g.PlotMode >= 0 && g.PlotMode < kPlotKinds;
+    const size_t w = static_cast<size_t>(width);
+    auto combine = [&](int r, int c0, int c1, int16_t* row) {
+        if (!writes) return;
+        NullSurface quiet;
+        const uint8_t* old = buffer + static_cast<size_t>(r) * w;
+        for (int c = c0; c < c1; ++c) {
+            uint8_t cell = old[c];
+            PlotPixel(g, &quiet, &cell, 0, 0, 0, 0, 1, 1, row[c]);
+            row[c] = cell;
+        }
+    };
     RowStream s;
     s.width = width;
     s.height = height;
     if constexpr (std::is_invocable_v<Compute&, int, int, int, int16_t*>) {
-        s.compute = [&](int r, int c0, int c1, int16_t* row) { compute(r, c0, c1, row); };
+        s.compute = [&](int r, int c0, int c1, int16_t* row) {
+            compute(r, c0, c1, row);
+            combine(r, c0, c1, row);
+        };
     } else {
-        s.compute = [&](int r, int, int, int16_t* row) { compute(r, row); };
+        s.compute = [&](int r, int, int, int16_t* row) {
+            compute(r, row);
+            combine(r, 0, width, row);
+        };
         s.wholeRows = true;
     }
-    s.plot = [&](int r, const int16_t* out) {
-        for (int c = 0; c < width; ++c)
-            PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, out[c]);
+    s.plot = [&](int r, const int16_t* row) {
+        if (!writes) return;
+        uint8_t* cells = buffer + static_cast<size_t>(r) * w;
+        for (size_t c = 0; c < w; ++c) cells[c] = static_cast<uint8_t>(row[c]);
+        if (g.RealtimePlot) {
+            const int y = y0 + height - 1 - r;
+            for (int c = 0; c < width; ++c) surface->SetPixelIndex(x0 + c, y, cells[c]);
+        }
     };
-    StreamRows(p, s);
+    return StreamRows(p, s);
 }
 
 }  // namespace pixloom

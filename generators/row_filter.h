@@ -53,7 +53,11 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
     if (firstRow > lastRow || firstColumn > lastColumn) return true;
     const size_t w = static_cast<size_t>(width);
     const int threads = ParallelThreads();
-    int batch = threads <= 1 || static_cast<int64_t>(width) * height < 16384 ? 1 : threads * 4;
+    // A filter costs a few nanoseconds a pixel: below a million pixels, waking the
+    // workers costs more than they gain.
+    int batch = threads <= 1 || (!ParallelThreadsForced() && static_cast<int64_t>(width) * height < (1 << 20))
+                    ? 1
+                    : threads * 4;
 
     // window row i holds the unfiltered image row base + i, base = first - 1.
     std::vector<uint8_t> window;
