@@ -15,6 +15,26 @@ public:
         return static_cast<int>((state_ >> 16) & 0x7FFFu);
     }
     uint32_t State() const { return state_; }
+    void SetState(uint32_t state) { state_ = state; }
+
+    // The state after n more draws, in O(log n): each draw is the affine map
+    // s -> a s + c (mod 2^32), and so is any number of them, found by squaring. A
+    // strip of rows that takes a fixed number of draws per pixel can so start where a
+    // one-core run would be.
+    static uint32_t Advance(uint32_t state, uint64_t n) {
+        uint32_t a = 22695477u, c = 1u;  // one draw
+        uint32_t ta = 1u, tc = 0u;       // the draws so far: the identity
+        for (; n != 0; n >>= 1) {
+            if (n & 1u) {
+                ta = ta * a;
+                tc = tc * a + c;
+            }
+            c = c * a + c;  // the map applied twice
+            a = a * a;
+        }
+        return ta * state + tc;
+    }
+    void Skip(uint64_t n) { state_ = Advance(state_, n); }
 
 private:
     uint32_t state_ = 1;

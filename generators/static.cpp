@@ -2,6 +2,7 @@
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
+#include "engine/row_pool.h"
 #include "engine/table_module.h"
 #include "generators/registry.h"
 
@@ -26,13 +27,18 @@ public:
         p.random.Seed(Int(p, kSeed));
         const int colors = p.settings.ColorCount;
         if (colors < 1) return;  // a set loaded with no colours: nothing to draw
-        for (int r = 0; r < height; ++r) {
-            for (int c = 0; c < width; ++c)
-                PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width,
-                          static_cast<int16_t>(p.random.Next() % colors));
-            ReportRows(p, r, r);
-            if (AbortCheck(p)) return;
-        }
+        // One draw per pixel in pixel order: each piece of a row starts from the state a
+        // one-core run has there, and the program's generator ends where that run would.
+        const uint32_t start = p.random.State();
+        const uint64_t w = static_cast<uint64_t>(width);
+        const int rows =
+            GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
+                SharedRandom random;
+                random.SetState(
+                    SharedRandom::Advance(start, static_cast<uint64_t>(r) * w + static_cast<uint64_t>(c0)));
+                for (int c = c0; c < c1; ++c) out[c] = static_cast<int16_t>(random.Next() % colors);
+            });
+        p.random.SetState(SharedRandom::Advance(start, static_cast<uint64_t>(rows) * w));
     }
 };
 

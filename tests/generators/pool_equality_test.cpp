@@ -1,0 +1,104 @@
+// Every function that the pool runs gives, byte for byte, what a one-core run gives:
+// the picture, what the surface was shown, the rows a stop leaves and the random
+// state afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/function_list.h"
+#include "engine/generation.h"
+#include "engine/shared_random.h"
+#include "engine/worker_pool.h"
+#include "support/test_program.h"
+
+namespace pixloom::test {
+namespace {
+
+TEST(SharedRandomAdvance, EqualsSteppingOneDrawAtATime) {
+    for (uint32_t seed : {0u, 1u, 50u, 65535u, 0x9e3779b9u}) {
+        SharedRandom r;
+        r.SetState(seed);
+        uint64_t stepped = 0;
+        for (uint64_t n : {0ull, 1ull, 2ull, 3ull, 17ull, 1000ull, 65536ull, 1000003ull}) {
+            for (; stepped < n; ++stepped) r.Next();
+            EXPECT_EQ(SharedRandom::Advance(seed, n), r.State()) << seed << " " << n;
+        }
+        // The period is 2^32: a whole period comes back to the start, and one draw less
+        // is one draw short of it.
+        EXPECT_EQ(SharedRandom::Advance(seed, 1ull << 32), seed);
+        SharedRandom last;
+        last.SetState(SharedRandom::Advance(seed, (1ull << 32) - 1));
+        last.Next();
+        EXPECT_EQ(last.State(), seed);
+        // Jumps add up, whatever their size.
+        const uint64_t a = 3000000019ull, b = 4123456789ull;
+        EXPECT_EQ(SharedRandom::Advance(SharedRandom::Advance(seed, a), b),
+                  SharedRandom::Advance(seed, a + b));
+    }
+}
+
+struct Outcome {
+    std::vector<uint8_t> pixels;
+    size_t shown = 0;  // pixels shown on the display
+    uint32_t state = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+struct Function {
+    int number;
+    std::vector<std::pair<const char*, const char*>> keys;
+};
+
+Outcome Generate(TestProgram& t, int width, int height, int16_t plotMode, int stopAfterRow, int threads) {
+    SetParallelThreads(threads);
+    Program& p = t.p();
+    AllocateImage(p, width, height);
+    // Something to mix with.
+    for (size_t i = 0; i < p.images.image.pixels.size(); ++i)
+        p.images.image.pixels[i] = static_cast<uint8_t>((i * 37 + i / 7) % 232);
+    p.settings.PlotMode = plotMode;
+    p.random.SetState(12345);
+    t.host.display.pixels.clear();
+    t.host.input.clear();
+    if (stopAfterRow >= 0) {
+        t.host.input.assign(static_cast<size_t>(stopAfterRow), InputEvent{});
+        t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
+    }
+    GenerateRequest(p);
+    SetParallelThreads(0);
+    return {p.images.image.pixels, t.host.display.pixels.size(), p.random.State()};
+}
+
+TEST(PoolEquality, EveryFunctionOfThePoolDrawsAsOneCoreDoes) {
+    const Function functions[] = {
+        {kStatic, {}},  {kNoiz, {{"Static_Scale", "0.5"}}}, {kNoiz, {}}, {kCrossWaves, {}}, {kMarble, {}},
+        {kBubbles, {}},
+    };
+    struct Size {
+        int width, height;
+    };
+    // 1 x 1 is raised to the least image size.
+    const Size sizes[] = {{1, 1}, {32767, 2}, {4, 32767}, {2500, 9}};
+    for (const Function& f : functions) {
+        TestProgram t;
+        OpenFunction(t.p(), f.number);
+        for (const auto& [key, value] : f.keys) t.p().Current()->SetByKey(t.p(), key, value);
+        for (const Size& s : sizes) {
+            for (int16_t mode : {int16_t{0}, int16_t{2}, int16_t{6}}) {
+                // The tall image only in one mode: a million pixels a run.
+                if (s.height > 10000 && mode != 0) continue;
+                for (int stop : {-1, 1}) {
+                    SCOPED_TRACE(testing::Message() << "function " << f.number << " " << s.width << "x"
+                                                    << s.height << " plot mode " << mode << " stop " << stop);
+                    const Outcome single = Generate(t, s.width, s.height, mode, stop, 1);
+                    EXPECT_EQ(Generate(t, s.width, s.height, mode, stop, 4), single);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pixloom::test
