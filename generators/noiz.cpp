@@ -40,46 +40,35 @@ public:
         if (w <= 0 || h <= 0) return;
         const double scaleX = Real(kScaleX), scaleY = Real(kScaleY), amount = Real(kStatic);
         const GlobalSettings& g = p.settings;
-        auto noiseRow = [&](int r, auto&& put) {
-            const double vy = scaleY * (static_cast<double>(r) / h);
-            for (int c = 0; c < w; ++c) put(c, p.Noise(static_cast<double>(c) / w * scaleX, vy));
-        };
+        auto noiseAt = [&](int c, double vy) { return p.Noise(static_cast<double>(c) / w * scaleX, vy); };
+        auto rowY = [&](int r) { return scaleY * (static_cast<double>(r) / h); };
 
         if (amount == 0.0) {  // no random numbers: every pixel depends on its place only
-            GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int16_t* out) {
-                noiseRow(r, [&](int c, double n) { out[c] = ScaleToIndex(g, n); });
+            GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int c0, int c1, int16_t* out) {
+                const double vy = rowY(r);
+                for (int c = c0; c < c1; ++c) out[c] = ScaleToIndex(g, noiseAt(c, vy));
             });
             return;
         }
 
-        // The static takes one random number per pixel, in pixel order: the noise of a
-        // few rows is computed at once on several cores, the static added in order.
-        const int threads = ParallelThreads();
-        const int batch = threads <= 1 ? 1 : threads * 4;
-        const size_t width = static_cast<size_t>(w);
-        std::vector<double> rows(width * static_cast<size_t>(batch));
-        for (int first = 0; first < h; first += batch) {
-            const int n = std::min(batch, h - first);
-            auto fill = [&](int i) {
-                double* out = rows.data() + width * static_cast<size_t>(i);
-                noiseRow(first + i, [&](int c, double v) { out[c] = v; });
-            };
-            if (n == 1)
-                fill(0);
-            else
-                RunParallel(p, n, fill);
-            for (int i = 0; i < n; ++i) {
-                const double* row = rows.data() + width * static_cast<size_t>(i);
-                const int r = first + i;
-                for (int c = 0; c < w; ++c) {
-                    double v = row[c];
-                    v = v + p.random.Next() / 32767.0 * amount * (1 - v);
-                    PlotPixel(g, surface, buffer, x0, y0, c, r, h, w, ScaleToIndex(g, v));
+        // The static takes one random number per pixel, in pixel order: each piece of a
+        // row starts from the state a one-core run has there, and the program's generator
+        // ends where that run would.
+        const uint32_t start = p.random.State();
+        const uint64_t width = static_cast<uint64_t>(w);
+        const int rows =
+            GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int c0, int c1, int16_t* out) {
+                SharedRandom random;
+                random.SetState(SharedRandom::Advance(
+                    start, static_cast<uint64_t>(r) * width + static_cast<uint64_t>(c0)));
+                const double vy = rowY(r);
+                for (int c = c0; c < c1; ++c) {
+                    double v = noiseAt(c, vy);
+                    v = v + random.Next() / 32767.0 * amount * (1 - v);
+                    out[c] = ScaleToIndex(g, v);
                 }
-                ReportRows(p, r, r);
-                if (AbortCheck(p)) return;
-            }
-        }
+            });
+        p.random.SetState(SharedRandom::Advance(start, static_cast<uint64_t>(rows) * width));
     }
 };
 
