@@ -82,7 +82,7 @@ int GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, 
         if (!writes) return;
         uint8_t* cells = buffer + static_cast<size_t>(r) * w;
         for (size_t c = 0; c < w; ++c) cells[c] = static_cast<uint8_t>(row[c]);
-        if (g.RealtimePlot) {
+        if (g.RealtimePlot && surface->ShowsPixels()) {
             const int y = y0 + height - 1 - r;
             for (int c = 0; c < width; ++c) surface->SetPixelIndex(x0 + c, y, cells[c]);
         }
