@@ -1,0 +1,139 @@
+// The desktop program's speed: a 128 x 128 preview of every function from the button
+// to the painted picture; a 1024 x 1024 generation into the display window with and
+// without Realtime Plot; one colour-cycling frame at 1024 x 1024 (the table changed and
+// the display window repainted). Runs on the offscreen platform unless QT_QPA_PLATFORM
+// names another (an X server gives the figures with the copy to the screen).
+#include "engine/function_list.h"
+#include "engine/generation.h"
+#include "engine/program.h"
+#include "generators/registry.h"
+#include "palette/palette_table.h"
+#include "shell/display_window.h"
+#include "shell/layout_units.h"
+#include "shell/main_window.h"
+#include "shell/qt_host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace pixloom::shell {
+namespace {
+
+struct Desktop {
+    Desktop() {
+        host.dialogs.showAbout = [](QWidget*) {};
+        host.dialogs.showMessage = [](QWidget*, std::string_view, std::string_view, MessageButtons,
+                                      MessageIcon) { return MessageAnswer::Ok; };
+        program = std::make_unique<Program>(host);
+        program->settingsPath = (dir.path() + QStringLiteral("/pixloom.ini")).toStdString();
+        InstallModules(*program);
+        // The units of the usual 8 x 16 system font, so the preview is 128 x 128.
+        LayoutUnits units = Units();
+        units.X = units.Y = 8;
+        window = std::make_unique<MainWindow>(*program, host, units, 1u);
+        window->show();
+        window->StartUpRequest();
+        QCoreApplication::processEvents();
+    }
+    ~Desktop() {
+        window->close();
+        window.reset();
+    }
+    void Select(int function) {
+        SwitchFunction(*program, function);
+        window->SelectRow(function - 1);
+    }
+    void ImageSize(int w, int h) {
+        program->settings.ImageWidth = static_cast<int16_t>(w);
+        program->settings.ImageHeight = static_cast<int16_t>(h);
+        AllocateImage(*program, w, h);
+    }
+    QTemporaryDir dir;
+    QtHost host;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<MainWindow> window;
+};
+
+Desktop* desktop = nullptr;
+
+// The "Pre&view" button's command, then the paint of the preview: what the user waits for.
+void BM_Preview(benchmark::State& state) {
+    const int function = static_cast<int>(state.range(0));
+    desktop->Select(function);
+    // Circles places its Count discs before it draws: with fewer than the default it
+    // always finds room at this size (the default may try for ever, as it can anywhere).
+    if (function == kCircles) desktop->program->panel.SetText(1, "8");
+    MainWindow& w = *desktop->window;
+    for (auto _ : state) {
+        w.Command(1001);
+        w.Canvas()->repaint(w.PreviewRect());
+    }
+    state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)) + " " +
+                   std::to_string(desktop->program->settings.PreviewWidth) + "x" +
+                   std::to_string(desktop->program->settings.PreviewHeight));
+}
+
+// A full 1024 x 1024 generation into the open display window, Realtime Plot on or off.
+void BM_Generate1024(benchmark::State& state) {
+    const int function = static_cast<int>(state.range(0));
+    const bool realtime = state.range(1) != 0;
+    desktop->Select(function);
+    desktop->ImageSize(1024, 1024);
+    desktop->program->settings.RealtimePlot = realtime;
+    MainWindow& w = *desktop->window;
+    w.Command(1011);
+    w.Display()->repaint();
+    for (auto _ : state) {
+        w.Command(1010);
+        w.Display()->repaint();
+    }
+    desktop->program->settings.RealtimePlot = true;
+    state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)) +
+                   (realtime ? ", realtime" : ", off"));
+}
+
+// One colour-cycling frame: the table rotated, handed to the views, the display repainted.
+void BM_CycleFrame1024(benchmark::State& state) {
+    desktop->Select(kClouds);
+    desktop->ImageSize(1024, 1024);
+    MainWindow& w = *desktop->window;
+    w.Command(1010);
+    w.Display()->repaint();
+    std::vector<PaletteEntry>& t = desktop->program->palette.table;
+    for (auto _ : state) {
+        std::rotate(t.begin(), t.begin() + 1, t.end());
+        desktop->host.ShowCycleFrame();
+        w.Display()->repaint();
+    }
+}
+
+void Register() {
+    for (int f = 1; f <= kFunctionRows; ++f)
+        if (IsFunction(f))
+            benchmark::RegisterBenchmark("Preview128", BM_Preview)->Arg(f)->Unit(benchmark::kMillisecond);
+    for (int f : {kCrossWaves, kClouds, kPlasma, kBubbles})
+        for (int rt : {0, 1})
+            benchmark::RegisterBenchmark("Generate1024", BM_Generate1024)
+                ->Args({f, rt})
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CycleFrame1024", BM_CycleFrame1024)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+}  // namespace pixloom::shell
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    pixloom::shell::Desktop desktop;
+    pixloom::shell::desktop = &desktop;
+    pixloom::shell::Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pixloom::shell::desktop = nullptr;
+    return 0;
+}
