@@ -61,11 +61,7 @@ void DisplayWindow::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void DisplayWindow::closeEvent(QCloseEvent* e) {
-    if (mustStay && mustStay()) {
-        e->ignore();
-        Q_EMIT CloseRefused();
-        return;
-    }
+    if (closing) closing();
     QWidget::closeEvent(e);
 }
 

@@ -21,12 +21,10 @@ public:
 Q_SIGNALS:
     void Moved(QPoint topLeft);
     void KeyPressed(int key, bool down);
-    // A close was asked for while it cannot close (a generation draws into it).
-    void CloseRefused();
 
 public:
-    // Set by the owner: true while the window must stay (a generation draws into it).
-    std::function<bool()> mustStay;
+    // Set by the owner: called as the window closes, before its view goes.
+    std::function<void()> closing;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

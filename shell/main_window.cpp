@@ -13,6 +13,7 @@
 #include "engine/commands.h"
 #include "engine/generation.h"
 #include "engine/program.h"
+#include "palette/cycling.h"
 #include "sets/script.h"
 #include "shell/display_window.h"
 #include "shell/function_list_view.h"
@@ -198,15 +199,11 @@ void MainWindow::Key(int code, bool down) {
 
 void MainWindow::WorkEnded() {
     if (host_.Busy()) return;
-    if (cycling_) {
-        cycling_ = false;
+    if (editorLocked_) {
+        editorLocked_ = false;
         if (palette_) palette_->SetCyclingActive(false);
     }
     RepaintDirty();
-    if (displayCloseWanted_) {
-        displayCloseWanted_ = false;
-        CloseDisplay();
-    }
     if (host_.CloseWanted()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -268,12 +265,39 @@ void MainWindow::PaletteChanged() {
     if (palette_) palette_->PaletteChanged();
 }
 
-void MainWindow::CycleFrameShown() {
-    if (!cycling_) {
-        cycling_ = true;
-        if (palette_) palette_->SetCyclingActive(true);
+void MainWindow::CycleFrameShown() { PaletteChanged(); }
+
+void MainWindow::GenerationStarted() {
+    if (!editorLocked_ && palette_) palette_->SetCyclingActive(true);
+    editorLocked_ = true;
+}
+
+int MainWindow::CyclePeriodMs() const {
+    // The left edge is as fast as the screen refreshes; each delay unit adds its time.
+    double refresh = 60.0;
+    if (QScreen* s = screen(); s && s->refreshRate() > 1.0) refresh = s->refreshRate();
+    const double frame = 1000.0 / refresh;
+    const double wait = std::max<int>(p_.palette.CyclingDelay, 0) * (kCycleUnitMicroseconds / 1000.0);
+    return static_cast<int>(frame + wait);
+}
+
+void MainWindow::StartCycleTimer() {
+    GenerationStarted();  // the palette editor takes no input meanwhile
+    if (!cycleTimer_) {
+        cycleTimer_ = new QTimer(this);
+        cycleTimer_->setSingleShot(true);
+        cycleTimer_->setTimerType(Qt::PreciseTimer);
+        connect(cycleTimer_, &QTimer::timeout, this, &MainWindow::CycleTick);
     }
-    PaletteChanged();
+    cycleTimer_->start(0);
+}
+
+void MainWindow::CycleTick() {
+    if (!CycleStep(p_)) {
+        WorkEnded();
+        return;
+    }
+    cycleTimer_->start(CyclePeriodMs());
 }
 
 void MainWindow::SelectRow(int row) { list_->ShowSelected(row); }
@@ -307,17 +331,16 @@ DisplayWindow* MainWindow::OpenDisplay() {
     d->View().Place(QPoint(0, 0), QSize(p_.images.image.width, p_.images.image.height));
     d->View().DrawBuffer(p_.images.image);
     d->View().TakeDirty();
-    d->mustStay = [this] { return p_.settings.Generating; };
+    // Closed while a generation draws on it: the generation goes on into its buffer.
+    d->closing = [this, d] {
+        SurfaceLost(p_, &d->View());
+        if (display_ == d) display_ = nullptr;
+    };
     connect(d, &DisplayWindow::Moved, this, [this](QPoint at) { displayTopLeft_ = at; });
     connect(d, &DisplayWindow::KeyPressed, this, [this](int code, bool down) {
         FocusSelf();
         QMetaObject::invokeMethod(
             this, [this, code, down] { Key(code, down); }, Qt::QueuedConnection);
-    });
-    connect(d, &DisplayWindow::CloseRefused, this, [this] {
-        displayCloseWanted_ = true;
-        p_.settings.AbortRequested = true;
-        KeyDown(p_, InputEvent::Escape);
     });
     d->show();
     return d;
@@ -354,10 +377,13 @@ void MainWindow::RepaintDirty() {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (host_.Busy()) {
-        // The work under way stops first; the window closes when it has.
-        e->ignore();
+        // The work under way stops first; the window closes when it has (at once for
+        // colour cycling, which a key ends).
         host_.RequestCloseWhenDone();
-        return;
+        if (host_.Busy()) {
+            e->ignore();
+            return;
+        }
     }
     if (!shutDown_) {
         shutDown_ = true;

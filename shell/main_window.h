@@ -13,6 +13,7 @@
 #include "shell/layout_units.h"
 
 class QAction;
+class QTimer;
 
 namespace pixloom {
 struct Program;
@@ -98,6 +99,12 @@ public:
     void FocusSelf();
     void OpenPaletteEditor();
     void CycleFrameShown();
+    // Colour cycling on a timer: a frame per tick, the screen's frame time plus
+    // CyclingDelay units between frames.
+    void StartCycleTimer();
+    static constexpr int kCycleUnitMicroseconds = 500;  // one delay unit
+    int CyclePeriodMs() const;
+    void GenerationStarted();
     void RepaintDirty();
     // Called when the work that made the window busy is over.
     void WorkEnded();
@@ -110,6 +117,7 @@ protected:
 
 private:
     void CreateControls();
+    void CycleTick();
     MyButton* AddButton(const char* text, int id, int x, int y, int w, int h);
 
     Program& p_;
@@ -123,9 +131,9 @@ private:
     IndexedView preview_;
     QPointer<DisplayWindow> display_;
     QPoint displayTopLeft_;
-    bool displayCloseWanted_ = false;
     QPointer<PaletteWindow> palette_;
-    bool cycling_ = false;
+    bool editorLocked_ = false;  // the palette editor was told work runs
+    QTimer* cycleTimer_ = nullptr;
     bool shutDown_ = false;
 };
 

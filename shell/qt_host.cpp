@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QThread>
 #include <QWidget>
 
 #include "engine/commands.h"
@@ -89,7 +88,7 @@ bool QtHost::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyRelease) {
             KeyUp(*p_, code);
         } else if (p_->settings.Generating || p_->palette.CyclingActive) {
-            KeyDown(*p_, code);
+            window_->Key(code, true);  // the engine stops the work on Esc or Space (or Tab)
         } else if (code == InputEvent::Escape || code == InputEvent::Space) {
             // A script between its generations: its own abort check takes the key.
             input_.push_back({InputEvent::Kind::KeyDown, code, 0});
@@ -205,15 +204,18 @@ void QtHost::ShowCycleFrame() {
     if (window_) window_->CycleFrameShown();
 }
 
-void QtHost::CyclingWait(int units) {
-    // The window goes on answering while it waits; Tab, Esc or Space end the wait.
-    QElapsedTimer waited;
-    waited.start();
-    const qint64 wait = static_cast<qint64>(units) * kCycleUnitMicroseconds * 1000;
-    while (waited.nsecsElapsed() < wait && p_ && p_->palette.CyclingActive && !closeWanted_) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(200);
-    }
+bool QtHost::StartCycleTimer() {
+    if (!window_) return false;
+    window_->StartCycleTimer();
+    return true;
+}
+
+void QtHost::GenerationStarted(BufferId, int, int) {
+    if (window_) window_->GenerationStarted();
+}
+
+void QtHost::GenerationEnded(bool) {
+    if (window_) window_->RepaintDirty();
 }
 
 std::optional<std::string> QtHost::AskOpenFile(const FileQuestion& q) {

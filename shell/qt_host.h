@@ -44,9 +44,6 @@ class QtHost final : public QObject, public Host {
 public:
     static constexpr int kPumpMs = 10;     // events are taken at most this often
     static constexpr int kRepaintMs = 16;  // plotted rows are shown at most this often
-    // One delay unit of colour cycling, in microseconds: the pointer's x over the main
-    // window is the number of units between frames.
-    static constexpr int kCycleUnitMicroseconds = 500;
 
     QtHost();
     ~QtHost() override;
@@ -84,8 +81,10 @@ public:
     void ShowAbout() override;
     void RequestClose() override;
     void EditScript(std::string& scriptPath) override;
+    bool StartCycleTimer() override;
     void ShowCycleFrame() override;
-    void CyclingWait(int units) override;
+    void GenerationStarted(BufferId buffer, int width, int height) override;
+    void GenerationEnded(bool stopped) override;
     std::optional<std::string> AskOpenFile(const FileQuestion& q) override;
     std::optional<std::string> AskSaveFile(const FileQuestion& q) override;
     std::optional<std::string> AskSetToSave(const std::vector<std::string>& names) override;

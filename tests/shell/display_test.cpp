@@ -214,11 +214,21 @@ void DisplayTest::CloseDuringAGenerationStopsItFirst() {
     ShellFixture f;
     SelectRow(f, 8);
     BigImage(f, 1600, 1600);
-    bool refused = false;
+    // The display window closed under a generation: the picture is still made whole.
+    bool displayGone = false;
     QTimer::singleShot(0, f.w().Canvas(), [&] {
-        refused = !f.w().close();
-        if (f.w().Display()) f.w().Display()->close();  // its surface is in use: it stays
+        f.w().Display()->close();
+        displayGone = f.w().Display() == nullptr;
     });
+    f.w().Command(1010);
+    QVERIFY(displayGone);
+    QVERIFY(!f.p().settings.AbortRequested);
+    const PixelBuffer& b = f.p().images.image;
+    QVERIFY(std::any_of(b.pixels.end() - b.width, b.pixels.end(), [](uint8_t v) { return v != 0; }));
+
+    // The main window closed under one: it stops first, then closes.
+    bool refused = false;
+    QTimer::singleShot(0, f.w().Canvas(), [&] { refused = !f.w().close(); });
     f.w().Command(1010);
     QVERIFY(refused);
     QVERIFY(f.p().settings.AbortRequested);
@@ -256,9 +266,19 @@ void DisplayTest::TabCyclesTheColoursUntilEsc() {
     const std::vector<PaletteEntry> before = f.p().palette.table;
     QTest::mouseMove(f.w().Canvas(), QPoint(40, 300));  // 40 delay units between frames
     QCOMPARE(f.p().palette.PointerX, 40);
-    QTimer::singleShot(60, f.w().Canvas(), [&] { QTest::keyClick(f.w().Canvas(), Qt::Key_Escape); });
-    QTest::keyClick(f.w().Canvas(), Qt::Key_Tab);
+    const int16_t seed = f.p().settings.PaletteSeed;
+    bool ranMeanwhile = false;
+    QTimer::singleShot(60, f.w().Canvas(), [&] {
+        ranMeanwhile = f.p().palette.CyclingActive;
+        QTest::mouseClick(f.w().Button(1004), Qt::LeftButton);  // refused while cycling runs
+        QTest::keyClick(f.w().Canvas(), Qt::Key_Escape);
+    });
+    QTest::keyClick(f.w().Canvas(), Qt::Key_Tab);  // returns at once: a timer makes the frames
+    QVERIFY(f.p().palette.CyclingActive);
     QTRY_VERIFY(!f.p().palette.CyclingActive);
+    QVERIFY(ranMeanwhile);
+    QTest::qWait(10);
+    QCOMPARE(f.p().settings.PaletteSeed, seed);
     QCOMPARE(f.p().settings.PaletteType, 10);
     QVERIFY(f.w().Action(311)->isChecked());
     QVERIFY(!f.w().Action(301)->isChecked());
@@ -278,6 +298,12 @@ void DisplayTest::TabCyclesTheColoursUntilEsc() {
     QVERIFY(ShowsBuffer(*f.w().Display(), f.p()));
     // The display stayed open: Esc ended cycling, nothing else.
     QVERIFY(f.w().Display() != nullptr);
+    // The wait per frame: the screen's frame time, and half a millisecond per unit.
+    f.p().palette.CyclingDelay = 0;
+    const int fastest = f.w().CyclePeriodMs();
+    QVERIFY(fastest >= 1 && fastest <= 50);
+    f.p().palette.CyclingDelay = 640;
+    QCOMPARE(f.w().CyclePeriodMs() - fastest, 320);
 }
 
 }  // namespace pixloom::shell::test
