@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QValidator>
 
 #include "base/number_text.h"
 
@@ -14,6 +15,19 @@ namespace pixloom::shell {
 namespace {
 
 constexpr const char* kIdProperty = "controlId";
+
+// Typing stops where the text would no longer fit a limit in bytes, so that the name
+// shown is the name stored.
+class ByteLimit final : public QValidator {
+public:
+    ByteLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int&) const override {
+        return input.toUtf8().size() <= limit_ ? Acceptable : Invalid;
+    }
+
+private:
+    int limit_;
+};
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -28,14 +42,16 @@ QWidget* DialogControl(const QWidget* dialog, int id) {
 }
 
 std::string FieldText(const QLineEdit& field, int limit) {
-    QString text = field.text();
-    int end = 0, count = 0;
-    while (end < text.size() && count < limit) {
-        end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
-        ++count;
+    const QString text = field.text();
+    std::string out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const std::string character = text.mid(i, n).toStdString();
+        if (out.size() + character.size() > static_cast<size_t>(limit)) break;
+        out += character;
+        i += n;
     }
-    text.truncate(end);
-    return text.toStdString();
+    return out;
 }
 
 QuestionDialog::QuestionDialog(QWidget* parent, const QString& caption, QRect unitsRect)
@@ -138,7 +154,7 @@ void ChooseSetDialog::OnOkay() {
 SaveSetDialog::SaveSetDialog(QWidget* parent, const std::vector<std::string>& names)
     : QuestionDialog(parent, "Enter Name to Save Parameters Under", {96, 52, 170, 145}) {
     name_ = AddField(102, 34, 119, 65, 12);
-    name_->setMaxLength(kNameLimit);
+    name_->setValidator(new ByteLimit(kNameLimit, name_));
     list_ = AddList(101, names, 10, 18, 88, 95);
     QPushButton* okay = AddButton(kIdOkay, "&Okay", 116, 17, 45, 12);
     QPushButton* cancel = AddButton(kIdCancel, "&Cancel", 116, 34, 45, 12);

@@ -23,7 +23,8 @@ inline constexpr int kIdCancel = 2;
 // The control of a dialog with the given id, or nullptr.
 QWidget* DialogControl(const QWidget* dialog, int id);
 
-// Text read back from a field: at most limit characters, cut at a whole character.
+// Text read back from a field: at most limit bytes of UTF-8, cut before a character
+// that does not fit whole.
 std::string FieldText(const QLineEdit& field, int limit);
 
 // What the four have in common: a fixed client size and place in dialog units (the
@@ -68,7 +69,7 @@ private:
 };
 
 // "Enter Name to Save Parameters Under": a row picked copies its name into the field;
-// Okay gives the field's text (at most 29 characters), empty included.
+// Okay gives the field's text (at most 29 bytes, whole characters), empty included.
 class SaveSetDialog final : public QuestionDialog {
     Q_OBJECT
 public:

@@ -349,13 +349,27 @@ private Q_SLOTS:
             QCOMPARE(d.result(), int(QDialog::Accepted));
             QCOMPARE(d.Chosen(), std::string("mine"));
         }
-        {
+        // At most 29 bytes, typed or read back; a character never cut in two.
+        for (const QChar c : {QChar('n'), QChar(0xe4)}) {
             SaveSetDialog d(nullptr, kNames);
             d.show();
-            QTest::keyClicks(Control<QLineEdit>(d, 102), QString(40, 'n'));
+            for (int i = 0; i < 40; ++i) {  // typed one key at a time, as a keyboard does
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(Control<QLineEdit>(d, 102), &key);
+            }
             QTest::keyClick(Control<QLineEdit>(d, 102), Qt::Key_Return);
             QCOMPARE(d.result(), int(QDialog::Accepted));
-            QCOMPARE(d.Chosen(), std::string(29, 'n'));
+            const QString stored = c == 'n' ? QString(29, c) : QString(14, c);
+            QCOMPARE(Control<QLineEdit>(d, 102)->text(), stored);
+            QCOMPARE(d.Chosen(), stored.toStdString());
+        }
+        {
+            const std::string u = "\xc3\xa4";  // one character, two bytes
+            SaveSetDialog d(nullptr, {"ab" + std::string(14, 'x') + u + u + u + u + u + u + u});
+            d.show();
+            ClickRow(d, 0);  // a name stored by a script, longer than the field takes
+            Click(d, kIdOkay);
+            QCOMPARE(d.Chosen(), "ab" + std::string(14, 'x') + u + u + u + u + u + u);
         }
         WhenModal<SaveSetDialog>([](SaveSetDialog* d) { Click(*d, kIdOkay); });
         QCOMPARE(AskSetToSave(nullptr, kNames), std::optional<std::string>(""));
