@@ -7,6 +7,7 @@
 
 #include "engine/generation.h"
 #include "engine/program.h"
+#include "engine/row_pool.h"
 #include "engine/surface.h"
 #include "engine/table_module.h"
 #include "generators/registry.h"
@@ -30,6 +31,91 @@ inline int Wrap(int i, int n) {
     return m < 0 ? m + n : m;
 }
 
+// A band of `width` places from `start` on, wrapping at n: at most two runs.
+template <typename RunAt>
+void Band(int start, int width, int n, RunAt&& runAt) {
+    const int first = Wrap(start, n);
+    const int head = width < n - first ? width : n - first;
+    if (head > 0) runAt(first, head);
+    if (width > head) runAt(0, width - head);
+}
+
+// sin(i / n * 2 pi * freq) for freq 1..3 and every place i: a band's offsets take
+// only these values.
+class SineTable {
+public:
+    explicit SineTable(int n) : n_(static_cast<size_t>(n)), values_(3 * n_) {
+        for (int f = 1; f <= 3; ++f)
+            for (int i = 0; i < n; ++i)
+                values_[static_cast<size_t>(f - 1) * n_ + static_cast<size_t>(i)] =
+                    std::sin(static_cast<double>(i) / n * kTwoPi * f);
+    }
+    double At(int freq, int i) const {
+        return values_[static_cast<size_t>(freq - 1) * n_ + static_cast<size_t>(i)];
+    }
+
+private:
+    size_t n_;
+    std::vector<double> values_;
+};
+
+// One cut: its nine random numbers, in the order they are drawn, and what follows.
+struct Cut {
+    std::array<uint8_t, 256> changed;  // what the cut makes of each old value
+    double flip = 1, amp = 0;
+    int freq = 1;
+    bool acrossRows = false;  // a band across the rows (else along the columns)
+    int base = 0, width = 0;
+    int Offset(const SineTable& sine, int i) const { return static_cast<int>(sine.At(freq, i) * flip * amp); }
+};
+
+Cut DrawCut(SharedRandom& random, int w, int h, int top) {
+    Cut cut;
+    const int sign = random.Next() % 1000 < 500 ? -1 : 1;
+    const int amount = random.Next() % 8 + 1;
+    cut.flip = random.Next() % 1000 < 500 ? 1.0 : -1.0;
+    cut.freq = random.Next() % 3 + 1;
+    cut.amp = (random.Next() / 32767.0 + 0.5) * 10.0;
+    // An 8-bit wrap first, then the palette's top.
+    for (int old = 0; old < 256; ++old) {
+        int v = static_cast<uint8_t>(old + sign * amount);
+        if (v > top) v = top;
+        cut.changed[static_cast<size_t>(old)] = static_cast<uint8_t>(v);
+    }
+    cut.acrossRows = random.Next() % 1000 < 500;
+    const int n = cut.acrossRows ? w : h;
+    const int a0 = (random.Next() % n) * 2;
+    random.Next();  // drawn and not used
+    cut.width = random.Next() % (n / 4);
+    cut.base = a0 % (n - 1);
+    return cut;
+}
+
+// A cut along the columns, placed: each column's first row and the rows reached.
+struct Placed {
+    std::vector<int> starts;
+    int low = 0, high = 0;  // the least and the greatest start
+};
+
+Placed Place(const Cut& cut, const SineTable& columnSine, int w) {
+    Placed placed;
+    placed.starts.resize(static_cast<size_t>(w));
+    placed.low = placed.high = cut.base;
+    for (int x = 0; x < w; ++x) {
+        const int start = cut.base + cut.Offset(columnSine, x);
+        placed.starts[static_cast<size_t>(x)] = start;
+        placed.low = std::min(placed.low, start);
+        placed.high = std::max(placed.high, start);
+    }
+    return placed;
+}
+
+// Work of more than this many pixel changes is shared out over the pool.
+constexpr int64_t kSharedWork = int64_t{1} << 20;
+// Cuts are applied in groups of about this many pixel changes per thread (a few
+// milliseconds); the abort checks of a group's cuts come just before it is applied.
+constexpr int64_t kGroupWorkPerThread = int64_t{1} << 22;
+
 class Cuts final : public TableModule {
 public:
     Cuts() : TableModule(kTable) {}
@@ -46,93 +132,115 @@ public:
         // Every change is shown at once, whatever RealtimePlot is; a surface that shows
         // nothing need not be told.
         Surface* screen = surface && surface->ShowsPixels() ? surface : nullptr;
-        SharedRandom& random = p.random;
-        random.Seed(Int(p, kSeed));
+        p.random.Seed(Int(p, kSeed));
         const int top = p.settings.ColorCount - 1;
-        std::vector<int> starts(screen ? 0 : static_cast<size_t>(w));  // a column band's first rows
         const int count = Int(p, kCount);
-        for (int cut = 0; cut < count; ++cut) {
-            const int sign = random.Next() % 1000 < 500 ? -1 : 1;
-            const int amount = random.Next() % 8 + 1;
-            const double flip = random.Next() % 1000 < 500 ? 1.0 : -1.0;
-            const int freq = random.Next() % 3 + 1;
-            const double amp = (random.Next() / 32767.0 + 0.5) * 10.0;
-            // What the cut makes of each old value: an 8-bit wrap first, then the
-            // palette's top.
-            std::array<uint8_t, 256> changed;
-            for (int old = 0; old < 256; ++old) {
-                int v = static_cast<uint8_t>(old + sign * amount);
-                if (v > top) v = top;
-                changed[static_cast<size_t>(old)] = static_cast<uint8_t>(v);
-            }
+        const SineTable rowSine(h), columnSine(w);
+        if (buffer && !screen)
+            GenerateUnwatched(p, buffer, w, h, count, top, rowSine, columnSine);
+        else
+            GenerateWatched(p, screen, buffer, x0, y0, w, h, count, top, rowSine, columnSine);
+    }
 
-            // Changes n pixels from (column, row) on, along the row or up the column.
-            auto change = [&](int column, int row, int n, bool alongRow) {
+private:
+    // Cut after cut, each pixel shown as it changes.
+    static void GenerateWatched(Program& p, Surface* screen, uint8_t* buffer, int x0, int y0, int w, int h,
+                                int count, int top, const SineTable& rowSine, const SineTable& columnSine) {
+        for (int n = 0; n < count; ++n) {
+            const Cut cut = DrawCut(p.random, w, h, top);
+            // Changes k pixels from (column, row) on, along the row or up the column.
+            auto change = [&](int column, int row, int k, bool alongRow) {
                 const size_t stride = alongRow ? 1 : static_cast<size_t>(w);
                 uint8_t* cell =
                     buffer + static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column);
-                if (screen == nullptr) {
-                    for (int i = 0; i < n; ++i, cell += stride) *cell = changed[*cell];
-                    return;
-                }
-                for (int i = 0; i < n; ++i, cell += stride) {
-                    *cell = changed[*cell];
+                for (int i = 0; i < k; ++i, cell += stride) {
+                    *cell = cut.changed[*cell];
                     screen->SetPixelIndex(x0 + column + (alongRow ? i : 0),
                                           y0 + h - 1 - (row + (alongRow ? 0 : i)), *cell);
                 }
             };
-            // A band of `width` places from `start` on, wrapping at n: at most two runs.
-            auto band = [&](int start, int width, int n, auto&& runAt) {
-                const int first = Wrap(start, n);
-                const int head = width < n - first ? width : n - first;
-                if (head > 0) runAt(first, head);
-                if (width > head) runAt(0, width - head);
-            };
+            if (buffer && cut.acrossRows) {
+                for (int y = 0; y < h; ++y)
+                    Band(cut.base + cut.Offset(rowSine, y), cut.width, w,
+                         [&](int x, int k) { change(x, y, k, true); });
+            } else if (buffer) {
+                for (int x = 0; x < w; ++x)
+                    Band(cut.base + cut.Offset(columnSine, x), cut.width, h,
+                         [&](int y, int k) { change(x, y, k, false); });
+            }
+            if (buffer) ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(n + 1) * h / count));
+            if (AbortCheck(p)) break;
+        }
+    }
 
-            if (random.Next() % 1000 < 500) {  // a band across the rows
-                const int a0 = (random.Next() % w) * 2;
-                random.Next();  // drawn and not used
-                const int width = random.Next() % (w / 4);
-                const int base = a0 % (w - 1);
-                for (int y = 0; buffer && y < h; ++y) {
-                    const int off =
-                        static_cast<int>(std::sin(static_cast<double>(y) / h * kTwoPi * freq) * flip * amp);
-                    band(base + off, width, w, [&](int x, int n) { change(x, y, n, true); });
+    // Nobody watches the order, and a cut changes each pixel at most once: the cuts
+    // are drawn and checked for a stop group by group, then applied in their order by
+    // strips of rows on every core.
+    static void GenerateUnwatched(Program& p, uint8_t* buffer, int w, int h, int count, int top,
+                                  const SineTable& rowSine, const SineTable& columnSine) {
+        const size_t stride = static_cast<size_t>(w);
+        std::vector<Cut> group;
+        std::vector<Placed> placed;  // by cut of the group (empty for cuts across the rows)
+        const int threads = ParallelThreads();
+        const int strips = std::min(h, std::max(1, threads * 4));
+        const int64_t groupWork = kGroupWorkPerThread * threads;
+        for (int n = 0; n < count;) {
+            group.clear();
+            placed.clear();
+            int64_t work = 0;
+            bool stopped = false;
+            while (n < count && work < groupWork && !stopped) {
+                group.push_back(DrawCut(p.random, w, h, top));
+                const Cut& cut = group.back();
+                if (cut.acrossRows) {
+                    placed.emplace_back();
+                    work += int64_t{h} * cut.width + h;
+                } else {
+                    placed.push_back(Place(cut, columnSine, w));
+                    work += int64_t{placed.back().high - placed.back().low + cut.width} * w + w;
                 }
-            } else {  // a band along the columns
-                const int a0 = (random.Next() % h) * 2;
-                random.Next();  // drawn and not used
-                const int width = random.Next() % (h / 4);
-                const int base = a0 % (h - 1);
-                if (buffer && screen) {
-                    for (int x = 0; x < w; ++x) {
-                        const int off = static_cast<int>(
-                            std::sin(static_cast<double>(x) / w * kTwoPi * freq) * flip * amp);
-                        band(base + off, width, h, [&](int y, int n) { change(x, y, n, false); });
+                ++n;
+                stopped = AbortCheck(p);
+            }
+
+            // Rows ya .. yb - 1 through every cut of the group, in order.
+            auto strip = [&](int s) {
+                const int ya = static_cast<int>(int64_t{h} * s / strips);
+                const int yb = static_cast<int>(int64_t{h} * (s + 1) / strips);
+                for (size_t i = 0; i < group.size(); ++i) {
+                    const Cut& cut = group[i];
+                    if (cut.acrossRows) {
+                        for (int y = ya; y < yb; ++y) {
+                            uint8_t* row = buffer + static_cast<size_t>(y) * stride;
+                            Band(cut.base + cut.Offset(rowSine, y), cut.width, w, [&](int x, int k) {
+                                for (uint8_t *cell = row + x, *end = cell + k; cell != end; ++cell)
+                                    *cell = cut.changed[*cell];
+                            });
+                        }
+                        continue;
                     }
-                } else if (buffer) {
-                    // Nobody watches the order, and a cut changes each pixel at most once:
-                    // the same changes row by row, over the few rows the band can reach.
-                    int low = base, high = base;
-                    for (int x = 0; x < w; ++x) {
-                        const int off = static_cast<int>(
-                            std::sin(static_cast<double>(x) / w * kTwoPi * freq) * flip * amp);
-                        starts[static_cast<size_t>(x)] = base + off;
-                        low = std::min(low, base + off);
-                        high = std::max(high, base + off);
-                    }
-                    const unsigned span = static_cast<unsigned>(width);
-                    for (int y = low; y < high + width; ++y) {
-                        uint8_t* row = buffer + static_cast<size_t>(Wrap(y, h)) * static_cast<size_t>(w);
+                    const Placed& at = placed[i];
+                    const unsigned span = static_cast<unsigned>(cut.width);
+                    for (int y = at.low; y < at.high + cut.width; ++y) {
+                        const int row = Wrap(y, h);
+                        if (row < ya || row >= yb) continue;
+                        uint8_t* cells = buffer + static_cast<size_t>(row) * stride;
                         for (int x = 0; x < w; ++x) {
-                            if (static_cast<unsigned>(y - starts[static_cast<size_t>(x)]) < span)
-                                row[x] = changed[row[x]];
+                            if (static_cast<unsigned>(y - at.starts[static_cast<size_t>(x)]) < span)
+                                cells[x] = cut.changed[cells[x]];
                         }
                     }
                 }
+            };
+            if (work < kSharedWork && !ParallelThreadsForced()) {
+                for (int s = 0; s < strips; ++s) strip(s);
+            } else {
+                RunParallel(p, strips, strip);
             }
-            if (buffer) ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(cut + 1) * h / count));
-            if (AbortCheck(p)) break;
+            const int first = n - static_cast<int>(group.size());
+            for (int k = first; k < n; ++k)
+                ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(k + 1) * h / count));
+            if (stopped) break;
         }
     }
 };

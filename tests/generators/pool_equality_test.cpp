@@ -100,5 +100,43 @@ TEST(PoolEquality, EveryFunctionOfThePoolDrawsAsOneCoreDoes) {
     }
 }
 
+// Cuts works cut by cut where each change is shown, and by strips of rows on every
+// core where nothing is: the two must agree, stopped or not.
+TEST(PoolEquality, CutsDrawTheSameWhetherWatchedOrNot) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{4, 4}, {4, 32767}, {32767, 4}, {640, 480}, {37, 1000}};
+    for (const Size& s : sizes) {
+        for (int stop : {-1, 0, 57}) {
+            SCOPED_TRACE(testing::Message() << s.width << "x" << s.height << " stop " << stop);
+            std::vector<Outcome> outcomes;
+            for (int watched : {1, 0}) {
+                SetParallelThreads(watched ? 1 : 4);
+                TestProgram t;
+                Program& p = t.p();
+                OpenFunction(p, kCuts);
+                p.Current()->SetByKey(p, "Count", "150");
+                t.host.input.clear();
+                if (stop >= 0) {
+                    t.host.input.assign(static_cast<size_t>(stop), InputEvent{});
+                    t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
+                }
+                std::vector<uint8_t> pixels(static_cast<size_t>(s.width) * static_cast<size_t>(s.height), 7);
+                NullSurface quiet;
+                Surface* surface = watched ? static_cast<Surface*>(&t.host.display) : &quiet;
+                p.Current()->Generate(p, surface, pixels.data(), 0, 0, s.width, s.height);
+                size_t reports = 0;  // the rows reported, folded into one number
+                for (const auto& e : t.host.events)
+                    if (e.kind == 'R')
+                        reports = reports * 31 + static_cast<size_t>(e.a + e.b * 7 + e.c * 13 + 1);
+                outcomes.push_back({pixels, reports, p.random.State()});
+            }
+            SetParallelThreads(0);
+            EXPECT_EQ(outcomes[1], outcomes[0]);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pixloom::test
