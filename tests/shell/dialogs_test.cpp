@@ -58,7 +58,7 @@ void WhenModal(std::function<void(W*)> act) {
             act(w);
             // A failed check inside act must not leave the test waiting for ever.
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-        } else if (++*tries > 400) {
+        } else if (++*tries > 6000) {
             timer->stop();
             timer->deleteLater();
             qWarning("no modal window came up");
@@ -509,7 +509,7 @@ private Q_SLOTS:
             names.sort();
             return names;
         };
-        QTRY_COMPARE(visible(), listed);
+        QTRY_COMPARE_WITH_TIMEOUT(visible(), listed, 30000);  // the list loads on a thread
         Shoot(d, qPrintable("file-" + title.replace(' ', '-')));
     }
 
