@@ -58,6 +58,13 @@ InstallingWindow::InstallingWindow(QWidget* parent, const std::string& caption) 
     drawing_.fill(Qt::transparent);
     source_->clear();
     destination_->clear();
+    // The overall bar is never cleared, only drawn over: it starts white inside, as the
+    // white dialogs these bars were made for had it, so that its old count drawn again in
+    // white is gone rather than left as a white ghost on the dialog's face.
+    const PixelRect overall = FrameRect(ProgressFrame::Overall);
+    QPainter p(&drawing_);
+    FillWithoutOutline(p, overall.left + 1, overall.top + 1, overall.right, overall.bottom, Qt::white);
+    p.end();
     ClearProgress();
 }
 

@@ -191,6 +191,21 @@ void SetupDialogsTest::barsDrawnAndTextsErased() {
     dialog.DrawBar({install::ProgressBar::PerFile, 0, "", "0%"});
     QCOMPARE(count(blue), 0);
     QCOMPARE(image.pixel(r.left + 1, r.top + 1), white);
+
+    // The overall bar of two files at the first: "2" erased, half filled, "1" drawn. On
+    // the dialog as shown, its unfilled inside holds nothing but white and the red count,
+    // no white ghost of the "2" against the dialog's face.
+    const install::PixelRect o = dialog.FrameRect(install::ProgressFrame::Overall);
+    dialog.DrawBar({install::ProgressBar::Overall, 50, "2", "1"});
+    const QImage shown = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int end = o.left + install::FilledWidth(o.right - o.left, 50);
+    int others = 0;
+    for (int y = o.top + 1; y < o.bottom - 1; ++y)
+        for (int x = end; x < o.right - 1; ++x) {
+            const QRgb c = shown.pixel(x, y);
+            others += c != white && c != red ? 1 : 0;
+        }
+    QCOMPARE(others, 0);
 }
 
 QTEST_MAIN(SetupDialogsTest)
