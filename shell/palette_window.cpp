@@ -144,6 +144,9 @@ void PaletteWindow::BuildControls() {
         slider->setSingleStep(1);
         slider->setPageStep(16);
         slider->setCursor(Qt::ArrowCursor);
+        // A click gives it the keyboard, as a scroll bar control takes it: its arrows,
+        // page keys, Home and End are then events of the table below.
+        slider->setFocusPolicy(Qt::ClickFocus);
         // Its menu would set the value without an event of the table.
         slider->setContextMenuPolicy(Qt::NoContextMenu);
         connect(slider, &QAbstractSlider::actionTriggered, this,

@@ -304,12 +304,18 @@ void PaletteWindowTest::SliderWithSelectionWritesTheEntry() {
     f.Slider("Blue")->triggerAction(QAbstractSlider::SliderPageStepSub);
     QCOMPARE(f.At(30).blue, uint8_t(74));
     QCOMPARE(f.callbacks, 2);
-    // Keys on a scroll bar are events of the same table, in the direction they point.
-    QTest::keyClick(green, Qt::Key_Right);
+    // A click on a scroll bar gives it the keyboard (here on its right arrow: one line
+    // right), and its keys are events of the same table, in the direction they point.
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::mouseClick(green, Qt::LeftButton, {}, QPoint(green->width() - 3, green->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), green);
     QCOMPARE(f.At(30).green, uint8_t(101));
-    QTest::keyClick(green, Qt::Key_PageUp);
-    QCOMPARE(f.At(30).green, uint8_t(85));
-    QTest::keyClick(green, Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(f.At(30).green, uint8_t(102));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    QCOMPARE(f.At(30).green, uint8_t(86));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QCOMPARE(f.At(30).green, uint8_t(255));
     QCOMPARE(green->value(), 255);
 }
