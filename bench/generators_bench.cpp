@@ -1,6 +1,6 @@
-// Time per pixel of every function at 1024 x 1024 (or `--size=N`: N x N) with its
-// defaults, on one core and with the row pool; max_gap_ms is the longest wait between
-// two abort checks. `generators_bench --pictures DIR` writes each default picture as a
+// Time per pixel of every function at 1024 x 1024 (or `--size=N`: N x N, or
+// `--size=WxH`) with its defaults, on one core and with the row pool; the CPU time is
+// the whole process's, and max_gap_ms the longest wait between two abort checks. `generators_bench --pictures DIR` writes each default picture as a
 // grey PGM (top row first) instead, for looking at.
 #include <benchmark/benchmark.h>
 
@@ -52,7 +52,7 @@ public:
     std::chrono::steady_clock::duration maxGap{};
 };
 
-int g_size = 1024;
+int g_width = 1024, g_height = 1024;
 
 struct Case {
     const char* name;
@@ -130,7 +130,7 @@ void BM_Generate(benchmark::State& state, const Case& k, int threads) {
     const int saved = ParallelThreads();
     SetParallelThreads(threads);
     {
-        Session s(k, g_size, g_size);
+        Session s(k, g_width, g_height);
         for (auto _ : state) {
             state.PauseTiming();
             s.Prepare();
@@ -140,7 +140,7 @@ void BM_Generate(benchmark::State& state, const Case& k, int threads) {
             benchmark::DoNotOptimize(s.program.images.image.pixels.data());
             benchmark::ClobberMemory();
         }
-        const double pixels = static_cast<double>(g_size) * g_size;
+        const double pixels = static_cast<double>(g_width) * g_height;
         state.counters["per_pixel"] = benchmark::Counter(
             pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         state.counters["threads"] = ParallelThreads();
@@ -153,10 +153,12 @@ void Register() {
     for (const Case& k : kCases) {
         benchmark::RegisterBenchmark((std::string(k.name) + "/1core").c_str(), BM_Generate, k, 1)
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->UseRealTime();
         if (k.pool)
             benchmark::RegisterBenchmark((std::string(k.name) + "/pool").c_str(), BM_Generate, k, 0)
                 ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
                 ->UseRealTime();
     }
 }
@@ -192,7 +194,11 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--pictures") == 0) return pixloom::WritePictures(argv[2]);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--size=", 7) != 0) continue;
-        pixloom::g_size = std::max(std::atoi(argv[i] + 7), 1);
+        // N or WxH
+        const char* size = argv[i] + 7;
+        char* rest = nullptr;
+        pixloom::g_width = pixloom::g_height = std::max(static_cast<int>(std::strtol(size, &rest, 10)), 1);
+        if (*rest == 'x') pixloom::g_height = std::max(std::atoi(rest + 1), 1);
         std::copy(argv + i + 1, argv + argc, argv + i);  // not for the benchmark library
         --argc;
         break;
