@@ -47,6 +47,11 @@ int StreamRows(Program& p, const RowStream& s) {
     std::atomic<int64_t> next{0};   // the next piece nobody has taken
     std::atomic<int> plotted{0};    // rows plotted so far; their slots are free
     std::atomic<bool> stop{false};  // workers take no more pieces
+    // Waking a thread costs more than a cheap row: the caller is woken only when it
+    // waits, and waiting workers once a quarter of the ring is free.
+    std::atomic<bool> callerWaits{false};
+    int workersWaiting = 0;  // under mutex
+    const int wakeEvery = std::max(1, ahead / 4);
     std::mutex mutex;
     std::condition_variable rowReady, slotFree;
 
@@ -56,7 +61,7 @@ int StreamRows(Program& p, const RowStream& s) {
         const int r = static_cast<int>(i / pieces);
         const int c0 = static_cast<int>(i % pieces) * pieceWidth;
         s.compute(r, c0, std::min(width, c0 + pieceWidth), slotRow(r));
-        if (doneOf(r).fetch_add(1) + 1 == pieces) {
+        if (doneOf(r).fetch_add(1) + 1 == pieces && callerWaits.load()) {
             std::lock_guard lock(mutex);
             rowReady.notify_one();
         }
@@ -69,7 +74,9 @@ int StreamRows(Program& p, const RowStream& s) {
             const int r = static_cast<int>(i / pieces);
             if (r >= plotted.load() + ahead) {
                 std::unique_lock lock(mutex);
+                ++workersWaiting;
                 slotFree.wait(lock, [&] { return stop.load() || r < plotted.load() + ahead; });
+                --workersWaiting;
                 if (stop.load()) return;
             }
             computePiece(i);
@@ -95,17 +102,21 @@ int StreamRows(Program& p, const RowStream& s) {
                     if (next.compare_exchange_weak(i, i + 1)) computePiece(i);
                 } else {
                     std::unique_lock lock(mutex);
+                    callerWaits.store(true);
                     rowReady.wait_for(lock, kStopLook, [&] { return ready.load() >= pieces; });
+                    callerWaits.store(false);
                 }
                 if (ready.load() < pieces && stoppedWithin()) return;
             }
             s.plot(r, slotRow(r));
             ready.store(0);
+            bool wake;
             {
                 std::lock_guard lock(mutex);
                 plotted.store(r + 1);
+                wake = workersWaiting > 0 && (r + 1) % wakeEvery == 0;
             }
-            slotFree.notify_all();
+            if (wake) slotFree.notify_all();
             ReportRows(p, r, r);
             if (AbortCheck(p)) return;
             looked = Clock::now();
