@@ -42,7 +42,8 @@ protected:
 
     // Runs install in cwd with its home and XDG folders in base (the test's folder by
     // default).
-    Outcome Run(const std::vector<std::string>& args, const std::string& cwd, const TempDir* base = nullptr) {
+    Outcome Run(const std::vector<std::string>& args, const std::string& cwd, const TempDir* base = nullptr,
+                const std::vector<std::string>& moreEnv = {}) {
         const TempDir& home = base ? *base : dir;
         std::vector<std::string> words = {PIXLOOM_INSTALL};
         words.insert(words.end(), args.begin(), args.end());
@@ -50,6 +51,7 @@ protected:
             "HOME=" + (home / "home"), "XDG_DATA_HOME=" + (home / "data"),
             "XDG_CONFIG_HOME=" + (home / "config"), "XDG_RUNTIME_DIR=" + (home / "runtime"),
             std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+        env.insert(env.end(), moreEnv.begin(), moreEnv.end());
         std::vector<char*> argv, envp;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
@@ -261,6 +263,11 @@ TEST_F(UnattendedTest, WrongCommandLines) {
         EXPECT_EQ(r.err.find("SetupResult"), std::string::npos);
     }
     EXPECT_FALSE(Exists(dir / "app"));
+
+    // The window on a display that cannot be reached: said so as for none, not a crash.
+    const Outcome r = Run({}, dir / "disk", nullptr, {"DISPLAY=:9999"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("install: the display :9999 cannot be opened"), std::string::npos) << r.err;
 }
 
 namespace {
