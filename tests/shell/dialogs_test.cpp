@@ -768,6 +768,14 @@ private Q_SLOTS:
             if (out.open(QIODevice::WriteOnly)) out.write(wanted.toUtf8());
             QFAIL(qPrintable("the help document is out of date; the tables' text is in " + out.fileName()));
         }
+        // Every link inside the document leads to an anchor of it.
+        static const QRegularExpression link("href=\"#([^\"]+)\"");
+        int links = 0;
+        for (auto m = link.globalMatch(doc); m.hasNext(); ++links) {
+            const QString target = m.next().captured(1);
+            QVERIFY2(doc.contains("<a name=\"" + target + "\">"), qPrintable(target));
+        }
+        QVERIFY(links > kFunctionRows);
         const auto code = [](std::string_view s) {
             return "<code>" + QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())) + "</code>";
         };
