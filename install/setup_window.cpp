@@ -12,12 +12,14 @@
 
 namespace install {
 
-QImage LogoToImage(const Logo& logo) {
-    QImage image(logo.width, logo.height, QImage::Format_RGB32);
+QImage LogoToImage(const Logo& logo, const QRect& part) {
+    const QRect r = part & QRect(0, 0, logo.width, logo.height);
+    if (r.isEmpty()) return {};
+    QImage image(r.size(), QImage::Format_RGB32);
     if (image.isNull()) return image;
-    for (int y = 0; y < logo.height; ++y) {
+    for (int y = 0; y < r.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < logo.width; ++x) line[x] = 0xFF000000u | logo.Pixel(x, y);
+        for (int x = 0; x < r.width(); ++x) line[x] = 0xFF000000u | logo.Pixel(r.x() + x, r.y() + y);
     }
     return image;
 }
@@ -29,7 +31,8 @@ SetupWindow::SetupWindow(const InstallScript& script, std::optional<Logo> logo, 
       logoPos_(script.logoPos),
       headPos_(script.headPos),
       copyPos_(script.copyPos),
-      color_(script.color) {
+      color_(script.color),
+      logo_(std::move(logo)) {
     setWindowTitle(QStringLiteral("Installer"));
     setWindowIcon(SetupIcon());
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -37,7 +40,6 @@ SetupWindow::SetupWindow(const InstallScript& script, std::optional<Logo> logo, 
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);
-    if (logo) logoImage_ = LogoToImage(*logo);
 }
 
 void SetupWindow::ShowFullScreen() {
@@ -66,6 +68,14 @@ void SetupWindow::resizeEvent(QResizeEvent* event) {
     width_ = width();
     height_ = height();
     for (int i = 0; i < 6; ++i) anchors_[i] = AnchorFor(i, width_, height_);
+    // Only what falls on the window is made an image: a logo far larger than the screen
+    // (a small 1-bit file can describe gigabytes of pixels) costs no more than a screenful.
+    if (logo_) {
+        const Point at = LogoPosition(logoPos_, width_, height_, logo_->width, logo_->height);
+        const QRect shown = QRect(at.x, at.y, logo_->width, logo_->height) & rect();
+        logoImage_ = LogoToImage(*logo_, shown.translated(-at.x, -at.y));
+        logoAt_ = shown.topLeft();
+    }
 }
 
 void SetupWindow::closeEvent(QCloseEvent* event) {
@@ -96,10 +106,7 @@ void SetupWindow::paintEvent(QPaintEvent*) {
     const int band = BandHeight(height_);
     for (int y = 0; y < height_; y += band)
         p.fillRect(0, y, width_, band, QColor::fromRgb(BandColor(color_, y, height_)));
-    if (!logoImage_.isNull()) {
-        const Point at = LogoPosition(logoPos_, width_, height_, logoImage_.width(), logoImage_.height());
-        p.drawImage(at.x, at.y, logoImage_);
-    }
+    if (!logoImage_.isNull()) p.drawImage(logoAt_, logoImage_);
     DrawShadowedText(p, copyright_, copyPos_, font());
     DrawShadowedText(p, headline_, headPos_, HeadlineFont(width_));
 }

@@ -28,6 +28,7 @@ public:
     // HeadlineHeight pixels tall.
     static QFont HeadlineFont(int windowWidth);
     const ScreenAnchor& Anchor(int position) const { return anchors_[position]; }
+    // The part of the logo that lies on the window, as drawn; null when none does.
     const QImage& LogoImage() const { return logoImage_; }
 
 protected:
@@ -41,13 +42,16 @@ private:
     QString headline_, copyright_;
     int logoPos_, headPos_, copyPos_;
     RgbColor color_;
-    QImage logoImage_;  // null: no logo
+    std::optional<Logo> logo_;
+    QImage logoImage_;  // what of logo_ lies on the window, at logoAt_
+    QPoint logoAt_;
     int width_ = 0, height_ = 0;
     ScreenAnchor anchors_[6] = {};
     bool closable_ = false;
 };
 
-// The logo as an image with its own colours; null when it is too large to hold.
-QImage LogoToImage(const Logo& logo);
+// The rows and columns part of the logo (counted from its top left corner) as an image
+// with its own colours; null when part lies outside it or is too large to hold.
+QImage LogoToImage(const Logo& logo, const QRect& part);
 
 }  // namespace install

@@ -75,6 +75,7 @@ private slots:
     void backdropBandsAndHeadline();
     void logoDrawnWithItsColoursAtItsPlace();
     void positionsOutsideTheTableAreTheFirst();
+    void logoWiderThanTheWindowShowsItsVisiblePart();
 };
 
 void SetupWindowTest::backdropBandsAndHeadline_data() {
@@ -177,6 +178,28 @@ void SetupWindowTest::positionsOutsideTheTableAreTheFirst() {
     const Box white = Find(image, 12, 300, White);       // the headline from (15, 15), less 5
     QVERIFY(!white.Empty());
     QVERIFY(white.left >= 10 && white.left <= 16);
+}
+
+void SetupWindowTest::logoWiderThanTheWindowShowsItsVisiblePart() {
+    // 2000 x 2 pixels, column x of colour x mod 256, at the top right of a 640-pixel window:
+    // its right end shows from the window's left edge on, and only that much is kept.
+    std::vector<QRgb> table;
+    for (int i = 0; i < 256; ++i) table.push_back(qRgb(i, 255 - i, 7));
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2000; ++x) rows.push_back(static_cast<uint8_t>(x % 256));
+    const QByteArray file = Bitmap8(2000, 2, table, rows);
+    InstallScript script;
+    script.logoPos = 2;
+    SetupWindow window(script, install::ParseLogo(std::vector<uint8_t>(file.begin(), file.end())));
+    const QImage image = Grab(window, 640, 480);
+    const int left = 640 - 2000 - 10;  // the logo's left edge, off the window
+    for (int x : {0, 1, 300, 629}) QCOMPARE(image.pixel(x, 10), table[static_cast<size_t>((x - left) % 256)]);
+    QCOMPARE(image.pixel(630, 10), qRgb(0, 0, 128 * (480 - 8) / 480));  // the band beyond its right end
+    QCOMPARE(window.LogoImage().size(), QSize(630, 2));
+    // A window as wide as the logo and more shows all of it.
+    QCOMPARE(Grab(window, 2100, 480).pixel(2100 - 10 - 2000, 11), table[0]);
+    QCOMPARE(window.LogoImage().size(), QSize(2000, 2));
 }
 
 QTEST_MAIN(SetupWindowTest)
