@@ -28,15 +28,9 @@ inline constexpr std::array<ChoiceNames, kPlotKinds> kPlotKindNames = {{
     {"Filter", ""},
 }};
 
-// Combines a new value with the pixel by PlotMode, shows it at once with RealtimePlot
-// and stores its low 8 bits. No target or no pixels: nothing happens. The caller
-// guarantees 0 <= column < width and 0 <= row < height.
-inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels, int x0, int y0, int column,
-                      int row, int height, int width, int16_t value) {
-    if (target == nullptr || pixels == nullptr) return;
-    uint8_t& cell =
-        pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
-    const int old = cell;
+// The byte PlotPixel stores for `value` over the old pixel `old` by PlotMode, or -1
+// when PlotMode is none of the modes (then nothing is stored or shown).
+inline int CombinePixel(const GlobalSettings& g, int old, int16_t value) {
     const int c = g.ColorCount;
     const int top = Wrap16(c - 1);
     // Sums of the old and the new value are 16-bit: they wrap before they are halved,
@@ -64,8 +58,21 @@ inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels,
         v = static_cast<int>(old + value * q);
         break;
     }
-    default: return;
+    default: return -1;
     }
+    return static_cast<uint8_t>(v);
+}
+
+// Combines a new value with the pixel by PlotMode, shows it at once with RealtimePlot
+// and stores its low 8 bits. No target or no pixels: nothing happens. The caller
+// guarantees 0 <= column < width and 0 <= row < height.
+inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels, int x0, int y0, int column,
+                      int row, int height, int width, int16_t value) {
+    if (target == nullptr || pixels == nullptr) return;
+    uint8_t& cell =
+        pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
+    const int v = CombinePixel(g, cell, value);
+    if (v < 0) return;
     if (g.RealtimePlot) target->SetPixelIndex(x0 + column, y0 + height - 1 - row, static_cast<uint8_t>(v));
     cell = static_cast<uint8_t>(v);
 }

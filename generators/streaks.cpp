@@ -8,6 +8,7 @@
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
 #include "engine/table_module.h"
+#include "generators/line_blocks.h"
 #include "generators/registry.h"
 
 namespace pixloom {
@@ -28,6 +29,24 @@ constexpr ModeBoxRow kModeBox = {"Mode", kModeItems, kModeNames, kVertical, 52, 
 constexpr RecordField kRecord[] = {RecField(kSeed), PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kModule = {"streaks", kFields, &kModeBox, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
+// The drift of one value and the fresh values, with the module's Grain, Fade and the
+// palette's size.
+struct Drifts {
+    int colors = 0, grain = 1, fade = 0;
+
+    int16_t RandomIndex(SharedRandom& r) const { return static_cast<int16_t>(r.Next() % colors); }
+    // A step of random size 0 .. Grain - 1, down or up; Fade tilts the chance upward.
+    // Two draws: the direction first, then the size. The threshold and the stepped
+    // value are 16-bit and wrap before they are compared and clamped.
+    int16_t Drift(int v, SharedRandom& r) const {
+        if (r.Next() % 1000 < Wrap16(500 - fade))
+            v = Wrap16(v - r.Next() % grain);
+        else
+            v = Wrap16(v + r.Next() % grain);
+        return static_cast<int16_t>(std::clamp(v, 0, std::max(0, colors - 1)));
+    }
+};
+
 class Streaks final : public TableModule {
 public:
     Streaks() : TableModule(kModule) {}
@@ -36,81 +55,83 @@ public:
                   int height) override {
         ReadPanel(p);
         p.random.Seed(Int(p, kSeed));
-        colors_ = p.settings.ColorCount;
-        if (width < 1 || height < 1 || colors_ < 1) return;
+        Drifts d;
+        d.colors = p.settings.ColorCount;
+        if (width < 1 || height < 1 || d.colors < 1) return;
         const int grain = Int(p, kGrain);
-        grain_ = grain > 0 ? grain : 1;
-        fade_ = Int(p, kFade);
-        random_ = &p.random;
+        d.grain = grain > 0 ? grain : 1;
+        d.fade = Int(p, kFade);
 
-        std::vector<int16_t> line(static_cast<size_t>(std::max(width, height)));
-        auto plot = [&](int c, int r, int v) {
-            PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, static_cast<int16_t>(v));
-        };
         const int mode = Mode();
         if (mode < kVertical || mode > kDiagonal2) return;
+        // The line is filled first, one draw per entry; then each line of the picture
+        // takes a fixed number of draws, so every strip of it knows where its numbers
+        // start.
         const int filled = mode == kHorizontal ? height : width;
-        for (int i = 0; i < filled; ++i) line[static_cast<size_t>(i)] = RandomIndex();
-        int16_t* v = line.data();
+        std::vector<int16_t> line(static_cast<size_t>(filled)), next;
+        for (int16_t& v : line) v = d.RandomIndex(p.random);
+        const SharedRandom start = p.random;
 
-        switch (mode) {
-        case kVertical:
-            for (int r = 0; r < height; ++r) {
-                for (int c = 0; c < width; ++c) {
-                    plot(c, r, v[c]);
-                    v[c] = Drift(v[c]);
+        LineJob job;
+        job.columns = mode == kHorizontal;
+        job.lines = job.columns ? width : height;
+        job.across = filled;
+        uint64_t perLine = 2 * static_cast<uint64_t>(filled);
+        if (mode == kVertical || mode == kHorizontal) {
+            // Each entry of the line drifts on its own: a strip carries its part of it.
+            job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
+                SharedRandom at = start;
+                at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(a0));
+                const uint64_t toNext = perLine;
+                int16_t* v = line.data();
+                for (int l = l0; l < l1; ++l, at.Skip(toNext)) {
+                    sink.Line(l, v + a0);
+                    SharedRandom r = at;
+                    for (int a = a0; a < a1; ++a) v[a] = d.Drift(v[a], r);
                 }
-                ReportRows(p, r, r);
-                if (AbortCheck(p)) return;
-            }
-            break;
-        case kHorizontal:
-            for (int c = 0; c < width; ++c) {
-                for (int r = 0; r < height; ++r) {
-                    plot(c, r, v[r]);
-                    v[r] = Drift(v[r]);
+            };
+        } else {
+            // Each value moves one column along with every row (left for Diagonal 1,
+            // right for Diagonal 2) and a fresh one comes in at the far end. Along the
+            // direction of travel, k (the column, or the columns counted from the right),
+            // row l's value k comes from row l - 1's value k + 1.
+            perLine = 2 * static_cast<uint64_t>(width) - 1;
+            const bool mirrored = mode == kDiagonal2;
+            if (mirrored) std::reverse(line.begin(), line.end());
+            next.resize(line.size());
+            job.blockDone = [&] { line.swap(next); };
+            job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
+                const int k0 = mirrored ? width - a1 : a0, k1 = mirrored ? width - a0 : a1;
+                // The values from k0 on that the block's last row still needs.
+                int end = std::min(width, k1 + (l1 - l0));
+                std::vector<int16_t> run(line.begin() + k0, line.begin() + end), shown;
+                if (mirrored) shown.resize(static_cast<size_t>(k1 - k0));
+                SharedRandom at = start;
+                at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(k0));
+                const uint64_t toNext = perLine;
+                for (int l = l0; l < l1; ++l, at.Skip(toNext)) {
+                    if (mirrored) {
+                        std::reverse_copy(run.begin(), run.begin() + (k1 - k0), shown.begin());
+                        sink.Line(l, shown.data());
+                    } else {
+                        sink.Line(l, run.data());
+                    }
+                    SharedRandom r = at;
+                    const int n = end - k0;
+                    for (int i = 0; i + 1 < n; ++i)
+                        run[static_cast<size_t>(i)] = d.Drift(run[static_cast<size_t>(i) + 1], r);
+                    if (end == width)
+                        run[static_cast<size_t>(n - 1)] = d.RandomIndex(r);
+                    else
+                        --end;
                 }
-                ReportRows(p, 0, height - 1, static_cast<int>(static_cast<int64_t>(c + 1) * height / width));
-                if (AbortCheck(p)) return;
-            }
-            break;
-        case kDiagonal1:
-            for (int r = 0; r < height; ++r) {
-                for (int c = 0; c < width; ++c) plot(c, r, v[c]);
-                for (int c = 1; c < width; ++c) v[c - 1] = Drift(v[c]);
-                v[width - 1] = RandomIndex();
-                ReportRows(p, r, r);
-                if (AbortCheck(p)) return;
-            }
-            break;
-        case kDiagonal2:
-            for (int r = 0; r < height; ++r) {
-                for (int c = 0; c < width; ++c) plot(c, r, v[c]);
-                for (int c = width - 2; c >= 0; --c) v[c + 1] = Drift(v[c]);
-                v[0] = RandomIndex();
-                ReportRows(p, r, r);
-                if (AbortCheck(p)) return;
-            }
-            break;
+                std::copy(run.begin(), run.begin() + (k1 - k0), next.begin() + k0);
+            };
         }
+        const int lines = RunLineJob(p, surface, buffer, x0, y0, job);
+        p.random = start;
+        p.random.Skip(perLine * static_cast<uint64_t>(lines));
     }
-
-private:
-    int16_t RandomIndex() { return static_cast<int16_t>(random_->Next() % colors_); }
-
-    // A step of random size 0 .. Grain - 1, down or up; Fade tilts the chance upward.
-    // Two draws: the direction first, then the size. The threshold and the stepped
-    // value are 16-bit and wrap before they are compared and clamped.
-    int16_t Drift(int v) {
-        if (random_->Next() % 1000 < Wrap16(500 - fade_))
-            v = Wrap16(v - random_->Next() % grain_);
-        else
-            v = Wrap16(v + random_->Next() % grain_);
-        return static_cast<int16_t>(std::clamp(v, 0, std::max(0, colors_ - 1)));
-    }
-
-    SharedRandom* random_ = nullptr;
-    int colors_ = 0, grain_ = 1, fade_ = 0;
 };
 
 }  // namespace

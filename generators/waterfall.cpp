@@ -8,6 +8,7 @@
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
 #include "engine/table_module.h"
+#include "generators/line_blocks.h"
 #include "generators/registry.h"
 
 namespace pixloom {
@@ -23,6 +24,19 @@ constexpr FieldRow kFields[] = {
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kGrain), RecField(kFade), PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kModule = {"water_fall", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
+// One step of Grain down or up; Fade tilts the chance upward. One draw. The threshold
+// and the stepped value are 16-bit and wrap before they are compared and clamped.
+struct FixedDrift {
+    int colors = 0, grain = 0, fade = 0;
+    int16_t operator()(int v, SharedRandom& r) const {
+        if (r.Next() % 1000 < Wrap16(500 - fade))
+            v = Wrap16(v - grain);
+        else
+            v = Wrap16(v + grain);
+        return static_cast<int16_t>(std::clamp(v, 0, std::max(0, colors - 1)));
+    }
+};
+
 class Waterfall final : public TableModule {
 public:
     Waterfall() : TableModule(kModule) {}
@@ -31,61 +45,73 @@ public:
                   int height) override {
         ReadPanel(p);
         p.random.Seed(Int(p, kSeed));
-        colors_ = p.settings.ColorCount;
-        if (width < 1 || height < 1 || colors_ < 1) return;
-        grain_ = Int(p, kGrain);
-        fade_ = Int(p, kFade);
-        random_ = &p.random;
-        auto plot = [&](int c, int r, int v) {
-            PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, static_cast<int16_t>(v));
-        };
+        FixedDrift drift;
+        drift.colors = p.settings.ColorCount;
+        if (width < 1 || height < 1 || drift.colors < 1) return;
+        drift.grain = Int(p, kGrain);
+        drift.fade = Int(p, kFade);
 
-        // Both lines span the whole width.
-        std::vector<int16_t> prev(static_cast<size_t>(width)), cur(static_cast<size_t>(width));
-        int v = random_->Next() % colors_;
-        for (int c = 0; c < width; ++c) {
-            prev[static_cast<size_t>(c)] = static_cast<int16_t>(v);
-            v = Drift(v);
-            plot(c, 0, v);
+        // Row 0 walks along the row from one first value: prev keeps each value, the
+        // row shows it one drift step on.
+        const size_t w = static_cast<size_t>(width);
+        std::vector<int16_t> prev(w), next(w), first(w);
+        int v = p.random.Next() % drift.colors;
+        for (size_t c = 0; c < w; ++c) {
+            prev[c] = static_cast<int16_t>(v);
+            v = drift(v, p.random);
+            first[c] = static_cast<int16_t>(v);
         }
-        const int last = width - 1;
-        for (int r = 1; r < height; ++r) {
-            if (width == 1) {
-                // A single column has only the value below it to average.
-                cur[0] = Drift(prev[0]);
-                plot(0, r, cur[0]);
-            } else {
-                cur[0] = Drift(Wrap16(prev[0] + prev[1]) / 2);
-                plot(0, r, cur[0]);
-                for (int c = 1; c < last; ++c) {
-                    const size_t i = static_cast<size_t>(c);
-                    cur[i] = Drift(Wrap16(prev[i - 1] + prev[i] + prev[i + 1]) / 3);
-                    plot(c, r, cur[i]);
+        // Every later row takes one draw per pixel, and each value depends on the three
+        // below it only: a strip of n rows needs n more columns of the row below its
+        // block on either side, which it works out again for itself.
+        const SharedRandom start = p.random;  // at row 1, column 0
+        LineJob job;
+        job.lines = height;
+        job.across = width;
+        job.checkFirst = false;  // row 0 has no abort check
+        job.maxBlock = 32;
+        job.minStrip = 64;
+        job.blockDone = [&] { prev.swap(next); };
+        job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
+            if (l0 == 0) sink.Line(0, first.data() + a0);
+            const int from = std::max(l0, 1), rows = l1 - from;
+            int lo = std::max(0, a0 - rows), hi = std::min(width, a1 + rows);
+            std::vector<int16_t> below(prev.begin() + lo, prev.begin() + hi), cur(below.size());
+            const int lo0 = lo;  // `at` walks up the rows at this column
+            SharedRandom at = start;
+            at.Skip(static_cast<uint64_t>(from - 1) * w + static_cast<uint64_t>(lo));
+            const uint64_t toNext = w;
+            for (int r = from; r < l1; ++r) {
+                // The columns this row can still get right: all but the outermost of
+                // the row below, except at the picture's edges.
+                const int nlo = lo == 0 ? 0 : lo + 1, nhi = hi == width ? width : hi - 1;
+                SharedRandom rr = at;
+                at.Skip(toNext);
+                rr.Skip(static_cast<uint64_t>(nlo - lo0));
+                auto b = [&](int c) -> int { return below[static_cast<size_t>(c - lo)]; };
+                for (int c = nlo; c < nhi; ++c) {
+                    int base;
+                    if (width == 1)
+                        base = b(0);  // a single column has only the value below it
+                    else if (c == 0)
+                        base = Wrap16(b(0) + b(1)) / 2;
+                    else if (c == width - 1)
+                        base = Wrap16(b(c - 1) + b(c)) / 2;
+                    else
+                        base = Wrap16(b(c - 1) + b(c) + b(c + 1)) / 3;
+                    cur[static_cast<size_t>(c - nlo)] = drift(base, rr);
                 }
-                const size_t l = static_cast<size_t>(last);
-                cur[l] = Drift(Wrap16(prev[l - 1] + prev[l]) / 2);
-                plot(last, r, cur[l]);
+                sink.Line(r, cur.data() + (a0 - nlo));
+                below.swap(cur);
+                lo = nlo;
+                hi = nhi;
             }
-            prev.swap(cur);
-            ReportRows(p, r == 1 ? 0 : r, r);  // the first report has row 0 too
-            if (AbortCheck(p)) return;
-        }
+            std::copy(below.begin() + (a0 - lo), below.begin() + (a1 - lo), next.begin() + a0);
+        };
+        const int rows = RunLineJob(p, surface, buffer, x0, y0, job);
+        p.random = start;
+        p.random.Skip(static_cast<uint64_t>(rows - 1) * w);
     }
-
-private:
-    // One step of Grain down or up; Fade tilts the chance upward. One draw. The
-    // threshold and the stepped value are 16-bit and wrap before they are compared
-    // and clamped.
-    int16_t Drift(int v) {
-        if (random_->Next() % 1000 < Wrap16(500 - fade_))
-            v = Wrap16(v - grain_);
-        else
-            v = Wrap16(v + grain_);
-        return static_cast<int16_t>(std::clamp(v, 0, std::max(0, colors_ - 1)));
-    }
-
-    SharedRandom* random_ = nullptr;
-    int colors_ = 0, grain_ = 0, fade_ = 0;
 };
 
 }  // namespace

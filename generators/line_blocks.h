@@ -1,0 +1,50 @@
+// Pictures made line by line (rows, or columns) where each line carries values on to
+// the next and takes a fixed number of random numbers: Static, Streaks and Waterfall.
+//
+// The lines go in blocks. Within a block, strips across the lines are computed on
+// several cores, each strip starting the shared generator where a one-core run would
+// be at its first value (a jump ahead), and the values are combined with the old
+// pixels by PlotMode. Then the calling thread writes the block's lines into the image
+// one after another, in order, shows them on a watching surface pixel by pixel as
+// PlotPixel would, and runs AbortCheck after each line. So the image, what a surface
+// sees, the abort checks and where a stop leaves the image are those of a one-core run.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace pixloom {
+
+struct Program;
+class Surface;
+
+// Where a strip hands over its values: one call per line, in line order, with the
+// values of positions a0 .. a1 - 1 of that line.
+class LineSink {
+public:
+    virtual void Line(int line, const int16_t* values) = 0;
+
+protected:
+    ~LineSink() = default;
+};
+
+struct LineJob {
+    int lines = 0;           // in the order they are written
+    int across = 0;          // values per line
+    bool columns = false;    // lines are columns (each from row 0 up), not rows
+    bool checkFirst = true;  // AbortCheck after line 0 as well
+    int maxBlock = 256;      // lines per block at most
+    int minStrip = 16;       // positions per strip at least
+    // Computes lines l0 .. l1 - 1 over positions a0 .. a1 - 1, in line order. The
+    // strips of one block run at the same time and must only write what is theirs.
+    std::function<void(int l0, int l1, int a0, int a1, LineSink& sink)> strip;
+    // On the calling thread after each block's strips, before the block is written.
+    std::function<void()> blockDone;
+};
+
+// Runs the job; returns the lines written and checked: all of them, or those up to and
+// including the one after which AbortCheck reported a stop. Without a surface or an
+// image nothing is computed or written; the abort checks still run.
+int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, const LineJob& job);
+
+}  // namespace pixloom

@@ -1,0 +1,52 @@
+// The shared generator's jump ahead against drawing one number after another, over
+// its whole period.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/shared_random.h"
+
+namespace pixloom {
+namespace {
+
+// Every count up to 2^16 from two seeds, then one walk through the whole period of
+// 2^32 draws compared at counts around each power of two and a few others; the walk
+// ends where it began.
+TEST(SharedRandomWalk, JumpsMatchSteppingOverTheWholePeriod) {
+    for (int seed : {1, -1}) {
+        SharedRandom start, stepped;
+        start.Seed(seed);
+        stepped.Seed(seed);
+        for (uint64_t n = 0; n <= 65536; ++n) {
+            ASSERT_EQ(SharedRandom::Advance(start.State(), n), stepped.State())
+                << "seed " << seed << ", " << n;
+            stepped.Next();
+        }
+    }
+
+    std::vector<uint64_t> checks = {0x9E3779B9u, 0x12345678u, 3000000001u, 0xFFFFFFFEu};
+    for (int k = 17; k <= 32; ++k)
+        for (int d : {-1, 0, 1}) checks.push_back((uint64_t{1} << k) + static_cast<uint64_t>(d + 1) - 1);
+    std::sort(checks.begin(), checks.end());
+    SharedRandom walk;
+    walk.Seed(12345);
+    const uint32_t start = walk.State();
+    size_t next = 0;
+    for (uint64_t n = 0; next < checks.size(); ++n) {
+        if (n == checks[next]) {
+            EXPECT_EQ(SharedRandom::Advance(start, n), walk.State()) << n << " draws";
+            ++next;
+        }
+        walk.Next();
+    }
+    SharedRandom once;
+    once.SetState(start);
+    once.Next();
+    once.Next();
+    EXPECT_EQ(walk.State(), once.State());  // 2^32 + 2 draws: two past the start
+}
+
+}  // namespace
+}  // namespace pixloom

@@ -1,0 +1,299 @@
+// The functions that spread their random fills, cuts and discs over several cores,
+// against one-core loops written out as their steps read: the image, every pixel a
+// watching surface is shown (in order), the abort checks and where the shared
+// generator ends, for a table of sizes, plot modes and a stop at a chosen line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/int16.h"
+#include "engine/function_list.h"
+#include "engine/generation.h"
+#include "engine/plot_pixel.h"
+#include "engine/row_pool.h"
+#include "engine/table_module.h"
+#include "support/test_program.h"
+
+namespace pixloom::test {
+namespace {
+
+// Every pixel shown, folded in order into a hash.
+class HashingSurface final : public Surface {
+public:
+    void SetPixelIndex(int x, int y, uint8_t index) override {
+        for (int v : {x, y, static_cast<int>(index)})
+            hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+        ++count;
+    }
+    uint64_t hash = 1469598103934665603ull;
+    size_t count = 0;
+};
+
+// The index of the first byte that differs, -1 when none does (and the sizes agree).
+long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return static_cast<long>(std::min(a.size(), b.size()));
+    const auto m = std::mismatch(a.begin(), a.end(), b.begin());
+    return m.first == a.end() ? -1 : m.first - a.begin();
+}
+
+struct Outcome {
+    std::vector<uint8_t> px;
+    uint64_t shown = 0;
+    size_t shownCount = 0;
+    size_t checks = 0;
+    std::vector<std::array<int, 3>> rows;  // the rows reported, in order
+    uint32_t state = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+// The parameters the references read.
+struct Params {
+    int seed = 50, grain = 10, fade = 0, mode = 0;
+};
+
+// ------------------------------------------------ one-core loops, step by step
+
+struct Reference {
+    Program& p;
+    Surface* s;
+    uint8_t* px;
+    int w, h;
+    void Plot(int c, int r, int v) const {
+        PlotPixel(p.settings, s, px, 3, 2, c, r, h, w, static_cast<int16_t>(v));
+    }
+    int Colors() const { return p.settings.ColorCount; }
+    int Random() const { return p.random.Next(); }
+    int Clamp(int v) const { return std::clamp(v, 0, std::max(0, Colors() - 1)); }
+};
+
+void StaticSteps(const Reference& f, const Params& k) {
+    f.p.random.Seed(k.seed);
+    for (int r = 0; r < f.h; ++r) {
+        for (int c = 0; c < f.w; ++c) f.Plot(c, r, f.Random() % f.Colors());
+        ReportRows(f.p, r, r);
+        if (AbortCheck(f.p)) return;
+    }
+}
+
+void StreaksSteps(const Reference& f, const Params& k) {
+    f.p.random.Seed(k.seed);
+    const int g = k.grain > 0 ? k.grain : 1;
+    auto drift = [&](int v) {
+        if (f.Random() % 1000 < Wrap16(500 - k.fade))
+            v = Wrap16(v - f.Random() % g);
+        else
+            v = Wrap16(v + f.Random() % g);
+        return f.Clamp(v);
+    };
+    std::vector<int> line(static_cast<size_t>(std::max(f.w, f.h)));
+    for (int i = 0; i < (k.mode == 1 ? f.h : f.w); ++i)
+        line[static_cast<size_t>(i)] = f.Random() % f.Colors();
+    int* v = line.data();
+    const int w = f.w, h = f.h;
+    if (k.mode == 1) {
+        for (int c = 0; c < w; ++c) {
+            for (int r = 0; r < h; ++r) {
+                f.Plot(c, r, v[r]);
+                v[r] = drift(v[r]);
+            }
+            ReportRows(f.p, 0, h - 1, (c + 1) * h / w);
+            if (AbortCheck(f.p)) return;
+        }
+        return;
+    }
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            f.Plot(c, r, v[c]);
+            if (k.mode == 0) v[c] = drift(v[c]);
+        }
+        if (k.mode == 2) {
+            for (int c = 1; c < w; ++c) v[c - 1] = drift(v[c]);
+            v[w - 1] = f.Random() % f.Colors();
+        } else if (k.mode == 3) {
+            for (int c = w - 2; c >= 0; --c) v[c + 1] = drift(v[c]);
+            v[0] = f.Random() % f.Colors();
+        }
+        ReportRows(f.p, r, r);
+        if (AbortCheck(f.p)) return;
+    }
+}
+
+void WaterfallSteps(const Reference& f, const Params& k) {
+    f.p.random.Seed(k.seed);
+    auto drift = [&](int v) {
+        v = Wrap16(f.Random() % 1000 < Wrap16(500 - k.fade) ? v - k.grain : v + k.grain);
+        return f.Clamp(v);
+    };
+    const int w = f.w;
+    std::vector<int> prev(static_cast<size_t>(w)), cur(static_cast<size_t>(w));
+    int v = f.Random() % f.Colors();
+    for (int c = 0; c < w; ++c) {
+        prev[static_cast<size_t>(c)] = v;
+        v = drift(v);
+        f.Plot(c, 0, v);
+    }
+    for (int r = 1; r < f.h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            const size_t i = static_cast<size_t>(c);
+            int base;
+            if (w == 1)
+                base = prev[0];
+            else if (c == 0)
+                base = Wrap16(prev[0] + prev[1]) / 2;
+            else if (c == w - 1)
+                base = Wrap16(prev[i - 1] + prev[i]) / 2;
+            else
+                base = Wrap16(prev[i - 1] + prev[i] + prev[i + 1]) / 3;
+            cur[i] = drift(base);
+            f.Plot(c, r, cur[i]);
+        }
+        prev = cur;
+        ReportRows(f.p, r == 1 ? 0 : r, r);
+        if (AbortCheck(f.p)) return;
+    }
+}
+
+// ------------------------------------------------ the comparison
+
+struct ParallelTest : ::testing::Test {
+    ~ParallelTest() override { SetParallelThreads(0); }
+    Program& p() { return t.p(); }
+
+    void Open(int function, const Params& k) {
+        CloseFunction(p(), p().settings.CurrentFunction);
+        OpenFunction(p(), function);
+        FunctionModule& m = *p().Current();
+        m.SetByKey(p(), "Seed", std::to_string(k.seed));
+        m.SetByKey(p(), "Grain", std::to_string(k.grain));
+        m.SetByKey(p(), "Fade", std::to_string(k.fade));
+        static const char* const kModes[] = {"Vertical", "Horizontal", "Diagonal_1", "Diagonal_2"};
+        m.SetByKey(p(), "Mode", kModes[k.mode]);
+    }
+    // The old pixels: a pattern, so that every plot mode has something to combine with.
+    static std::vector<uint8_t> Old(int w, int h) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 37 + i / 7) % 251);
+        return px;
+    }
+    // One run, either of the module or of the reference, stopped after `stopAfter`
+    // idle checks (negative: never), watched or not.
+    template <typename Run>
+    Outcome Once(int w, int h, int stopAfter, bool watched, Run&& run) {
+        t.host.input.clear();
+        if (stopAfter >= 0) {
+            for (int i = 0; i < stopAfter; ++i) t.host.input.push_back({});
+            t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape, 0});
+        }
+        t.host.inputChecks.clear();
+        t.host.events.clear();
+        HashingSurface watching;
+        NullSurface quiet;
+        Outcome o;
+        o.px = Old(w, h);
+        p().random.Seed(4321);  // whatever came before
+        run(watched ? static_cast<Surface*>(&watching) : &quiet, o.px.data());
+        o.shown = watching.hash;
+        o.shownCount = watching.count;
+        o.checks = t.host.inputChecks.size();
+        for (const auto& e : t.host.events)
+            if (e.kind == 'R') o.rows.push_back({e.a, e.b, e.c});
+        o.state = p().random.State();
+        return o;
+    }
+    // The module on 1 and on 4 threads against its steps.
+    template <typename Steps>
+    void Compare(int function, const Params& k, int w, int h, int stopAfter, bool watched, Steps steps) {
+        Open(function, k);
+        const Outcome expected = Once(w, h, stopAfter, watched, [&](Surface* s, uint8_t* px) {
+            steps(Reference{p(), s, px, w, h}, k);
+        });
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            SetParallelThreads(threads);
+            const Outcome got = Once(w, h, stopAfter, watched, [&](Surface* s, uint8_t* px) {
+                p().Current()->Generate(p(), s, px, 3, 2, w, h);
+            });
+            EXPECT_EQ(FirstDifference(got.px, expected.px), -1);
+            EXPECT_EQ(got.shownCount, expected.shownCount);
+            EXPECT_EQ(got.shown, expected.shown);
+            EXPECT_EQ(got.checks, expected.checks);
+            EXPECT_EQ(got.rows, expected.rows);
+            EXPECT_EQ(got.state, expected.state);
+        }
+    }
+    TestProgram t;
+};
+
+struct Size {
+    int w, h;
+};
+// From one pixel to the longest and thinnest; the larger ones are split into strips.
+const Size kSizes[] = {{1, 1},     {2, 3},     {7, 5},     {300, 130}, {1030, 300},
+                       {1030, 40}, {32767, 2}, {4, 32767}, {2, 32767}};
+
+std::string Name(Size s, int mode, int stop) {
+    return std::to_string(s.w) + " x " + std::to_string(s.h) + ", plot mode " + std::to_string(mode) +
+           ", stop " + std::to_string(stop);
+}
+
+// The sizes with plot mode 0, watched and not, run to the end; then stops at a chosen
+// line in the other plot modes on the larger sizes.
+template <typename Each>
+void ForCases(Program& p, Each&& each) {
+    for (const Size s : kSizes) {
+        for (bool watched : {false, true}) {
+            SCOPED_TRACE(Name(s, 0, -1) + (watched ? ", watched" : ""));
+            p.settings.PlotMode = 0;
+            each(s, -1, watched);
+        }
+        if (s.w * s.h < 1000) continue;
+        for (int mode : {2, 4, 5, 6}) {
+            const int stop = mode * 7 % 23;
+            SCOPED_TRACE(Name(s, mode, stop));
+            p.settings.PlotMode = static_cast<int16_t>(mode);
+            each(s, stop, mode == 5);
+        }
+    }
+    p.settings.PlotMode = 0;
+}
+
+TEST_F(ParallelTest, StaticMatchesItsSteps) {
+    ForCases(p(), [&](Size s, int stop, bool watched) {
+        Compare(kStatic, {.seed = -2}, s.w, s.h, stop, watched, StaticSteps);
+    });
+}
+
+TEST_F(ParallelTest, StreaksMatchItsStepsInEveryMode) {
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE("Streaks mode " + std::to_string(mode));
+        ForCases(p(), [&](Size s, int stop, bool watched) {
+            Compare(kStreaks, {.seed = 50 + mode, .grain = 9, .fade = 20 * mode - 30, .mode = mode}, s.w, s.h,
+                    stop, watched, StreaksSteps);
+        });
+    }
+}
+
+TEST_F(ParallelTest, WaterfallMatchesItsSteps) {
+    ForCases(p(), [&](Size s, int stop, bool watched) {
+        Compare(kWaterfall, {.seed = 2332, .grain = 10, .fade = -15}, s.w, s.h, stop, watched,
+                WaterfallSteps);
+    });
+}
+
+// Few colours and odd grains push the clamps and the wraps of the 16-bit sums.
+TEST_F(ParallelTest, ClampsAndWrapsMatchOnEveryCore) {
+    p().settings.ColorCount = 5;
+    Compare(kWaterfall, {.seed = 7, .grain = 30000, .fade = 0}, 1030, 40, -1, false, WaterfallSteps);
+    Compare(kStreaks, {.seed = 8, .grain = -3, .fade = 600, .mode = 2}, 1030, 40, -1, false, StreaksSteps);
+    p().settings.ColorCount = 232;
+    Compare(kWaterfall, {.seed = 9, .grain = 32767, .fade = -32768}, 1030, 40, 3, false, WaterfallSteps);
+    Compare(kStreaks, {.seed = 10, .grain = 32767, .fade = 32767, .mode = 3}, 1030, 40, 3, false,
+            StreaksSteps);
+}
+
+}  // namespace
+}  // namespace pixloom::test
