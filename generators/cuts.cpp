@@ -110,8 +110,9 @@ Placed Place(const Cut& cut, const SineTable& columnSine, int w) {
     return placed;
 }
 
-// Work of more than this many pixel changes is shared out over the pool.
-constexpr int64_t kSharedWork = int64_t{1} << 20;
+// Work of more than this many pixel changes (several milliseconds) is shared out
+// over the pool; less costs more to share than it gains.
+constexpr int64_t kSharedWork = int64_t{1} << 23;
 // Cuts are applied in groups of about this many pixel changes per thread (a few
 // milliseconds); the abort checks of a group's cuts come just before it is applied.
 constexpr int64_t kGroupWorkPerThread = int64_t{1} << 22;
