@@ -6,6 +6,8 @@
 #include <QInputDevice>
 #include <QMessageBox>
 #include <QScreen>
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
 #include "install/disk_dialog.h"
@@ -14,6 +16,12 @@
 #include "install/paths_dialog.h"
 
 namespace install {
+namespace {
+
+std::atomic<bool> interrupted{false};
+void OnInterrupt(int) { interrupted = true; }
+
+}  // namespace
 
 bool ShowSetupMessage(QWidget* owner, const SetupMessage& m) {
     static const QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Warning,
@@ -73,7 +81,18 @@ std::optional<ScreenFacts> WindowHost::Screen() { return ScreenFactsOf(window_);
 bool WindowHost::RunInstallingDialog(const std::string& caption, const std::function<void()>& startCopy) {
     InstallingWindow window(Front(), caption);
     installing_ = &window;
+    // While the files are copied, Ctrl-C in the terminal the setup was started from is
+    // the dialog's "&Quit", as in the unattended setup: the question is asked, and a copy
+    // stopped leaves no part-written file behind.
+    struct sigaction action {
+    }, previous{};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &previous);
     window.RunCopy(startCopy);
+    sigaction(SIGINT, &previous, nullptr);
+    interrupted = false;
     installing_ = nullptr;
     return true;
 }
@@ -92,7 +111,8 @@ void WindowHost::DrawBar(const BarDrawing& drawing) {
 
 bool WindowHost::PumpMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return installing_ && installing_->TakeQuitRequest();
+    const bool quit = installing_ && installing_->TakeQuitRequest();
+    return interrupted.exchange(false) || quit;
 }
 
 bool WindowHost::AskForDisk(const DiskRequest& request, std::string& sourceDir) {

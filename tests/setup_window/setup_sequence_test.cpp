@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <filesystem>
 #include <unistd.h>
 
@@ -190,12 +191,15 @@ void SetupSequenceTest::fullInstallThroughTheDialogs() {
 
 void SetupSequenceTest::quitDuringTheCopy_data() {
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("Okay: aborted") << true;
-    QTest::newRow("Cancel: goes on") << false;
+    QTest::addColumn<bool>("interrupt");  // Ctrl-C in the terminal in place of the button
+    QTest::newRow("Okay: aborted") << true << false;
+    QTest::newRow("Cancel: goes on") << false << false;
+    QTest::newRow("Ctrl-C, Okay: aborted") << true << true;
 }
 
 void SetupSequenceTest::quitDuringTheCopy() {
     QFETCH(bool, confirm);
+    QFETCH(bool, interrupt);
     SampleDisks disks;
     DialogDriver driver;
     RecordingHost* host = nullptr;
@@ -203,7 +207,13 @@ void SetupSequenceTest::quitDuringTheCopy() {
         .Dialog("Sample Setup - Paths", ConfirmPaths(disks))
         .Dialog("Sample Setup - Options", [](QDialog* d) { DialogDriver::Click(d, install::kIdOkay); })
         // "&Quit" as soon as the dialog is up: the question comes after the first block.
-        .Dialog(kSetupCaption, [](QDialog* d) { DialogDriver::Click(d, install::kIdCancel); })
+        .Dialog(kSetupCaption,
+                [interrupt](QDialog* d) {
+                    if (interrupt)
+                        ::raise(SIGINT);
+                    else
+                        DialogDriver::Click(d, install::kIdCancel);
+                })
         .Box("Install", confirm ? QMessageBox::Ok : QMessageBox::Cancel,
              "Are you sure you want to abort the installation?");
     if (confirm)
