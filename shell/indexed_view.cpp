@@ -23,18 +23,28 @@ QVector<QRgb> PaletteColours(const Program& p) {
 void IndexedView::Place(QPoint origin, QSize size) {
     origin_ = origin;
     if (size == image_.size() && !image_.isNull()) return;
+    DropOverlay();
     if (size.isEmpty()) {
-        image_ = QImage();
+        image_ = shown_ = QImage();
         bits_ = nullptr;
-        stride_ = 0;
-    } else {
-        image_ = QImage(size, QImage::Format_Indexed8);
-        image_.setColorTable(colours_);
-        image_.fill(0);
-        bits_ = image_.bits();
-        stride_ = image_.bytesPerLine();
+        rgb_ = nullptr;
+        stride_ = rgbStride_ = 0;
+        width_ = height_ = 0;
+        return;
     }
-    overlay_ = QImage();
+    width_ = size.width();
+    height_ = size.height();
+    image_ = QImage(size, QImage::Format_Indexed8);
+    image_.setColorTable(colours_);
+    image_.fill(0);
+    bits_ = image_.bits();
+    stride_ = image_.bytesPerLine();
+    shown_ = QImage(size, QImage::Format_RGB32);
+    rgb_ = reinterpret_cast<QRgb*>(shown_.bits());
+    rgbStride_ = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    changedTop_ = 1 << 30;
+    changedBottom_ = -1;
+    Render(0, height_);
 }
 
 void IndexedView::SetColours(const QVector<QRgb>& colours) {
@@ -42,21 +52,51 @@ void IndexedView::SetColours(const QVector<QRgb>& colours) {
     // is filled up to 256 entries with black, so every byte value has one.
     colours_ = colours.mid(0, 256);
     colours_.resize(256, qRgb(0, 0, 0));
-    if (!image_.isNull()) {
-        image_.setColorTable(colours_);
-        bits_ = image_.bits();
+    table_ = colours_.constData();
+    if (image_.isNull()) return;
+    image_.setColorTable(colours_);
+    bits_ = image_.bits();
+    Touch(0, height_);
+}
+
+void IndexedView::Render(int y0, int y1) {
+    const QRgb* table = table_;
+    const int w = width_;
+    for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
+        const uchar* in = bits_ + y * stride_;
+        QRgb* out = rgb_ + y * rgbStride_;
+        for (int x = 0; x < w; ++x) out[x] = table[in[x]];
+        if (!overlayBits_) continue;
+        const QRgb* over = overlayBits_ + y * overlayStride_;
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(over[x]) != 0) out[x] = over[x];
     }
 }
 
-void IndexedView::DrawBuffer(const PixelBuffer& buffer) {
+void IndexedView::Flush() {
+    if (changedBottom_ <= changedTop_) return;
+    Render(changedTop_, changedBottom_);
+    if (changedTop_ < dirtyTop_) dirtyTop_ = changedTop_;
+    if (changedBottom_ > dirtyBottom_) dirtyBottom_ = changedBottom_;
+    changedTop_ = 1 << 30;
+    changedBottom_ = -1;
+}
+
+void IndexedView::DropOverlay() {
     overlay_ = QImage();
+    overlayBits_ = nullptr;
+    overlayStride_ = 0;
+}
+
+void IndexedView::DrawBuffer(const PixelBuffer& buffer) {
+    DropOverlay();
     if (image_.isNull()) return;
     const int w = std::min<int>(buffer.width, image_.width());
     const int h = std::min<int>(buffer.height, image_.height());
     const uint8_t* src = buffer.data();
-    if (!src || w <= 0 || h <= 0) {
-        image_.fill(0);
-    } else {
+    image_.fill(0);
+    bits_ = image_.bits();
+    if (src && w > 0 && h > 0) {
         // The view shows the buffer from its top-left corner: its top row is the
         // buffer's last.
         for (int y = 0; y < h; ++y) {
@@ -65,35 +105,37 @@ void IndexedView::DrawBuffer(const PixelBuffer& buffer) {
             std::memcpy(bits_ + y * stride_, row, static_cast<size_t>(w));
         }
     }
-    Touch(0, image_.height());
+    Touch(0, height_);
 }
 
 void IndexedView::Touch(int y0, int y1) {
-    if (y0 < dirtyTop_) dirtyTop_ = y0;
-    if (y1 > dirtyBottom_) dirtyBottom_ = y1;
+    if (y0 < changedTop_) changedTop_ = y0;
+    if (y1 > changedBottom_) changedBottom_ = y1;
 }
 
 void IndexedView::SetPixelIndex(int x, int y, uint8_t index) {
     x -= origin_.x();
     y -= origin_.y();
-    if (static_cast<unsigned>(x) >= static_cast<unsigned>(image_.width()) ||
-        static_cast<unsigned>(y) >= static_cast<unsigned>(image_.height()))
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
         return;
     bits_[y * stride_ + x] = index;
-    if (y < dirtyTop_) dirtyTop_ = y;
-    if (y >= dirtyBottom_) dirtyBottom_ = y + 1;
-    if (!overlay_.isNull()) overlay_.setPixel(x, y, 0);
+    if (y < changedTop_) changedTop_ = y;
+    if (y >= changedBottom_) changedBottom_ = y + 1;
+    if (overlayBits_) overlayBits_[y * overlayStride_ + x] = 0;
 }
 
 void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     x -= origin_.x();
     y -= origin_.y();
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    if (overlay_.isNull()) {
+    if (!overlayBits_) {
         overlay_ = QImage(image_.size(), QImage::Format_ARGB32);
         overlay_.fill(Qt::transparent);
+        overlayBits_ = reinterpret_cast<QRgb*>(overlay_.bits());
+        overlayStride_ = overlay_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     }
-    overlay_.setPixel(x, y, qRgb(r, g, b));
+    overlayBits_[y * overlayStride_ + x] = qRgb(r, g, b);
     Touch(y, y + 1);
 }
 
@@ -101,17 +143,15 @@ void IndexedView::FillRect(int left, int top, int right, int bottom, uint8_t ind
     const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(-origin_) &
                     QRect(QPoint(0, 0), image_.size());
     if (r.isEmpty()) return;
-    for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int y = r.top(); y <= r.bottom(); ++y) {
         std::memset(bits_ + y * stride_ + r.left(), index, static_cast<size_t>(r.width()));
-    if (!overlay_.isNull()) {
-        QPainter painter(&overlay_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(r, Qt::transparent);
+        if (overlayBits_) std::fill_n(overlayBits_ + y * overlayStride_ + r.left(), r.width(), QRgb(0));
     }
     Touch(r.top(), r.bottom() + 1);
 }
 
 QRect IndexedView::TakeDirty() {
+    Flush();
     if (dirtyBottom_ <= dirtyTop_) return {};
     const QRect r(origin_.x(), origin_.y() + dirtyTop_, image_.width(), dirtyBottom_ - dirtyTop_);
     dirtyTop_ = 1 << 30;
@@ -119,13 +159,12 @@ QRect IndexedView::TakeDirty() {
     return r;
 }
 
-void IndexedView::Paint(QPainter& painter, const QRect& clip) const {
-    if (image_.isNull()) return;
+void IndexedView::Paint(QPainter& painter, const QRect& clip) {
+    if (shown_.isNull()) return;
+    Flush();
     const QRect target = clip & Rect();
     if (target.isEmpty()) return;
-    const QRect source = target.translated(-origin_);
-    painter.drawImage(target.topLeft(), image_, source);
-    if (!overlay_.isNull()) painter.drawImage(target.topLeft(), overlay_, source);
+    painter.drawImage(target.topLeft(), shown_, target.translated(-origin_));
 }
 
 }  // namespace pixloom::shell

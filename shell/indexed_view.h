@@ -2,6 +2,11 @@
 // palette table, so a palette change recolours it without touching a pixel, and an
 // overlay for what generators draw in direct RGB on the screen only (disc outlines).
 // It is the Surface a generation draws on; the widget that owns it paints it.
+//
+// The screen has no hardware palette: beside the indices the view keeps their colours
+// as RGB, rendered (with the overlay on top) for the rows changed since the last paint
+// and for all of them when the table changes, so a paint is a plain copy. A plotted
+// pixel only stores its index and widens the range of changed rows.
 #pragma once
 #include <QImage>
 #include <QRect>
@@ -17,8 +22,11 @@ namespace pixloom::shell {
 class IndexedView final : public Surface {
 public:
     IndexedView() = default;
+    IndexedView(const IndexedView&) = delete;
+    IndexedView& operator=(const IndexedView&) = delete;
 
-    // Place (origin in its widget's coordinates) and size; a size change makes the image anew (black).
+    // Place (origin in its widget's coordinates) and size; a size change makes the
+    // image anew (black).
     void Place(QPoint origin, QSize size);
     QRect Rect() const { return QRect(origin_, image_.size()); }
     const QImage& Image() const { return image_; }
@@ -37,18 +45,31 @@ public:
     // Rows drawn since the last call, in widget coordinates (empty when none); the
     // owner repaints them.
     QRect TakeDirty();
-    void Paint(QPainter& painter, const QRect& clip) const;
+    void Paint(QPainter& painter, const QRect& clip);
 
 private:
     void Touch(int y0, int y1);
+    // The colours of rows y0 .. y1 - 1 from their indices, then the overlay.
+    void Render(int y0, int y1);
+    void Flush();  // renders the changed rows; they then wait for a repaint
+    void DropOverlay();
 
     QPoint origin_;
-    QImage image_;
-    QImage overlay_;  // ARGB, transparent where nothing was drawn; null when unused
-    QVector<QRgb> colours_;
-    int dirtyTop_ = 1 << 30, dirtyBottom_ = -1;
+    QImage image_;    // Indexed8: the indices, with the colour table
+    QImage shown_;    // RGB32: their colours, as painted
+    QImage overlay_;  // ARGB32, transparent where nothing was drawn; null when unused
+    QVector<QRgb> colours_ = QVector<QRgb>(256, qRgb(0, 0, 0));
+    const QRgb* table_ = colours_.constData();
+    int changedTop_ = 1 << 30, changedBottom_ = -1;  // rows to render
+    int dirtyTop_ = 1 << 30, dirtyBottom_ = -1;      // rows to repaint
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
+    QRgb* rgb_ = nullptr;
+    qsizetype rgbStride_ = 0;  // in pixels
+    // Kept apart from the images for the pixel path, which runs once per pixel plotted.
+    int width_ = 0, height_ = 0;
+    QRgb* overlayBits_ = nullptr;
+    qsizetype overlayStride_ = 0;  // in pixels
 };
 
 // The colour table of the program's palette: entry i is PaletteTable entry i.

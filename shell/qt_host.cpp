@@ -123,13 +123,23 @@ void QtHost::PopBusyCursor() {
 }
 
 void QtHost::Heartbeat() {
-    if (sincePump_.isValid() && sincePump_.elapsed() < kPumpMs) return;
-    if (window_ && (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs)) {
+    if (++calls_ < stride_) return;
+    calls_ = 0;
+    if (!clock_.isValid()) clock_.start();
+    const qint64 now = clock_.nsecsElapsed();
+    const qint64 sinceRead = now - lastRead_;
+    lastRead_ = now;
+    if (sinceRead < 250000 && stride_ < 4096)
+        stride_ *= 2;
+    else if (sinceRead > 1000000 && stride_ > 1)
+        stride_ /= 2;
+    if (now - lastPump_ < kPumpMs * 1000000LL) return;
+    if (window_ && now - lastRepaint_ >= kRepaintMs * 1000000LL) {
         window_->RepaintDirty();
-        sinceRepaint_.start();
+        lastRepaint_ = now;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    sincePump_.start();
+    lastPump_ = clock_.nsecsElapsed();
 }
 
 InputEvent QtHost::TakeInput(AbortMode mode) {

@@ -104,7 +104,11 @@ private:
     Program* p_ = nullptr;
     MainWindow* window_ = nullptr;
     std::deque<InputEvent> input_;
-    QElapsedTimer sincePump_, sinceRepaint_;
+    // The clock is read only every stride_ calls, the stride kept so that reads come
+    // about every 0.25 to 1 ms whatever the rate of the checks.
+    QElapsedTimer clock_;
+    qint64 lastRead_ = 0, lastPump_ = -kPumpMs * 1000000LL, lastRepaint_ = -kRepaintMs * 1000000LL;
+    int calls_ = 0, stride_ = 1;
     int busyCursors_ = 0;
     bool closeWanted_ = false;
 };

@@ -11,6 +11,7 @@
 #include "shell/display_window.h"
 #include "shell/function_list_view.h"
 #include "shell/my_button.h"
+#include "shell/palette_window.h"
 #include "shell/panel_widgets.h"
 
 namespace pixloom::shell::test {
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void PreviewSizeStaysWithinItsLimits();
     void UndoByKeyAndByAccelerator();
     void ModuleButtonsReachTheirModule();
+    void KeysHelpAboutPaletteEditorAndExit();
 };
 
 void MainWindowTest::StartsWithTheAboutBoxAndTheLastFunction() {
@@ -272,6 +274,41 @@ void MainWindowTest::ModuleButtonsReachTheirModule() {
     const std::string clouds = f.p().panel.Text(0);
     f.w().Command(id);  // the panel's buttons are gone with it
     QCOMPARE(f.p().panel.Text(0), clouds);
+}
+
+void MainWindowTest::KeysHelpAboutPaletteEditorAndExit() {
+    ShellFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.w()));
+    QTest::keyClick(f.w().Canvas(), Qt::Key_F1);
+    QCOMPARE(f.helps, 1);
+    f.w().Action(901)->trigger();
+    f.w().Action(999)->trigger();
+    QTRY_COMPARE(f.helps, 2);
+    QTRY_COMPARE(f.abouts, 2);  // one at start-up
+
+    // Shift is held from its key-down to its key-up.
+    QTest::keyPress(f.w().Canvas(), Qt::Key_Shift);
+    QVERIFY(f.p().palette.ShiftHeld);
+    QTest::keyRelease(f.w().Canvas(), Qt::Key_Shift);
+    QVERIFY(!f.p().palette.ShiftHeld);
+    // Pointer moves over the window's own area give PointerX.
+    QTest::mouseMove(f.w().Canvas(), QPoint(123, 5));
+    QCOMPARE(f.p().palette.PointerX, 123);
+
+    // The palette editor from the menu, the accelerator and the button; it follows
+    // palette changes made in the main window.
+    QVERIFY(f.w().Palette() == nullptr);
+    f.w().Command(1053);
+    QVERIFY(f.w().Palette() != nullptr);
+    QVERIFY(f.w().Palette()->isVisible());
+    f.w().Palette()->hide();
+    QTest::keyClick(&f.w(), Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(f.w().Palette()->isVisible());
+    f.w().Command(303);
+    QCOMPARE(f.p().settings.PaletteType, 2);
+
+    f.w().Action(199)->trigger();
+    QTRY_VERIFY(!f.w().isVisible());
 }
 
 }  // namespace pixloom::shell::test

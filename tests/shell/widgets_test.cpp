@@ -289,6 +289,7 @@ void WidgetsTest::ViewsShowThePaletteTable() {
     IndexedView view;
     view.Place(QPoint(10, 5), QSize(4, 2));
     view.SetColours({qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    view.TakeDirty();
     // Surface coordinates are the widget's: the view starts at (10, 5).
     view.SetPixelIndex(10, 5, 0);
     view.SetPixelIndex(11, 5, 1);
@@ -309,9 +310,13 @@ void WidgetsTest::ViewsShowThePaletteTable() {
     QCOMPARE(QColor(img.pixel(12, 5)), QColor(Qt::black));
     QCOMPARE(QColor(img.pixel(13, 5)), QColor(Qt::black));
     QCOMPARE(QColor(img.pixel(9, 5)), QColor(Qt::blue));
-    // A new table recolours what is shown without touching a pixel.
+    // A new table recolours what is shown without touching an index; all of it is
+    // repainted.
+    const QImage indices = view.Image().copy();
     view.SetColours({qRgb(0, 0, 255), qRgb(255, 255, 0)});
-    QVERIFY(view.TakeDirty().isEmpty());
+    QCOMPARE(view.TakeDirty(), QRect(10, 5, 4, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) QCOMPARE(view.Image().pixelIndex(x, y), indices.pixelIndex(x, y));
     img = shot();
     QCOMPARE(QColor(img.pixel(10, 5)), QColor(0, 0, 255));
     QCOMPARE(QColor(img.pixel(11, 5)), QColor(255, 255, 0));
