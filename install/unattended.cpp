@@ -2,10 +2,9 @@
 // on stderr, the program group's commands on stdout. Needs no display.
 #include "install/unattended.h"
 
-#include <atomic>
-#include <csignal>
 #include <iostream>
 
+#include "install/core/interrupt.h"
 #include "install/core/launch.h"
 #include "install/core/paths.h"
 #include "install/core/progman.h"
@@ -15,9 +14,6 @@
 
 namespace install {
 namespace {
-
-std::atomic<bool> g_interrupted{false};
-extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
 // Answers every question itself: messages go to stderr as "Caption: text", the program
 // group's commands to stdout. Texts from the disk set may hold anything: control
@@ -54,18 +50,12 @@ public:
 
     bool RunInstallingDialog(const std::string&, const std::function<void()>& startCopy) override {
         // Ctrl-C during the copy is the dialog's Quit button.
-        struct sigaction action {
-        }, previous{};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, &previous);
+        const InterruptAsQuit interrupt;
         startCopy();
-        sigaction(SIGINT, &previous, nullptr);
         return true;
     }
 
-    bool PumpMessages() override { return g_interrupted.exchange(false); }
+    bool PumpMessages() override { return TakeInterrupt(); }
 
     bool AskForDisk(const DiskRequest& request, std::string&) override {
         Notice(request.caption + ": \"" + request.groupText + "\" cannot be asked for unattended");

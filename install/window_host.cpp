@@ -6,22 +6,15 @@
 #include <QInputDevice>
 #include <QMessageBox>
 #include <QScreen>
-#include <atomic>
-#include <csignal>
 #include <iostream>
 
+#include "install/core/interrupt.h"
 #include "install/disk_dialog.h"
 #include "install/installing_dialog.h"
 #include "install/options_dialog.h"
 #include "install/paths_dialog.h"
 
 namespace install {
-namespace {
-
-std::atomic<bool> interrupted{false};
-void OnInterrupt(int) { interrupted = true; }
-
-}  // namespace
 
 bool ShowSetupMessage(QWidget* owner, const SetupMessage& m) {
     static const QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Warning,
@@ -84,15 +77,8 @@ bool WindowHost::RunInstallingDialog(const std::string& caption, const std::func
     // While the files are copied, Ctrl-C in the terminal the setup was started from is
     // the dialog's "&Quit", as in the unattended setup: the question is asked, and a copy
     // stopped leaves no part-written file behind.
-    struct sigaction action {
-    }, previous{};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous);
+    const InterruptAsQuit interrupt;
     window.RunCopy(startCopy);
-    sigaction(SIGINT, &previous, nullptr);
-    interrupted = false;
     installing_ = nullptr;
     return true;
 }
@@ -112,7 +98,7 @@ void WindowHost::DrawBar(const BarDrawing& drawing) {
 bool WindowHost::PumpMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const bool quit = installing_ && installing_->TakeQuitRequest();
-    return interrupted.exchange(false) || quit;
+    return TakeInterrupt() || quit;
 }
 
 bool WindowHost::AskForDisk(const DiskRequest& request, std::string& sourceDir) {
