@@ -31,6 +31,9 @@ inline int Wrap(int i, int n) {
     return m < 0 ? m + n : m;
 }
 
+// i / n rounded down, for any sign of i (n > 0).
+inline int FloorDiv(int i, int n) { return i >= 0 ? i / n : -((-i + n - 1) / n); }
+
 // A band of `width` places from `start` on, wrapping at n: at most two runs.
 template <typename RunAt>
 void Band(int start, int width, int n, RunAt&& runAt) {
@@ -222,13 +225,16 @@ private:
                     }
                     const Placed& at = placed[i];
                     const unsigned span = static_cast<unsigned>(cut.width);
-                    for (int y = at.low; y < at.high + cut.width; ++y) {
-                        const int row = Wrap(y, h);
-                        if (row < ya || row >= yb) continue;
-                        uint8_t* cells = buffer + static_cast<size_t>(row) * stride;
-                        for (int x = 0; x < w; ++x) {
-                            if (static_cast<unsigned>(y - at.starts[static_cast<size_t>(x)]) < span)
-                                cells[x] = cut.changed[cells[x]];
+                    // Rows low .. high + width - 1, wrapped: those that fall in the strip,
+                    // one wrap (k images down) at a time.
+                    const int end = at.high + cut.width;
+                    for (int k = FloorDiv(at.low, h); k <= FloorDiv(end - 1, h); ++k) {
+                        for (int y = std::max(at.low, ya + k * h); y < std::min(end, yb + k * h); ++y) {
+                            uint8_t* cells = buffer + static_cast<size_t>(y - k * h) * stride;
+                            for (int x = 0; x < w; ++x) {
+                                if (static_cast<unsigned>(y - at.starts[static_cast<size_t>(x)]) < span)
+                                    cells[x] = cut.changed[cells[x]];
+                            }
                         }
                     }
                 }
