@@ -97,8 +97,9 @@ int StreamRows(Program& p, const RowStream& s) {
             std::atomic<int>& ready = doneOf(r);
             while (ready.load() < pieces) {
                 int64_t i = next.load();
-                if (i < int64_t{r + 1} * pieces) {
-                    // A piece of this row nobody has taken: compute it here.
+                if (i < total && i / pieces < int64_t{r} + ahead) {
+                    // A piece nobody has taken, this row's or one ahead with a free slot:
+                    // computed here rather than sleeping (a sleeping thread may wake late).
                     if (next.compare_exchange_weak(i, i + 1)) computePiece(i);
                 } else {
                     std::unique_lock lock(mutex);
