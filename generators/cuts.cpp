@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/generation.h"
@@ -25,14 +27,14 @@ constexpr FieldRow kFields[] = {
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kTable = {"cuts", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
+// The quotient rounded toward minus infinity (n > 0).
+inline int FloorDiv(int i, int n) { return i >= 0 ? i / n : -((-i + n - 1) / n); }
+
 // Positions along a band wrap around the image: any integer into 0..n-1.
 inline int Wrap(int i, int n) {
     const int m = i % n;
     return m < 0 ? m + n : m;
 }
-
-// i / n rounded down, for any sign of i (n > 0).
-inline int FloorDiv(int i, int n) { return i >= 0 ? i / n : -((-i + n - 1) / n); }
 
 // A band of `width` places from `start` on, wrapping at n: at most two runs.
 template <typename RunAt>
@@ -64,7 +66,14 @@ private:
 
 // One cut: its nine random numbers, in the order they are drawn, and what follows.
 struct Cut {
-    std::array<uint8_t, 256> changed;  // what the cut makes of each old value
+    // What the cut makes of an old value: `step` added with an 8-bit wrap, then no more
+    // than `cap`, the palette's top; a top below 0 makes every value `cap`.
+    uint8_t step = 0, cap = 255;
+    bool constant = false;
+    uint8_t Changed(uint8_t old) const {
+        const uint8_t v = static_cast<uint8_t>(old + step);
+        return constant ? cap : (v < cap ? v : cap);
+    }
     double flip = 1, amp = 0;
     int freq = 1;
     bool acrossRows = false;  // a band across the rows (else along the columns)
@@ -79,12 +88,9 @@ Cut DrawCut(SharedRandom& random, int w, int h, int top) {
     cut.flip = random.Next() % 1000 < 500 ? 1.0 : -1.0;
     cut.freq = random.Next() % 3 + 1;
     cut.amp = (random.Next() / 32767.0 + 0.5) * 10.0;
-    // An 8-bit wrap first, then the palette's top.
-    for (int old = 0; old < 256; ++old) {
-        int v = static_cast<uint8_t>(old + sign * amount);
-        if (v > top) v = top;
-        cut.changed[static_cast<size_t>(old)] = static_cast<uint8_t>(v);
-    }
+    cut.step = static_cast<uint8_t>(sign * amount);
+    cut.constant = top < 0;
+    cut.cap = static_cast<uint8_t>(cut.constant ? top : std::min(top, 255));
     cut.acrossRows = random.Next() % 1000 < 500;
     const int n = cut.acrossRows ? w : h;
     const int a0 = (random.Next() % n) * 2;
@@ -94,28 +100,99 @@ Cut DrawCut(SharedRandom& random, int w, int h, int top) {
     return cut;
 }
 
-// A cut along the columns, placed: each column's first row and the rows reached.
+// A cut along the columns, placed: each column's offset from the base (within -15..15,
+// as the amplitude is at most 15) and the least and greatest of them.
 struct Placed {
-    std::vector<int> starts;
-    int low = 0, high = 0;  // the least and the greatest start
+    std::vector<int8_t> offsets;
+    int low = 0, high = 0;
 };
 
-Placed Place(const Cut& cut, const SineTable& columnSine, int w) {
-    Placed placed;
-    placed.starts.resize(static_cast<size_t>(w));
-    placed.low = placed.high = cut.base;
+void Place(const Cut& cut, const SineTable& columnSine, int w, Placed& placed) {
+    placed.offsets.resize(static_cast<size_t>(w));
+    placed.low = placed.high = 0;
     for (int x = 0; x < w; ++x) {
-        const int start = cut.base + cut.Offset(columnSine, x);
-        placed.starts[static_cast<size_t>(x)] = start;
-        placed.low = std::min(placed.low, start);
-        placed.high = std::max(placed.high, start);
+        const int off = cut.Offset(columnSine, x);
+        placed.offsets[static_cast<size_t>(x)] = static_cast<int8_t>(off);
+        placed.low = std::min(placed.low, off);
+        placed.high = std::max(placed.high, off);
     }
-    return placed;
 }
 
-// Work of more than this many pixel changes (several milliseconds) is shared out
-// over the pool; less costs more to share than it gains.
-constexpr int64_t kSharedWork = int64_t{1} << 23;
+// 16 cells at a time, as the compiler's vector extension (any target has it).
+using Cells = uint8_t __attribute__((vector_size(16)));
+using Offsets = int8_t __attribute__((vector_size(16)));
+
+// What a cut does to 16 cells at once; `in` picks the cells it changes.
+struct CutLanes {
+    explicit CutLanes(const Cut& cut) {
+        step = step - step + cut.step;
+        cap = cap - cap + cut.cap;
+        constant = cut.constant;
+    }
+    Cells Apply(Cells v) const {
+        if (constant) return cap;
+        const Cells moved = v + step;
+        return moved < cap ? moved : cap;
+    }
+    Cells Apply(Cells v, Cells in) const { return (Apply(v) & in) | (v & ~in); }
+    Cells step{}, cap{};
+    bool constant = false;
+};
+
+inline Cells Load(const uint8_t* at) {
+    Cells v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+inline void Store(uint8_t* at, Cells v) { std::memcpy(at, &v, sizeof v); }
+
+// Lanes 0 .. n - 1 of 16.
+inline Cells FirstLanes(int n) {
+    const Cells lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const Cells count = lanes - lanes + static_cast<uint8_t>(n);
+    return lanes < count;
+}
+
+// The cut on cells x .. x + n - 1 of a row of w cells.
+inline void ChangeRun(const Cut& cut, uint8_t* row, int x, int n, int w) {
+    const CutLanes lanes(cut);
+    uint8_t* cell = row + x;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) Store(cell + i, lanes.Apply(Load(cell + i)));
+    const int rest = n - i;
+    if (rest == 0) return;
+    if (x + i + 16 <= w) {  // the 16 cells from here, only the first `rest` changed
+        Store(cell + i, lanes.Apply(Load(cell + i), FirstLanes(rest)));
+    } else if (x + n >= 16) {  // the 16 cells ending with the run's last
+        uint8_t* at = cell + n - 16;
+        Store(at, lanes.Apply(Load(at), ~FirstLanes(16 - rest)));
+    } else {
+        for (; i < n; ++i) cell[i] = cut.Changed(cell[i]);
+    }
+}
+
+// The cut on the cells of a row of w whose offset lies in (lo, hi]: the columns a band
+// along the columns reaches in this row. lo and hi are first brought into -16..16,
+// which keeps every answer for offsets of -15..15.
+inline void ChangeMasked(const Cut& cut, const int8_t* offsets, uint8_t* row, int w, int lo, int hi) {
+    const CutLanes lanes(cut);
+    const int8_t l = static_cast<int8_t>(std::clamp(lo, -16, 16)),
+                 h = static_cast<int8_t>(std::clamp(hi, -16, 16));
+    Offsets low{}, high{};
+    low = low - low + l;
+    high = high - high + h;
+    int i = 0;
+    for (; i + 16 <= w; i += 16) {
+        Offsets o;
+        std::memcpy(&o, offsets + i, sizeof o);
+        Store(row + i, lanes.Apply(Load(row + i), __builtin_convertvector((o > low) & (o <= high), Cells)));
+    }
+    for (; i < w; ++i)
+        if (offsets[i] > l && offsets[i] <= h) row[i] = cut.Changed(row[i]);
+}
+
+// Work of more than this many pixel changes is shared out over the pool.
+constexpr int64_t kSharedWork = int64_t{1} << 24;
 // Cuts are applied in groups of about this many pixel changes per thread (a few
 // milliseconds); the abort checks of a group's cuts come just before it is applied.
 constexpr int64_t kGroupWorkPerThread = int64_t{1} << 22;
@@ -158,7 +235,7 @@ private:
                 uint8_t* cell =
                     buffer + static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column);
                 for (int i = 0; i < k; ++i, cell += stride) {
-                    *cell = cut.changed[*cell];
+                    *cell = cut.Changed(*cell);
                     screen->SetPixelIndex(x0 + column + (alongRow ? i : 0),
                                           y0 + h - 1 - (row + (alongRow ? 0 : i)), *cell);
                 }
@@ -184,31 +261,39 @@ private:
                                   const SineTable& rowSine, const SineTable& columnSine) {
         const size_t stride = static_cast<size_t>(w);
         std::vector<Cut> group;
-        std::vector<Placed> placed;  // by cut of the group (empty for cuts across the rows)
+        std::vector<Placed> placed;  // by cut of the group (unused for cuts across the rows)
         const int threads = ParallelThreads();
-        const int strips = std::min(h, std::max(1, threads * 4));
         const int64_t groupWork = kGroupWorkPerThread * threads;
         for (int n = 0; n < count;) {
             group.clear();
-            placed.clear();
             int64_t work = 0;
             bool stopped = false;
             while (n < count && work < groupWork && !stopped) {
                 group.push_back(DrawCut(p.random, w, h, top));
                 const Cut& cut = group.back();
-                if (cut.acrossRows) {
-                    placed.emplace_back();
-                    work += int64_t{h} * cut.width + h;
-                } else {
-                    placed.push_back(Place(cut, columnSine, w));
-                    work += int64_t{placed.back().high - placed.back().low + cut.width} * w + w;
-                }
+                work += cut.acrossRows ? int64_t{h} * (cut.width + 1) : int64_t{w} * (cut.width + 31);
                 ++n;
                 stopped = AbortCheck(p);
             }
+            const bool shared = work >= kSharedWork || ParallelThreadsForced();
+            // Strips of rows small enough to stay in a core's cache while every cut of
+            // the group passes over them; on one thread a small picture is one strip.
+            const int strips = shared ? std::min(h, std::max(1, threads * 4))
+                                      : static_cast<int>(std::clamp<int64_t>(int64_t{w} * h >> 18, 1, h));
+            auto run = [&](int jobs, const std::function<void(int)>& job) {
+                if (shared)
+                    RunParallel(p, jobs, job);
+                else
+                    for (int j = 0; j < jobs; ++j) job(j);
+            };
+            if (placed.size() < group.size()) placed.resize(group.size());
+            run(static_cast<int>(group.size()), [&](int i) {
+                const Cut& cut = group[static_cast<size_t>(i)];
+                if (!cut.acrossRows) Place(cut, columnSine, w, placed[static_cast<size_t>(i)]);
+            });
 
             // Rows ya .. yb - 1 through every cut of the group, in order.
-            auto strip = [&](int s) {
+            run(strips, [&](int s) {
                 const int ya = static_cast<int>(int64_t{h} * s / strips);
                 const int yb = static_cast<int>(int64_t{h} * (s + 1) / strips);
                 for (size_t i = 0; i < group.size(); ++i) {
@@ -216,34 +301,30 @@ private:
                     if (cut.acrossRows) {
                         for (int y = ya; y < yb; ++y) {
                             uint8_t* row = buffer + static_cast<size_t>(y) * stride;
-                            Band(cut.base + cut.Offset(rowSine, y), cut.width, w, [&](int x, int k) {
-                                for (uint8_t *cell = row + x, *end = cell + k; cell != end; ++cell)
-                                    *cell = cut.changed[*cell];
-                            });
+                            Band(cut.base + cut.Offset(rowSine, y), cut.width, w,
+                                 [&](int x, int k) { ChangeRun(cut, row, x, k, w); });
                         }
                         continue;
                     }
+                    // Row base + t (wrapped) is reached in the columns whose offset o has
+                    // o <= t < o + width: every column where high <= t < low + width.
                     const Placed& at = placed[i];
-                    const unsigned span = static_cast<unsigned>(cut.width);
-                    // Rows low .. high + width - 1, wrapped: those that fall in the strip,
-                    // one wrap (k images down) at a time.
-                    const int end = at.high + cut.width;
-                    for (int k = FloorDiv(at.low, h); k <= FloorDiv(end - 1, h); ++k) {
-                        for (int y = std::max(at.low, ya + k * h); y < std::min(end, yb + k * h); ++y) {
-                            uint8_t* cells = buffer + static_cast<size_t>(y - k * h) * stride;
-                            for (int x = 0; x < w; ++x) {
-                                if (static_cast<unsigned>(y - at.starts[static_cast<size_t>(x)]) < span)
-                                    cells[x] = cut.changed[cells[x]];
-                            }
+                    const int first = cut.base + at.low, end = cut.base + at.high + cut.width;
+                    // The copies of this strip's rows, h apart, that meet first .. end - 1.
+                    const int kFirst = FloorDiv(first - (yb - 1), h), kLast = FloorDiv(end - 1 - ya, h);
+                    for (int k = kFirst; k <= kLast; ++k) {
+                        const int from = std::max(first, ya + k * h), to = std::min(end, yb + k * h);
+                        for (int y = from; y < to; ++y) {
+                            uint8_t* row = buffer + static_cast<size_t>(y - k * h) * stride;
+                            const int t = y - cut.base;
+                            if (t >= at.high && t < at.low + cut.width)
+                                ChangeRun(cut, row, 0, w, w);
+                            else
+                                ChangeMasked(cut, at.offsets.data(), row, w, t - cut.width, t);
                         }
                     }
                 }
-            };
-            if (work < kSharedWork && !ParallelThreadsForced()) {
-                for (int s = 0; s < strips; ++s) strip(s);
-            } else {
-                RunParallel(p, strips, strip);
-            }
+            });
             const int first = n - static_cast<int>(group.size());
             for (int k = first; k < n; ++k)
                 ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(k + 1) * h / count));

@@ -295,5 +295,44 @@ TEST_F(ParallelTest, ClampsAndWrapsMatchOnEveryCore) {
             StreaksSteps);
 }
 
+// Cuts where a surface watches goes cut by cut, showing each change (its steps are
+// checked against the spelled-out loop elsewhere); where nothing watches it draws and
+// checks a group of cuts, then applies them by strips of rows, sixteen cells at a time.
+// The two agree for every palette top (below 0, within a byte, above it), from the
+// smallest picture to the thinnest, stopped or not.
+TEST_F(ParallelTest, CutsUnwatchedMatchCutsWatched) {
+    struct Case {
+        int w, h, count;
+    };
+    const Case cases[] = {{4, 4, 300},     {5, 9, 500},    {16, 12, 6000}, {61, 37, 900},
+                          {1000, 700, 90}, {32767, 4, 40}, {4, 32767, 40}, {17, 2000, 300}};
+    for (int colors : {232, 20, 256, 300, 0, -5}) {
+        for (const Case& k : cases) {
+            for (int stop : {-1, 11}) {
+                SCOPED_TRACE(std::to_string(k.w) + " x " + std::to_string(k.h) + ", colours " +
+                             std::to_string(colors) + ", stop " + std::to_string(stop));
+                p().settings.ColorCount = static_cast<int16_t>(colors);
+                Open(kCuts, {.seed = colors + k.w});
+                p().Current()->SetByKey(p(), "Count", std::to_string(k.count));
+                SetParallelThreads(1);
+                const Outcome watched = Once(k.w, k.h, stop, true, [&](Surface* s, uint8_t* px) {
+                    p().Current()->Generate(p(), s, px, 0, 0, k.w, k.h);
+                });
+                for (int threads : {1, 4}) {
+                    SetParallelThreads(threads);
+                    const Outcome quiet = Once(k.w, k.h, stop, false, [&](Surface* s, uint8_t* px) {
+                        p().Current()->Generate(p(), s, px, 0, 0, k.w, k.h);
+                    });
+                    EXPECT_EQ(FirstDifference(quiet.px, watched.px), -1) << threads << " threads";
+                    EXPECT_EQ(quiet.checks, watched.checks);
+                    EXPECT_EQ(quiet.rows, watched.rows);
+                    EXPECT_EQ(quiet.state, watched.state);
+                }
+            }
+        }
+    }
+    p().settings.ColorCount = 232;
+}
+
 }  // namespace
 }  // namespace pixloom::test
