@@ -118,7 +118,7 @@ int StreamRows(Program& p, const RowStream& s) {
                 wake = workersWaiting > 0 && (r + 1) % wakeEvery == 0;
             }
             if (wake) slotFree.notify_all();
-            ReportRows(p, r, r);
+            ReportRows(p, r + s.firstRow, r + s.firstRow);
             if (AbortCheck(p)) return;
             looked = Clock::now();
         }

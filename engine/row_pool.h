@@ -28,6 +28,8 @@ struct RowStream {
     bool wholeRows = false;
     // Writes row r, on the calling thread, in row order.
     std::function<void(int r, const int16_t* row)> plot;
+    // The image row that row 0 of the stream is, for the rows reported to the host.
+    int firstRow = 0;
 };
 
 // Computes the rows ahead on the pool while the calling thread plots them in order,

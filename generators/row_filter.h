@@ -38,6 +38,54 @@ bool Reserve(const Program& p, std::vector<T>& block, size_t count) {
     return true;
 }
 
+// With the pool: the unfiltered rows copied once, then the rows streamed over the
+// pool (computed and combined by PlotMode there, stored and shown here in order, with
+// the abort check after each). False, having done nothing, when the copy cannot be
+// had.
+template <typename Compute>
+bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
+                  int firstRow, int lastRow, int firstColumn, int lastColumn, Compute& compute) {
+    const size_t w = static_cast<size_t>(width);
+    const int low = std::max(firstRow - 1, 0), high = std::min(lastRow + 1, height - 1);
+    std::vector<uint8_t> copy;
+    if (!Reserve(p, copy, w * static_cast<size_t>(high - low + 1))) return false;
+    std::memcpy(copy.data(), buffer + static_cast<size_t>(low) * w, copy.size());
+    auto unfiltered = [&](int r) -> const uint8_t* {
+        return r < 0 || r >= height ? nullptr : copy.data() + static_cast<size_t>(r - low) * w;
+    };
+    const GlobalSettings& g = p.settings;
+    const bool writes = surface != nullptr && g.PlotMode >= 0 && g.PlotMode < kPlotKinds;
+    RowStream s;
+    s.width = width;
+    s.height = lastRow - firstRow + 1;
+    s.firstRow = firstRow;
+    s.wholeRows = true;
+    s.compute = [&](int i, int, int, int16_t* row) {
+        const int r = firstRow + i;
+        compute(r, unfiltered(r - 1), unfiltered(r), unfiltered(r + 1), row);
+        if (!writes) return;
+        NullSurface quiet;
+        const uint8_t* old = unfiltered(r);  // what the image holds there until it is written
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            uint8_t cell = old[c];
+            PlotPixel(g, &quiet, &cell, 0, 0, 0, 0, 1, 1, row[c]);
+            row[c] = cell;
+        }
+    };
+    s.plot = [&](int i, const int16_t* row) {
+        if (!writes) return;
+        const int r = firstRow + i;
+        uint8_t* cells = buffer + static_cast<size_t>(r) * w;
+        for (int c = firstColumn; c <= lastColumn; ++c) cells[c] = static_cast<uint8_t>(row[c]);
+        if (g.RealtimePlot && surface->ShowsPixels()) {
+            const int y = y0 + height - 1 - r;
+            for (int c = firstColumn; c <= lastColumn; ++c) surface->SetPixelIndex(x0 + c, y, cells[c]);
+        }
+    };
+    StreamRows(p, s);
+    return true;
+}
+
 }  // namespace row_filter_detail
 
 // Filters rows firstRow..lastRow (ascending, within 0..height-1), writing columns
@@ -58,6 +106,9 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
     int batch = threads <= 1 || (!ParallelThreadsForced() && static_cast<int64_t>(width) * height < (1 << 20))
                     ? 1
                     : threads * 4;
+    if (batch > 1 && row_filter_detail::StreamFilter(p, surface, buffer, x0, y0, width, height, firstRow,
+                                                     lastRow, firstColumn, lastColumn, compute))
+        return true;
 
     // window row i holds the unfiltered image row base + i, base = first - 1.
     std::vector<uint8_t> window;

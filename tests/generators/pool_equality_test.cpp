@@ -73,8 +73,11 @@ Outcome Generate(TestProgram& t, int width, int height, int16_t plotMode, int st
 
 TEST(PoolEquality, EveryFunctionOfThePoolDrawsAsOneCoreDoes) {
     const Function functions[] = {
-        {kStatic, {}},  {kNoiz, {{"Static_Scale", "0.5"}}}, {kNoiz, {}}, {kCrossWaves, {}}, {kMarble, {}},
-        {kBubbles, {}},
+        {kStatic, {}},  {kNoiz, {{"Static_Scale", "0.5"}}},
+        {kNoiz, {}},    {kCrossWaves, {}},
+        {kMarble, {}},  {kBubbles, {}},
+        {kBlur, {}},    {kEmboss, {}},
+        {kMatrix3, {}},
     };
     struct Size {
         int width, height;
