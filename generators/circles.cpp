@@ -7,6 +7,7 @@
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
+#include "engine/row_pool.h"
 #include "engine/table_module.h"
 #include "generators/discs.h"
 #include "generators/registry.h"
@@ -45,38 +46,21 @@ public:
                      Real(kMinDiam), discs);
 
         // Each pixel first tries the disc that covered the pixel before it (across row
-        // ends too), then the first covering disc in index order.
+        // ends too), then the first covering disc in index order. Which disc is
+        // remembered at a pixel is known from the pixels before it alone (see
+        // RememberedBefore), so rows and pieces of rows are computed on every core.
         const GlobalSettings& g = p.settings;
-        int remembered = -1;
-        std::vector<RowDisc> near;
-        for (int r = 0; r < h; ++r) {
-            const double v = static_cast<double>(r) / h;
-            DiscsNearRow(discs, v, w, near);
-            for (int c = 0; c < w; ++c) {
-                const double u = static_cast<double>(c) / w;
-                int16_t value = 0;
+        GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int c0, int c1, int16_t* out) {
+            CirclesWalk walk(discs, w, h);
+            int remembered = walk.RememberedBefore(c0, r);
+            walk.Row(r);
+            for (int c = c0; c < c1; ++c) {
                 double d = 0;
-                if (remembered >= 0) {
-                    d = DiscDistance(discs, remembered, u, v);
-                    if (!(discs.r[static_cast<size_t>(remembered)] > d)) remembered = -1;
-                }
-                if (remembered < 0) {
-                    for (const RowDisc& n : near) {
-                        if (c < n.first || c > n.last) continue;
-                        d = DiscDistance(discs, n.index, u, v);
-                        if (discs.r[static_cast<size_t>(n.index)] > d) {
-                            remembered = n.index;
-                            break;
-                        }
-                    }
-                }
-                if (remembered >= 0)
-                    value = ScaleToIndex(g, 1.0 - d / discs.r[static_cast<size_t>(remembered)]);
-                PlotPixel(g, surface, buffer, x0, y0, c, r, h, w, value);
+                remembered = walk.Step(remembered, c, d);
+                out[c] =
+                    remembered >= 0 ? ScaleToIndex(g, 1.0 - d / discs.r[static_cast<size_t>(remembered)]) : 0;
             }
-            ReportRows(p, r, r);
-            if (AbortCheck(p)) return;
-        }
+        });
     }
 };
 

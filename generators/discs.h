@@ -109,6 +109,89 @@ inline double DiscDistance(const Discs& discs, int j, double u, double v) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// Circles' rendering walks the pixels row by row from row 0 and column 0, each first
+// trying the disc remembered from the pixel before it, then the first covering disc.
+struct CirclesWalk {
+    CirclesWalk(const Discs& d, int width, int height) : discs(d), w(width), h(height) {}
+    const Discs& discs;
+    int w, h;
+    std::vector<RowDisc> near;  // the discs that can reach row `row`
+    int row = -1;
+    double v = 0;
+
+    void Row(int r) {
+        if (r == row) return;
+        row = r;
+        v = static_cast<double>(r) / h;
+        DiscsNearRow(discs, v, w, near);
+    }
+    // The disc remembered after pixel (c, row) when `remembered` was before it, and
+    // the distance to its centre: the remembered disc if it covers the pixel, else
+    // the first in index order that does, else none (-1).
+    int Step(int remembered, int c, double& d) const {
+        const double u = static_cast<double>(c) / w;
+        if (remembered >= 0) {
+            d = DiscDistance(discs, remembered, u, v);
+            if (discs.r[static_cast<size_t>(remembered)] > d) return remembered;
+        }
+        for (const RowDisc& n : near) {
+            if (c < n.first || c > n.last) continue;
+            d = DiscDistance(discs, n.index, u, v);
+            if (discs.r[static_cast<size_t>(n.index)] > d) return n.index;
+        }
+        return -1;
+    }
+    // How many discs cover pixel (c, row), and the first of them in index order.
+    int Covering(int c, int& first) const {
+        const double u = static_cast<double>(c) / w;
+        int n = 0;
+        first = -1;
+        for (const RowDisc& k : near) {
+            if (c < k.first || c > k.last) continue;
+            if (discs.r[static_cast<size_t>(k.index)] > DiscDistance(discs, k.index, u, v)) {
+                if (n++ == 0) first = k.index;
+            }
+        }
+        return n;
+    }
+    // The disc remembered before pixel (c, r). After a pixel that no disc or a single
+    // disc covers, that is what is remembered, whatever came before; only where
+    // discs overlap (which placement avoids, up to rounding at the rims) does the
+    // walk have to go further back, and then forward again.
+    int RememberedBefore(int c, int r) {
+        int qc = c, qr = r, remembered = -1;
+        while (true) {
+            if (--qc < 0) {
+                qc = w - 1;
+                if (--qr < 0) break;  // before the first pixel: none
+            }
+            Row(qr);
+            int first;
+            const int n = Covering(qc, first);
+            if (n <= 1) {
+                remembered = first;
+                break;
+            }
+        }
+        // Forward from there to the pixel before (c, r).
+        if (qr < 0) {
+            qr = 0;
+            qc = -1;
+        }
+        while (true) {
+            if (++qc >= w) {
+                qc = 0;
+                ++qr;
+            }
+            if (qr > r || (qr == r && qc >= c)) break;
+            Row(qr);
+            double d;
+            remembered = Step(remembered, qc, d);
+        }
+        return remembered;
+    }
+};
+
 // Placement as Bubbles and Circles run it (defined in their files): seeds the shared
 // generator, places up to `count` discs (at least the first) and draws the outlines.
 // AbortCheck runs after every candidate; an abort ends placement with the discs so far.

@@ -16,6 +16,7 @@
 #include "engine/plot_pixel.h"
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
+#include "generators/discs.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -153,6 +154,32 @@ void WaterfallSteps(const Reference& f, const Params& k) {
         }
         prev = cur;
         ReportRows(f.p, r == 1 ? 0 : r, r);
+        if (AbortCheck(f.p)) return;
+    }
+}
+
+void CirclesSteps(const Reference& f, const Params& k, double maxDiam, double minDiam) {
+    Discs d;
+    d.x.reserve(static_cast<size_t>(k.grain));
+    PlaceCircles(f.p, {f.px ? f.s : nullptr, 3, 2, f.w, f.h}, static_cast<int16_t>(k.seed), k.grain, maxDiam,
+                 minDiam, d);
+    int remembered = -1;
+    for (int r = 0; r < f.h; ++r) {
+        const double v = static_cast<double>(r) / f.h;
+        for (int c = 0; c < f.w; ++c) {
+            const double u = static_cast<double>(c) / f.w;
+            if (remembered >= 0 &&
+                !(d.r[static_cast<size_t>(remembered)] > DiscDistance(d, remembered, u, v)))
+                remembered = -1;
+            for (int j = 0; remembered < 0 && j < d.Count(); ++j)
+                if (d.r[static_cast<size_t>(j)] > DiscDistance(d, j, u, v)) remembered = j;
+            f.Plot(c, r,
+                   remembered < 0
+                       ? 0
+                       : ScaleToIndex(f.p.settings, 1.0 - DiscDistance(d, remembered, u, v) /
+                                                              d.r[static_cast<size_t>(remembered)]));
+        }
+        ReportRows(f.p, r, r);
         if (AbortCheck(f.p)) return;
     }
 }
@@ -332,6 +359,53 @@ TEST_F(ParallelTest, CutsUnwatchedMatchCutsWatched) {
         }
     }
     p().settings.ColorCount = 232;
+}
+
+// Circles' rows, and pieces of rows, on every core: each starts from the disc a one-core
+// walk would remember there. Count is passed as the grain of the parameters.
+TEST_F(ParallelTest, CirclesMatchItsSteps) {
+    const auto steps = [](const Reference& f, const Params& k) { CirclesSteps(f, k, 0.25, 0.1); };
+    const Params k{.seed = 213, .grain = 13};
+    ForCases(p(), [&](Size s, int stop, bool watched) {
+        Open(kCircles, k);
+        p().Current()->SetByKey(p(), "Count", "13");
+        // Placement checks for a stop after every candidate: the stop is put after
+        // `stop` rows of the rendering.
+        const size_t placing = Once(s.w, s.h, -1, false,
+                                    [&](Surface* sf, uint8_t* px) {
+                                        steps(Reference{p(), sf, px, s.w, s.h}, k);
+                                    })
+                                   .checks -
+                               static_cast<size_t>(s.h);
+        Compare(kCircles, k, s.w, s.h, stop < 0 ? -1 : static_cast<int>(placing) + stop, watched, steps);
+    });
+}
+
+// Where discs overlap, which disc a pixel shows depends on the pixels before it: the
+// walk started anywhere remembers what a walk from the first pixel remembers.
+TEST(CirclesWalkTest, StartedAnywhereItRemembersWhatTheWholeWalkDoes) {
+    Discs d;
+    d.Add(0.3, 0.3, 0.25);
+    d.Add(0.45, 0.35, 0.2);  // overlaps the first
+    d.Add(0.4, 0.4, 0.05);   // inside both
+    d.Add(0.8, 0.7, 0.3);
+    d.Add(0.9, 0.9, 0.15);
+    const int w = 37, h = 29;
+    CirclesWalk whole(d, w, h);
+    int remembered = -1;
+    int overlapped = 0;
+    for (int r = 0; r < h; ++r) {
+        whole.Row(r);
+        for (int c = 0; c < w; ++c) {
+            CirclesWalk part(d, w, h);
+            ASSERT_EQ(part.RememberedBefore(c, r), remembered) << c << ", " << r;
+            int first;
+            overlapped += whole.Covering(c, first) > 1;
+            double dist;
+            remembered = whole.Step(remembered, c, dist);
+        }
+    }
+    EXPECT_GT(overlapped, 20);
 }
 
 }  // namespace
