@@ -74,10 +74,19 @@ void FreePreview(Program& p) { Free(p.images.preview); }
 
 bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height) {
     UndoCopy& undo = p.images.undo;
-    if (undo.valid) DiscardUndo(p);
     PixelBuffer& source = p.images.buffer(buffer);
-    if (!source.present || width != source.width || height != source.height) return false;
-    if (!AllocateZeroed(p.images, undo.pixels, width, height)) return false;
+    if (!source.present || width != source.width || height != source.height ||
+        source.pixels.size() > p.images.allocationLimit) {
+        DiscardUndo(p);
+        return false;
+    }
+    // A copy of the same size is written over: no new block to be had and cleared for
+    // every generation of an animation.
+    undo.valid = false;
+    if (undo.pixels.size() != source.pixels.size() && !AllocateZeroed(p.images, undo.pixels, width, height)) {
+        DiscardUndo(p);
+        return false;
+    }
     undo.source = buffer;
     std::copy(source.pixels.begin(), source.pixels.end(), undo.pixels.begin());
     undo.width = width;
