@@ -101,6 +101,22 @@ void BatchHost::LoopEnded() {
     EndProgress();
 }
 
+void BatchHost::LoopPlanned(const std::string& note, bool replaysInFull) {
+    if (dryOut_) {
+        std::fprintf(dryOut_, "# %s\n", note.c_str());
+        return;
+    }
+    if (!replaysInFull || fullReplayTold_) return;
+    fullReplayTold_ = true;
+    EndProgress();
+    std::fprintf(err_, "pixloom-batch: %s\n", note.c_str());
+    std::fflush(err_);
+}
+
+void BatchHost::WouldWrite(const std::string& path) {
+    if (dryOut_ && named_.insert(path).second) std::fprintf(dryOut_, "%s\n", path.c_str());
+}
+
 void BatchHost::ShowProgress(bool force) {
     const Clock::time_point now = Clock::now();
     if (!force) {

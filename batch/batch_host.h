@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "engine/host.h"
@@ -48,6 +49,12 @@ public:
 
     void FrameStarted(int frame, int count) override;
     void LoopEnded() override;
+    // A slice that replays frames in full says so once, on stderr; a dry run prints
+    // every loop's note on out, after a "#".
+    void LoopPlanned(const std::string& note, bool replaysInFull) override;
+    // A dry run prints each file once, on out.
+    void WouldWrite(const std::string& path) override;
+    void SetDryRunOutput(std::FILE* out) { dryOut_ = out; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -64,6 +71,10 @@ private:
     int frame_ = 0, frames_ = 0;
     bool generating_ = false;   // a full image is being made
     int rows_ = 0, done_ = -1;  // its height, and how many rows' worth are done (-1: unknown)
+
+    std::FILE* dryOut_ = nullptr;
+    bool fullReplayTold_ = false;
+    std::set<std::string> named_;
     Clock::time_point started_{}, lastShown_{};
 };
 

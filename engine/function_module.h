@@ -8,6 +8,16 @@ namespace pixloom {
 struct Program;
 class Surface;
 
+// How a function's picture depends on the picture before it. A slice of an animation
+// (pixloom-batch --frames) replays the frames before its own without computing pixels
+// only where the picture a frame leaves cannot depend on the one before it.
+enum class PictureUse {
+    Layers,    // reads or keeps pixels of the picture before it, or its draws depend on them
+    Replaces,  // writes every pixel through PlotPixel from its place, the parameters and
+               // the draws alone: in Normal plot mode nothing of the old picture remains
+    Repaints,  // writes every pixel itself whatever the plot mode (the old picture never shows)
+};
+
 class FunctionModule {
 public:
     virtual ~FunctionModule() = default;

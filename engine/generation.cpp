@@ -138,6 +138,18 @@ void GenerateRequest(Program& p) {
     p.host.FocusMainWindow();
 }
 
+void ReplayGeneration(Program& p) {
+    p.generationMode = AbortMode::Display;
+    p.host.PushBusyCursor();
+    BuildNoizeTable(p.noize, p.random, p.settings.NoiseWaveSeed);
+    p.settings.Generating = true;
+    p.settings.AbortRequested = false;
+    if (FunctionModule* m = ModuleFor(p, p.settings.CurrentFunction))
+        m->Generate(p, nullptr, nullptr, 0, 0, p.settings.ImageWidth, p.settings.ImageHeight);
+    p.settings.Generating = false;
+    p.host.PopBusyCursor();
+}
+
 void StartUp(Program& p, uint16_t clockSeconds) {
     p.ImagePath = "test.bmp";
     AllocateImage(p, 320, 200);

@@ -32,6 +32,10 @@ inline void ReportRows(Program& p, int first, int last) { ReportRows(p, first, l
 void SurfaceLost(Program& p, Surface* surface);
 void PreviewRequest(Program& p);
 void GenerateRequest(Program& p);
+// A generation of the full image that changes all a generation changes but the pixels:
+// the module runs without a buffer or a surface, so its draws, its settings and the
+// Noize profile end as after GenerateRequest while the image keeps what it had.
+void ReplayGeneration(Program& p);
 
 // What the main window's creation does: buffers, IndexScale, the clock seed, palette.
 void StartUp(Program& p, uint16_t clockSeconds);

@@ -37,6 +37,8 @@ struct Program {
     Panel panel;
     // Indexed by CurrentFunction (1..31); header rows and absent modules are empty.
     std::array<std::unique_ptr<FunctionModule>, 32> modules;
+    // How each module's picture depends on the one before it (the module table's column).
+    std::array<PictureUse, 32> pictureUse{};
     ScriptState script;
 
     std::string ImagePath = "test.bmp";

@@ -51,6 +51,13 @@ template <typename Compute>
 int GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
                  Compute&& compute) {
     if (width <= 0 || height <= 0) return 0;
+    // Without a buffer or a surface nothing is stored or shown: the rows need not be
+    // computed, only checked as they would be.
+    if (buffer == nullptr || surface == nullptr) {
+        for (int r = 0; r < height; ++r)
+            if (AbortCheck(p)) return r + 1;
+        return height;
+    }
     const GlobalSettings& g = p.settings;
     // Nothing to write to, or a plot mode that writes nothing: the rows still run.
     const bool writes = surface != nullptr && buffer != nullptr && g.PlotMode >= 0 && g.PlotMode < kPlotKinds;

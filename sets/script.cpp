@@ -17,6 +17,7 @@
 #include "waves/wave_shape.h"
 #include "engine/plot_pixel.h"
 #include "base/profile.h"
+#include "sets/frame_slice.h"
 
 namespace pixloom {
 namespace {
@@ -87,27 +88,16 @@ void SwitchToEntryFunction(Program& p, const MultiBumpEntry& entry) {
     if (row >= 0 && row + 1 != p.settings.CurrentFunction) SelectRow(p, row);
 }
 
-std::string FrameListPath(const Program& p) { return p.script.AutoSaveBase + ".txt"; }
-
-// Saves the frame just made and adds it to the open list.
-void SaveFrame(Program& p, std::ofstream& list) {
-    ScriptState& s = p.script;
-    p.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4, ImageExtension(p.imageFormat));
-    SaveImageFile(p);
-    if (list.is_open()) {
-        list << p.ImagePath << "\r\n";
-        list.flush();
-    }
-    s.FrameNumber = static_cast<int16_t>(s.FrameNumber + 1);
-}
-
 std::ofstream OpenFrameList(const Program& p) {
     return std::ofstream(FrameListPath(p), std::ios::binary | std::ios::trunc);
 }
 
+bool ReadLine(std::istream& in, std::string& line, bool& cut);
+
 class Run {
 public:
-    explicit Run(Program& p) : p_(p) {}
+    // in: the script being read, so that a loop can tell whether anything follows it.
+    explicit Run(Program& p, std::istream* in = nullptr) : p_(p), in_(in) {}
 
     // False after "!Exit".
     bool Line(std::string_view line);
@@ -121,7 +111,7 @@ private:
     static const Keyword kKeywords[];
 
     bool Generate(const Words&) {
-        GenerateRequest(p_);
+        if (!DryRun(p_.script)) GenerateRequest(p_);
         return true;
     }
     bool WaveType(const Words& w) {
@@ -143,10 +133,11 @@ private:
     }
     bool Save(const Words& w) {
         p_.ImagePath = std::string(w[1]);
-        SaveImageFile(p_);
+        if (MayWrite(p_, ImageFileName(p_.ImagePath, p_.imageFormat))) SaveImageFile(p_);
         return true;
     }
     bool Load(const Words& w) {
+        if (DryRun(p_.script)) return true;  // the picture names no file
         p_.ImagePath = std::string(w[1]);
         LoadImageFile(p_, p_.ImagePath);
         return true;
@@ -159,6 +150,7 @@ private:
     }
     bool SaveCycle(const Words& w) {
         const std::string_view delay = w[3];
+        if (!MayWrite(p_, std::string(w[1]))) return true;
         SaveCycleGif(p_, std::string(w[1]), Int16(w[2]), delay.empty() ? 4 : Int16(delay));
         return true;
     }
@@ -177,12 +169,14 @@ private:
         if (!ArgumentsFit(p_, w, {{1, ScriptState::kBaseLimit, "the base"}})) return true;
         p_.script.AutoSaveBase = std::string(w[1]);
         p_.script.FrameNumber = 1;
-        OpenFrameList(p_);  // created empty, or emptied
+        if (MayWrite(p_, FrameListPath(p_))) OpenFrameList(p_);  // created empty, or emptied
         return true;
     }
     bool AutoSave(const Words&) {
-        p_.ImagePath = FrameFileName(p_.script.AutoSaveBase, p_.script.FrameNumber, 3,
-                                     ImageExtension(p_.imageFormat));
+        p_.ImagePath =
+            FrameFileName(p_.script.AutoSaveBase, p_.script.FrameNumber, 3, ImageExtension(p_.imageFormat));
+        const bool writes = MayWrite(p_, ImageFileName(p_.ImagePath, p_.imageFormat));
+        if (!MayWrite(p_, FrameListPath(p_)) || !writes) return true;
         SaveImageFile(p_);
         std::ofstream list = OpenFrameList(p_);
         if (list.is_open()) list << p_.ImagePath << "\r\n";
@@ -223,13 +217,23 @@ private:
 
     bool MultiAnimLoop(const Words&) {
         ScriptState& s = p_.script;
-        std::ofstream list = OpenFrameList(p_);
+        FrameList list(p_);
         for (const MultiBumpEntry& e : s.MultiBumpTable) {
             SwitchToEntryFunction(p_, e);
             ApplyBump(p_, e.key, e.start);
         }
         s.FrameNumber = 1;
+        // The function each GENERATE entry runs: its own, or the one current before it.
+        std::vector<int> generating;
+        int current = p_.settings.CurrentFunction;
+        for (const MultiBumpEntry& e : s.MultiBumpTable) {
+            if (const int row = FindFunctionRow(e.function); row >= 0) current = row + 1;
+            if (EqualsNoCase(e.key, "GENERATE")) generating.push_back(current);
+        }
+        const LoopPlan plan(p_, "!MultiAnimLoop", generating, MoreToRun());
         for (int r = 0; r < s.FrameCount; ++r) {
+            const FrameAction action = plan.Action(r + 1);
+            if (action == FrameAction::Skip) break;
             if (s.observer) s.observer->FrameStarted(r + 1, s.FrameCount);
             // A frame may generate more than once; a stop in one of them holds for the
             // frame (a later generation would clear it) and skips the generations left.
@@ -238,16 +242,17 @@ private:
                 SwitchToEntryFunction(p_, e);
                 if (EqualsNoCase(e.key, "GENERATE")) {
                     if (stopped) continue;
-                    GenerateRequest(p_);
+                    GenerateFrame(p_, action);
                     stopped = p_.settings.AbortRequested || p_.host.ScriptStopRequested();
                 } else {
                     ApplyBump(p_, e.key, static_cast<double>(r) * e.step + e.start);
                     e.step = e.step * e.factor;
                 }
             }
-            SaveFrame(p_, list);
+            list.EndFrame(action);
             if (StopAfterFrame(stopped)) break;
         }
+        list.Close();
         if (s.observer) s.observer->LoopEnded();
         return true;
     }
@@ -259,17 +264,21 @@ private:
     }
     bool AnimLoop(const Words&) {
         ScriptState& s = p_.script;
-        std::ofstream list = OpenFrameList(p_);
+        FrameList list(p_);
         ApplyBump(p_, s.BumpKey, s.BumpStart);
         s.FrameNumber = 1;
+        const LoopPlan plan(p_, "!AnimLoop", {p_.settings.CurrentFunction}, MoreToRun());
         for (int r = 0; r < s.FrameCount; ++r) {
+            const FrameAction action = plan.Action(r + 1);
+            if (action == FrameAction::Skip) break;
             if (s.observer) s.observer->FrameStarted(r + 1, s.FrameCount);
             ApplyBump(p_, s.BumpKey, static_cast<double>(r) * s.BumpStep + s.BumpStart);
-            GenerateRequest(p_);
+            GenerateFrame(p_, action);
             const bool stopped = p_.settings.AbortRequested || p_.host.ScriptStopRequested();
-            SaveFrame(p_, list);
+            list.EndFrame(action);
             if (StopAfterFrame(stopped)) break;
         }
+        list.Close();
         if (s.observer) s.observer->LoopEnded();
         return true;
     }
@@ -289,6 +298,7 @@ private:
         return true;
     }
     bool LoadPalette(const Words& w) {
+        if (DryRun(p_.script)) return true;  // the colours name no file
         p_.PalettePath = std::string(w[1]);
         p_.settings.PaletteType = Setting(PaletteKind::Custom);
         LoadPaletteFile(p_, p_.PalettePath);
@@ -297,10 +307,11 @@ private:
     }
     bool SavePalette(const Words& w) {
         p_.PalettePath = std::string(w[1]);
-        SavePaletteFile(p_, p_.PalettePath);
+        if (MayWrite(p_, p_.PalettePath)) SavePaletteFile(p_, p_.PalettePath);
         return true;
     }
     bool SaveSet(const Words& w) {
+        if (DryRun(p_.script)) return true;  // the settings file is left as it is
         if (FunctionModule* m = CurrentWithSets()) m->SaveSet(p_, w.Rest());
         return true;
     }
@@ -309,12 +320,35 @@ private:
         return true;
     }
 
+    // Whether a line after this one does anything: the state a loop leaves is then
+    // needed. Without the script's text at hand, it is.
+    bool MoreToRun() {
+        if (in_ == nullptr) return true;
+        const std::istream::pos_type here = in_->tellg();
+        if (here == std::istream::pos_type(-1)) return true;
+        bool more = false;
+        std::string line;
+        bool cut = false;
+        while (ReadLine(*in_, line, cut)) {
+            line = line.substr(0, line.find('\0'));
+            if (line.empty() || line.front() == '#') continue;
+            const std::vector<std::string_view> words = SplitWords(line);
+            if (words.empty()) continue;
+            more = !EqualsNoCase(words[0], "!Exit");
+            break;
+        }
+        in_->clear();
+        in_->seekg(here);
+        return more;
+    }
+
     FunctionModule* CurrentWithSets() const {
         FunctionModule* m = IsFunction(p_.settings.CurrentFunction) ? p_.Current() : nullptr;
         return m && m->Section() ? m : nullptr;
     }
 
     Program& p_;
+    std::istream* in_;
 };
 
 // Compared with the first word without regard to case, in this order.
@@ -465,7 +499,7 @@ bool RunScript(Program& p, const std::string& path) {
     s.MultiBumpTable.clear();
     // A stop left over from an earlier generation is not this script's.
     p.settings.AbortRequested = false;
-    Run run(p);
+    Run run(p, &in);
     std::string line;
     bool cut = false;
     while (ReadLine(in, line, cut)) {

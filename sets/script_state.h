@@ -24,6 +24,29 @@ public:
         (void)count;
     }
     virtual void LoopEnded() {}
+    // A slice of the frames: how the loop about to run treats the frames outside the
+    // slice (note), and whether it computes some of them in full to do so.
+    virtual void LoopPlanned(const std::string& note, bool replaysInFull) {
+        (void)note;
+        (void)replaysInFull;
+    }
+    // A dry run names each file the script would write instead of writing it.
+    virtual void WouldWrite(const std::string& path) { (void)path; }
+};
+
+// The frames a run writes of each animation loop (pixloom-batch --frames), numbered as
+// in the file names, and what the run met of them.
+struct FrameSlice {
+    bool active = false;  // off: every frame is written, as always
+    int first = 1;
+    int last = 0;         // 0: to the end of each loop
+    bool dryRun = false;  // name the files instead of writing them; generate nothing
+
+    int loops = 0;         // loops run so far
+    int longestLoop = 0;   // frames of the longest of them
+    bool reached = false;  // some loop had a frame in the slice
+
+    bool Contains(int frame) const { return frame >= first && (last == 0 || frame <= last); }
 };
 
 struct ScriptState {
@@ -40,6 +63,7 @@ struct ScriptState {
     double BumpStep = 0;
     std::vector<MultiBumpEntry> MultiBumpTable;  // at most 20 entries
 
+    FrameSlice slice;
     ScriptObserver* observer = nullptr;
 };
 

@@ -1,0 +1,219 @@
+#include "sets/frame_slice.h"
+
+#include <algorithm>
+
+#include "base/file_access.h"
+#include "engine/function_list.h"
+#include "engine/generation.h"
+#include "engine/plot_pixel.h"
+#include "engine/program.h"
+#include "imagefile/bmp_file.h"
+#include "sets/script.h"
+
+namespace pixloom {
+namespace {
+
+constexpr int kMostFrames = 32767;  // FrameCount is a 16-bit number
+
+constexpr const char* kRangeForms = "FIRST-LAST, N or FIRST-";
+
+// A frame number: 1 .. kMostFrames, digits only.
+bool FrameNumberText(std::string_view text, int& value, std::string& error) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        error = "\"" + std::string(text) + "\" is not a frame number";
+        return false;
+    }
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (digits.size() > 5 || std::stoi("0" + std::string(digits)) > kMostFrames) {
+        error = "a loop has at most " + std::to_string(kMostFrames) + " frames";
+        return false;
+    }
+    value = std::stoi("0" + std::string(digits));
+    if (value < 1) {
+        error = "frames are numbered from 1";
+        return false;
+    }
+    return true;
+}
+
+std::string Frames(int a, int b) {
+    return a == b ? "frame " + std::to_string(a) : "frames " + std::to_string(a) + "-" + std::to_string(b);
+}
+
+std::string FunctionName(int n) {
+    std::string_view row = FunctionList[static_cast<size_t>(n - 1)];
+    return std::string(row.substr(std::min(row.find_first_not_of(' '), row.size())));
+}
+
+// Whether a generation of function n, in the current plot mode, leaves a picture that
+// owes nothing to the one before it; if not, why.
+bool LeavesItsOwnPicture(const Program& p, int n, std::string& why) {
+    if (!IsFunction(n) || p.Module(n) == nullptr) {
+        why = "a frame generates nothing there and keeps the picture before it";
+        return false;
+    }
+    switch (p.pictureUse[static_cast<size_t>(n)]) {
+    case PictureUse::Repaints: return true;
+    case PictureUse::Layers: why = FunctionName(n) + " builds on the picture before it"; return false;
+    case PictureUse::Replaces: break;
+    }
+    const int mode = p.settings.PlotMode;
+    if (mode == static_cast<int>(PlotKind::Normal)) return true;
+    const std::string modeName = mode >= 0 && mode < kPlotKinds
+                                     ? std::string(kPlotKindNames[static_cast<size_t>(mode)].menu)
+                                     : std::to_string(mode);
+    why = FunctionName(n) + " in plot mode " + modeName + " combines with the picture before it";
+    return false;
+}
+
+}  // namespace
+
+bool ParseFrameRange(std::string_view text, int& first, int& last, std::string& error) {
+    if (text.empty()) {
+        error = "a frame or a range of frames is needed (" + std::string(kRangeForms) + ")";
+        return false;
+    }
+    const size_t dash = text.find('-');
+    int a = 0, b = 0;
+    std::string why;
+    const bool ok = FrameNumberText(text.substr(0, dash), a, why) &&
+                    (dash == std::string_view::npos || dash + 1 == text.size() ||
+                     FrameNumberText(text.substr(dash + 1), b, why));
+    if (!ok) {
+        error = "\"" + std::string(text) + "\" is not a range of frames (" + kRangeForms + "): " + why;
+        return false;
+    }
+    if (dash == std::string_view::npos) b = a;  // one frame
+    if (b != 0 && b < a) {
+        error = "\"" + std::string(text) + "\" ends before it starts";
+        return false;
+    }
+    first = a;
+    last = b;
+    return true;
+}
+
+std::string SliceProblem(const ScriptState& s) {
+    const FrameSlice& f = s.slice;
+    if (!f.active || f.reached) return {};
+    if (f.loops == 0) return "the script has no animation loop (!AnimLoop or !MultiAnimLoop)";
+    return "no loop of the script reaches frame " + std::to_string(f.first) + " (the longest has " +
+           std::to_string(f.longestLoop) + (f.longestLoop == 1 ? " frame)" : " frames)");
+}
+
+LoopPlan::LoopPlan(Program& p, std::string_view keyword, const std::vector<int>& generating, bool stateNeeded)
+    : active_(p.script.slice.active),
+      first_(p.script.slice.first),
+      last_(p.script.slice.last),
+      count_(std::max<int>(0, p.script.FrameCount)),
+      fast_(true),
+      stateNeeded_(stateNeeded) {
+    if (!active_) return;
+    FrameSlice& slice = p.script.slice;
+    ++slice.loops;
+    slice.longestLoop = std::max(slice.longestLoop, count_);
+    if (first_ <= count_) slice.reached = true;
+    std::string why;
+    for (const int n : generating)
+        if (!LeavesItsOwnPicture(p, n, why)) {
+            fast_ = false;
+            break;
+        }
+
+    std::string note = "loop " + std::to_string(slice.loops) + " (" + std::string(keyword) + ", " +
+                       std::to_string(count_) + (count_ == 1 ? " frame)" : " frames)");
+    bool replaysInFull = false;
+    const int written = last_ == 0 ? count_ : std::min(last_, count_);
+    if (first_ > count_) {
+        note += count_ == 0 ? ": nothing to write" : ": writes none of them";
+    } else {
+        note += ": writes " + Frames(first_, written);
+        if (first_ > 1) {
+            note += "; replays " + Frames(1, first_ - 1) +
+                    (fast_ ? " fast, without computing pixels" : " in full, since " + why);
+            replaysInFull = !fast_;
+        }
+    }
+    const int tail = first_ > count_ ? 1 : written + 1;
+    if (tail <= count_ && !stateNeeded_) {
+        note += "; leaves out " + Frames(tail, count_) + ", as nothing runs after the loop";
+    } else if (tail <= count_) {
+        const std::string goesOn = ", as the script goes on after the loop";
+        if (!fast_)
+            note += "; replays " + Frames(tail, count_) + " in full" + goesOn + " (" + why + ")";
+        else if (tail < count_)
+            note += "; replays " + Frames(tail, count_ - 1) + " fast and " + Frames(count_, count_) +
+                    " in full" + goesOn;
+        else
+            note += "; replays " + Frames(count_, count_) + " in full" + goesOn;
+        replaysInFull = replaysInFull || !fast_;
+    }
+    if (p.script.observer) p.script.observer->LoopPlanned(note, replaysInFull);
+}
+
+FrameAction LoopPlan::Action(int frame) const {
+    if (!active_) return FrameAction::Write;
+    if (frame >= first_ && (last_ == 0 || frame <= last_)) return FrameAction::Write;
+    const bool beforeSlice = frame < first_ && first_ <= count_;
+    if (!beforeSlice) {
+        if (!stateNeeded_) return FrameAction::Skip;
+        // The picture a loop leaves is its last frame's.
+        if (frame == count_) return FrameAction::ReplayFull;
+    }
+    return fast_ ? FrameAction::ReplayFast : FrameAction::ReplayFull;
+}
+
+void GenerateFrame(Program& p, FrameAction action) {
+    if (DryRun(p.script)) return;
+    if (action == FrameAction::ReplayFast)
+        ReplayGeneration(p);
+    else
+        GenerateRequest(p);
+}
+
+std::string FrameListPath(const Program& p) { return p.script.AutoSaveBase + ".txt"; }
+
+bool MayWrite(Program& p, const std::string& path) {
+    if (!DryRun(p.script)) return true;
+    if (p.script.observer) p.script.observer->WouldWrite(path);
+    return false;
+}
+
+FrameList::FrameList(Program& p) : p_(p) {
+    if (!p.script.slice.active) file_.open(FrameListPath(p), std::ios::binary | std::ios::trunc);
+}
+
+void FrameList::EndFrame(FrameAction action) {
+    ScriptState& s = p_.script;
+    p_.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4, ImageExtension(p_.imageFormat));
+    const std::string name = ImageFileName(p_.ImagePath, p_.imageFormat);
+    if (action == FrameAction::Write && MayWrite(p_, name))
+        SaveImageFile(p_);
+    else
+        p_.ImagePath = name;
+    if (file_.is_open()) {
+        file_ << p_.ImagePath << "\r\n";
+        file_.flush();
+    }
+    s.FrameNumber = static_cast<int16_t>(s.FrameNumber + 1);
+    ++ended_;
+}
+
+void FrameList::Close() {
+    if (!p_.script.slice.active) return;
+    const ScriptState& s = p_.script;
+    // A stop ends the list where a full run stopped at the same frame ends it.
+    const int frames = p_.settings.AbortRequested ? ended_ : std::max<int>(0, s.FrameCount);
+    std::string text;
+    for (int n = 1; n <= frames; ++n)
+        text += ImageFileName(FrameFileName(s.AutoSaveBase, n, 4, ImageExtension(p_.imageFormat)),
+                              p_.imageFormat) +
+                "\r\n";
+    const std::string path = FrameListPath(p_);
+    if (!MayWrite(p_, path)) return;
+    // Like the list a full run opens, it is written where the folder exists, or not at all.
+    ReplacingFile file;
+    if (file.Open(path) && file.Write(text.data(), text.size())) file.Commit();
+}
+
+}  // namespace pixloom

@@ -1,0 +1,268 @@
+// Slices of the animation loops: whatever the function, plot mode or chain, the files
+// that three slices write into one folder are byte for byte those of one full run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sets/frame_slice.h"
+#include "sets/script.h"
+#include "support/test_program.h"
+
+namespace pixloom::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Notes final : public ScriptObserver {
+public:
+    void LoopPlanned(const std::string& note, bool replaysInFull) override {
+        notes.push_back(note);
+        inFull = inFull || replaysInFull;
+    }
+    std::vector<std::string> notes;
+    bool inFull = false;
+};
+
+struct Slice {
+    int first, last;
+};
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+class FrameSliceTest : public ::testing::Test {
+protected:
+    // Runs the script ("@" standing for the output folder) in a fresh program, with
+    // the slice when one is given; the notes of its loops go to notes.
+    void RunIn(const std::string& script, const fs::path& out, const Slice* slice, Notes* notes = nullptr) {
+        TestProgram run;
+        Program& p = run.p();
+        std::string text;
+        for (char c : script) text += c == '@' ? out.string() : std::string(1, c);
+        const std::string path = run.Path("slice.pxs");
+        std::ofstream(path, std::ios::binary) << text;
+        if (slice) {
+            p.script.slice.active = true;
+            p.script.slice.first = slice->first;
+            p.script.slice.last = slice->last;
+        }
+        p.script.observer = notes;
+        ASSERT_TRUE(RunScript(p, path));
+        ASSERT_TRUE(run.host.messages.empty()) << run.host.messages.front().text;
+    }
+    // The full run, then slices 1-2, 3-4 and 5- into one folder; both folders must hold
+    // the same files. Returns the notes of the slices.
+    Notes Compare(const std::string& script) {
+        const fs::path full = t.dir / "full", sliced = t.dir / "sliced";
+        fs::remove_all(full);
+        fs::remove_all(sliced);
+        fs::create_directories(full);
+        fs::create_directories(sliced);
+        RunIn(script, full, nullptr);
+        Notes notes;
+        for (const Slice s : {Slice{3, 4}, Slice{5, 0}, Slice{1, 2}}) RunIn(script, sliced, &s, &notes);
+        auto expected = Files(full);
+        const auto got = Files(sliced);
+        // The lists name the frames with the folder they were written to.
+        for (auto& [name, bytes] : expected) {
+            if (!name.ends_with(".txt")) continue;
+            for (size_t at = 0; (at = bytes.find(full.string(), at)) != std::string::npos;)
+                bytes.replace(at, full.string().size(), sliced.string());
+        }
+        EXPECT_GT(expected.size(), 6u);
+        EXPECT_EQ(got.size(), expected.size());
+        for (const auto& [name, bytes] : expected) {
+            const auto it = got.find(name);
+            if (it == got.end())
+                ADD_FAILURE() << name << " is missing";
+            else
+                EXPECT_TRUE(it->second == bytes) << name << " differs";
+        }
+        return notes;
+    }
+    TestProgram t;
+};
+
+struct Function {
+    const char* name;
+    const char* bump;  // "KEY START STEP"
+    const char* extra = "";
+};
+
+// Every function with a parameter that changes from frame to frame (and a count that
+// Circles can fit).
+constexpr Function kFunctions[] = {
+    {"cross waves", "Frequency_1 1 0.5"},
+    {"flow", "Frequency 3 0.5"},
+    {"harmony ", "Frequency_1 1 0.5"},
+    {"harmony-n", "Scale_1 1 0.5"},
+    {"radial", "#_Waves 1 1"},
+    {"flower", "Frequency_1 2 0.5"},
+    {"clouds", "Thickness 3 0.5"},
+    {"fire", "Flicker 1 0.5"},
+    {"marble", "Frequency 1 0.5"},
+    {"parkay", "Frequency_1 50 5", "Block_X 8\nBlock_Y 8"},
+    {"swirl", "Frequency_1 1 0.5"},
+    {"wood", "Frequency_X 10 1"},
+    {"bubbles", "Seed 213 1"},
+    {"circles", "Seed 213 1", "Count 6"},
+    {"cuts", "Seed 101 1"},
+    {"meander", "Seed 101 1", "Count 50"},
+    {"noiz ", "Noise_Seed 12 1", "Static_Scale 0.3"},
+    {"noiz2", "Noise_Seed 107 1"},
+    {"plasma", "Seed 101 1"},
+    {"static", "Seed 50 1"},
+    {"streaks", "Seed 50 1"},
+    {"waterfall", "Seed 2332 1"},
+    {"blur", "Center_Weight 2 1"},
+    {"emboss", "Weight 2 0.5"},
+    {"matrix 3", "C11 -1 1"},
+    {"scramble", "Seed 2934 1"},
+    {"trim", "Trim_X0 1 0"},
+};
+
+constexpr const char* kModes[] = {"Normal", "Mix25", "Mix50", "Mix75", "XOR", "Modulus"};
+
+// Over a Static picture, six frames of the function in the plot mode, and a picture
+// saved after the loop, so the slices must leave what the full loop leaves.
+TEST_F(FrameSliceTest, EveryFunctionInEveryPlotMode) {
+    int fast = 0;
+    for (const Function& f : kFunctions) {
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(f.name) + " in " + mode);
+            const std::string script = std::string("!Image 32 20\n/static\n!Generate\n!Plot_Mode ") + mode +
+                                       "\n/" + f.name + "\n" + f.extra +
+                                       "\n!SetAutoSave @/f\n!SetFrames 6\n!SetBump " + f.bump +
+                                       "\n!AnimLoop\n!Save @/after\n";
+            fast += !Compare(script).inFull;
+        }
+    }
+    // Normal mode of the 18 functions that paint every pixel, and Cuts in every mode.
+    EXPECT_EQ(fast, 18 + 6);
+}
+
+struct Chain {
+    const char* what;
+    const char* script;
+    bool inFull;
+};
+
+const Chain kChains[] = {
+    {"a filter after a generator",
+     "!Image 40 24\n!MultiSetBump cross Frequency_1 1 0.5 1\n!MultiSetBump cross GENERATE 0 0 0\n"
+     "!MultiSetBump blur Center_Weight 1 1 1\n!MultiSetBump blur GENERATE 0 0 0\n"
+     "!SetAutoSave @/chain\n!SetFrames 6\n!MultiAnimLoop\n",
+     true},
+    {"Mix 50% over the frame before",
+     "!Image 40 24\n!Plot_Mode Mix50\n/cross\n!SetAutoSave @/mix\n!SetFrames 6\n"
+     "!SetBump Frequency_1 1 0.5\n!AnimLoop\n",
+     true},
+    {"Bubbles drawing over the frame before",
+     "!Image 40 24\n/static\n!Generate\n!Plot_Mode Mix75\n/bubbles\n!SetAutoSave @/bub\n!SetFrames 6\n"
+     "!SetBump Seed 213 3\n!AnimLoop\n",
+     true},
+    {"Parkay's blocks shrinking, so each frame keeps columns of the one before",
+     "!Image 32 20\n/static\n!Generate\n/parkay\nBlock_Y 10\n!SetAutoSave @/park\n!SetFrames 6\n"
+     "!SetBump Block_X 4 1\n!AnimLoop\n",
+     true},
+    {"two generators that paint every pixel, a stepping factor, then two loops and colour cycling",
+     "!Image 40 24\n!MultiSetBump static Seed 10 2 2\n!MultiSetBump static GENERATE 0 0 0\n"
+     "!MultiSetBump wood Frequency_X 10 1 1.5\n!MultiSetBump wood GENERATE 0 0 0\n"
+     "!SetAutoSave @/multi\n!SetFrames 6\n!MultiAnimLoop\n!Save @/between\n"
+     "/waterfall\n!SetAutoSave @/fall\n!SetFrames 7\n!SetBump Grain 5 3\n!AnimLoop\n"
+     "!SaveCycle @/cycle.gif 3\n",
+     false},
+    {"frames that generate nothing save the picture as it stands",
+     "!Image 40 24\n/clouds\n!Generate\n!MultiSetBump clouds Thickness 3 1 1\n"
+     "!SetAutoSave @/still\n!SetFrames 6\n!MultiAnimLoop\n",
+     false},
+};
+
+TEST_F(FrameSliceTest, ChainsAndLayers) {
+    for (const Chain& c : kChains) {
+        SCOPED_TRACE(c.what);
+        const Notes notes = Compare(c.script);
+        EXPECT_EQ(notes.inFull, c.inFull);
+    }
+}
+
+TEST_F(FrameSliceTest, TheRangeCountsEachLoopAndTheNotesSayWhatIsReplayed) {
+    const fs::path out = t.dir / "out";
+    fs::create_directories(out);
+    Notes notes;
+    const Slice slice{3, 4};
+    RunIn(
+        "!Image 32 20\n/cross\n!SetAutoSave @/a\n!SetFrames 5\n!SetBump Frequency_1 1 1\n!AnimLoop\n"
+        "/blur\n!SetAutoSave @/b\n!SetFrames 3\n!SetBump Center_Weight 1 1\n!AnimLoop\n"
+        "!SetAutoSave @/c\n!SetFrames 2\n!AnimLoop\n",
+        out, &slice, &notes);
+    ASSERT_EQ(notes.notes.size(), 3u);
+    EXPECT_EQ(notes.notes[0],
+              "loop 1 (!AnimLoop, 5 frames): writes frames 3-4; replays frames 1-2 fast, without computing "
+              "pixels; replays frame 5 in full, as the script goes on after the loop");
+    EXPECT_EQ(
+        notes.notes[1],
+        "loop 2 (!AnimLoop, 3 frames): writes frame 3; replays frames 1-2 in full, since Blur builds on "
+        "the picture before it");
+    EXPECT_EQ(notes.notes[2],
+              "loop 3 (!AnimLoop, 2 frames): writes none of them; leaves out frames 1-2, as nothing runs "
+              "after the loop");
+    const auto files = Files(out);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) names.push_back(name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"A0003.BMP", "A0004.BMP", "B0003.BMP", "a.txt", "b.txt", "c.txt"}));
+    // Every list holds all the loop's frames.
+    EXPECT_EQ(files.at("c.txt"),
+              (out / "C0001.BMP").string() + "\r\n" + (out / "C0002.BMP").string() + "\r\n");
+}
+
+TEST(FrameRanges, FormsAndRefusals) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int first, last;
+    };
+    const Case cases[] = {
+        {"7", true, 7, 7},
+        {"3-9", true, 3, 9},
+        {"12-", true, 12, 0},
+        {"0005-0006", true, 5, 6},
+        {"32767", true, 32767, 32767},
+        {"0", false, 0, 0},
+        {"5-3", false, 0, 0},
+        {"x", false, 0, 0},
+        {"3-x", false, 0, 0},
+        {"", false, 0, 0},
+        {"-4", false, 0, 0},
+        {"32768", false, 0, 0},
+        {"1-2-3", false, 0, 0},
+        {" 4", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int first = -1, last = -1;
+        std::string error;
+        EXPECT_EQ(ParseFrameRange(c.text, first, last, error), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(first, c.first);
+            EXPECT_EQ(last, c.last);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pixloom::test
