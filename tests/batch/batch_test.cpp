@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -198,7 +199,9 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
 TEST_F(BatchTest, CommandLine) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT"), std::string::npos);
+    EXPECT_NE(
+        help.out.find("usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT"),
+        std::string::npos);
     EXPECT_NE(help.out.find("130"), std::string::npos);
 
     const Result missing = Run({"nope.pxs"});
@@ -316,6 +319,90 @@ TEST_F(BatchTest, ProgressShowsOnATerminal) {
     seen.clear();
     onTerminal(lines, seen);
     EXPECT_EQ(seen, "") << seen.substr(0, 200);
+}
+
+// ---------------------------------------------------------------- slices of the frames
+
+constexpr const char* kSixFrames =
+    "!Image 40 24\n/cross\n!SetAutoSave f\n!SetFrames 6\n!SetBump Frequency_1 1 0.5\n!AnimLoop\n";
+
+TEST_F(BatchTest, BadFrameRangesAreRefusedWithStatusTwo) {
+    Write("script.pxs", kSixFrames);
+    for (const char* range : {"0", "5-3", "abc", "2-x", "", "40000"}) {
+        SCOPED_TRACE(range);
+        const Result r = Run({"--frames", range, "script.pxs"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("pixloom-batch: --frames: ", 0), 0u) << r.err;
+        EXPECT_TRUE(Outputs().empty());
+    }
+    // Beyond the loop: the script runs (every slice writes the list), then says so.
+    const Result beyond = Run({"--frames=7-", "script.pxs"});
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_EQ(
+        beyond.err,
+        "pixloom-batch: --frames 7-: no loop of the script reaches frame 7 (the longest has 6 frames)\n");
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"f.txt"}));
+    Write("script.pxs", "/static\n!Generate\n!Save still\n");
+    const Result none = Run({"--frames", "1", "script.pxs"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("the script has no animation loop"), std::string::npos) << none.err;
+}
+
+TEST_F(BatchTest, AFullReplayIsSaidOnceAndADryRunWritesNothing) {
+    const std::string layered =
+        "!Image 40 24\n/blur\n!SetAutoSave a\n!SetFrames 4\n!SetBump Center_Weight 1 1\n!AnimLoop\n"
+        "!SetAutoSave b\n!AnimLoop\n";
+    Write("script.pxs", layered);
+    const Result full = Run({"--frames", "3-", "script.pxs"});
+    EXPECT_EQ(full.status, 0);
+    EXPECT_EQ(
+        full.err,
+        "pixloom-batch: loop 1 (!AnimLoop, 4 frames): writes frames 3-4; replays frames 1-2 in full, since "
+        "Blur builds on the picture before it\n");
+    for (const auto& e : fs::directory_iterator(Path("."))) fs::remove_all(e.path());
+
+    Write("script.pxs", std::string(kSixFrames) + "!Save after\n");
+    const Result dry = Run({"--frames", "3-4", "--dry-run", "script.pxs"});
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(dry.err, "");
+    EXPECT_EQ(dry.out,
+              "f.txt\n"
+              "# loop 1 (!AnimLoop, 6 frames): writes frames 3-4; replays frames 1-2 fast, without computing "
+              "pixels; replays frame 5 fast and frame 6 in full, as the script goes on after the loop\n"
+              "F0003.BMP\nF0004.BMP\nAFTER.BMP\n");
+    EXPECT_TRUE(Outputs().empty());
+    EXPECT_FALSE(fs::exists(Path("cfg/pixloom/pixloom.ini")));
+    EXPECT_TRUE(Run({"--frames", "3-4", "script.pxs"}).err.empty());  // fast: nothing to say
+}
+
+// The GNU parallel example renders slices on the local cores; its frames and list are
+// those of one full run.
+TEST_F(BatchTest, TheGnuParallelExampleGivesTheFullRunsFiles) {
+    if (std::system("command -v parallel >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+    const fs::path example = fs::path(PIXLOOM_FIXTURES) / "../../examples/farm";
+    std::string spin = Slurp(example / "spin.pxs");
+    spin.replace(spin.find("!Image 1024 768"), 15, "!Image 48 30");
+    spin.replace(spin.find("!SetFrames 300"), 14, "!SetFrames 17");
+    Write("script.pxs", spin);
+    fs::create_directories(Path("full"));
+    fs::create_directories(Path("sliced"));
+    const std::string env =
+        "XDG_CONFIG_HOME='" + Path("cfg").string() + "' PIXLOOM_BATCH='" PIXLOOM_BATCH "' ";
+    const std::string full =
+        "cd '" + Path("full").string() + "' && " + env + "'" PIXLOOM_BATCH "' ../script.pxs";
+    const std::string sliced = "cd '" + Path("sliced").string() + "' && " + env + "sh '" +
+                               (example / "parallel.sh").string() + "' ../script.pxs 5 -- -j 3 2>&1";
+    ASSERT_EQ(std::system(full.c_str()), 0);
+    ASSERT_EQ(std::system(sliced.c_str()), 0);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(Path("full"))) {
+        const std::string n = e.path().filename().string();
+        names.insert(n);
+        EXPECT_TRUE(Slurp(e.path()) == Slurp(Path("sliced") / n)) << n;
+    }
+    EXPECT_EQ(names.size(), 18u);  // 17 frames and spin.txt
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("sliced")), fs::directory_iterator()), 18);
 }
 
 }  // namespace
