@@ -194,8 +194,9 @@ inline void ChangeMasked(const Cut& cut, const int8_t* offsets, uint8_t* row, in
 // Work of more than this many pixel changes is shared out over the pool.
 constexpr int64_t kSharedWork = int64_t{1} << 24;
 // Cuts are applied in groups of about this many pixel changes per thread (a few
-// milliseconds); the abort checks of a group's cuts come just before it is applied.
-constexpr int64_t kGroupWorkPerThread = int64_t{1} << 22;
+// milliseconds, sixteen cells at a time); the abort checks of a group's cuts come just
+// before it is applied.
+constexpr int64_t kGroupWorkPerThread = int64_t{1} << 26;
 
 class Cuts final : public TableModule {
 public:

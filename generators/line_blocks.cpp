@@ -15,7 +15,7 @@ namespace {
 // Below this many values a picture is made on the calling thread alone.
 constexpr int64_t kSmallJob = 1 << 15;
 // The bytes of one block's combined values, about.
-constexpr int64_t kBlockBytes = 1 << 20;
+constexpr int64_t kBlockBytes = 1 << 22;
 
 // Combines a strip's values with the old pixels into the block's bytes.
 class BlockSink final : public LineSink {
@@ -55,6 +55,14 @@ private:
     int l0_, a0_, a1_;
 };
 
+// Where strip s of n begins: on a multiple of 64 positions (whole cache lines of the
+// block's bytes), so that neighbouring strips never write to the same line.
+int StripEdge(int across, int s, int n) {
+    if (s >= n) return across;
+    const int64_t at = static_cast<int64_t>(across) * s / n;
+    return static_cast<int>(std::min<int64_t>(across, at & ~int64_t{63}));
+}
+
 }  // namespace
 
 int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, const LineJob& job) {
@@ -85,7 +93,7 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
     const size_t across = static_cast<size_t>(job.across);
 
     const int64_t values = static_cast<int64_t>(job.lines) * job.across;
-    int strips = values < kSmallJob ? 1 : ParallelThreads();
+    int strips = values < kSmallJob ? 1 : ParallelThreads() * std::max(1, job.stripsPerThread);
     strips = std::max(1, std::min(strips, job.across / std::max(1, job.minStrip)));
     const int block =
         static_cast<int>(std::clamp<int64_t>(kBlockBytes / job.across, 1, std::max(1, job.maxBlock)));
@@ -94,8 +102,8 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
     for (int l0 = 0; l0 < job.lines; l0 += block) {
         const int l1 = std::min(job.lines, l0 + block);
         auto run = [&](int s) {
-            const int a0 = static_cast<int>(static_cast<int64_t>(job.across) * s / strips);
-            const int a1 = static_cast<int>(static_cast<int64_t>(job.across) * (s + 1) / strips);
+            const int a0 = StripEdge(job.across, s, strips), a1 = StripEdge(job.across, s + 1, strips);
+            if (a0 >= a1) return;  // narrower than the cache lines it would start on
             BlockSink sink(g, job, buffer, bytes.data(), l0, a0, a1);
             job.strip(l0, l1, a0, a1, sink);
         };

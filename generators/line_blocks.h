@@ -35,6 +35,10 @@ struct LineJob {
     bool checkFirst = true;  // AbortCheck after line 0 as well
     int maxBlock = 256;      // lines per block at most
     int minStrip = 16;       // positions per strip at least
+    // Strips per thread: more than one lets the other threads share out the work of
+    // one that the system holds back; a strip that works out values of its
+    // neighbours' again (Waterfall) wants few.
+    int stripsPerThread = 4;
     // Computes lines l0 .. l1 - 1 over positions a0 .. a1 - 1, in line order. The
     // strips of one block run at the same time and must only write what is theirs.
     std::function<void(int l0, int l1, int a0, int a1, LineSink& sink)> strip;
