@@ -16,16 +16,17 @@ FunctionModule* ModuleFor(Program& p, int n) { return IsFunction(n) ? p.Module(n
 
 void OpenFunction(Program& p, int n) {
     if (p.settings.Generating) return;
+    Panel::Batch batch(p.panel);
     p.settings.CurrentFunction = static_cast<int16_t>(n);
     if (FunctionModule* m = ModuleFor(p, n)) m->BuildPanel(p);
-    p.host.PanelChanged();
+    p.panel.Rebuilt();  // a header row shows its empty panel too
 }
 
 void CloseFunction(Program& p, int n) {
     if (p.settings.Generating) return;
+    Panel::Batch batch(p.panel);
     if (FunctionModule* m = ModuleFor(p, n)) m->ClosePanel(p);
     p.panel.Clear();
-    p.host.PanelChanged();
 }
 
 void SaveLastSet(Program& p, int n) {
@@ -35,6 +36,7 @@ void SaveLastSet(Program& p, int n) {
 
 void SwitchFunction(Program& p, int n) {
     if (p.settings.Generating) return;
+    Panel::Batch batch(p.panel);
     SaveLastSet(p, p.settings.CurrentFunction);
     CloseFunction(p, p.settings.CurrentFunction);
     OpenFunction(p, n);

@@ -74,12 +74,11 @@ public:
     // give, without taking it. Then the stop takes effect within that stretch.
     virtual bool StopPending() { return false; }
 
-    // Notifications: the menu check marks, the palette shown, the list row, the
-    // parameter panel (fields created, removed or their text changed) and the pictures.
+    // Notifications: the menu check marks, the palette shown, the list row and the
+    // pictures. The parameter panel tells its view itself (PanelObserver, engine/panel.h).
     virtual void CheckMarksChanged() {}
     virtual void PaletteChanged() {}
     virtual void FunctionRowSelected(int row) { (void)row; }
-    virtual void PanelChanged() {}
     virtual void PicturesChanged() {}  // redraw preview and, if open, the display
 
     // Generation events, in this order on every way out: started (Generating is on),

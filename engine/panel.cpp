@@ -91,11 +91,46 @@ void Panel::Clear() {
     modeBox = PanelModeBox{};
     buttons.clear();
     owner = nullptr;
+    Rebuilt();
+}
+
+void Panel::Rebuilt() {
+    if (batchDepth_ > 0) {
+        pendingRebuilt_ = true;
+        return;
+    }
     if (observer) observer->PanelRebuilt();
 }
 
+void Panel::ModeChanged() {
+    if (batchDepth_ > 0) {
+        pendingMode_ = true;
+        return;
+    }
+    if (observer) observer->ModeChanged();
+}
+
 void Panel::Changed(int slot) {
+    if (batchDepth_ > 0) {
+        pendingSlots_[static_cast<size_t>(slot)] = true;
+        return;
+    }
     if (observer) observer->SlotTextChanged(slot);
+}
+
+void Panel::Flush() {
+    const bool rebuilt = pendingRebuilt_, mode = pendingMode_;
+    const std::array<bool, kMaxSlots> slots = pendingSlots_;
+    pendingRebuilt_ = pendingMode_ = false;
+    pendingSlots_.fill(false);
+    if (!observer) return;
+    if (rebuilt) {
+        observer->PanelRebuilt();
+        return;
+    }
+    for (int i = 0; i < kMaxSlots; ++i)
+        if (slots[static_cast<size_t>(i)]) observer->SlotTextChanged(i);
+    if (mode) observer->ModeChanged();
 }
 
 }  // namespace pixloom

@@ -11,11 +11,18 @@
 
 namespace pixloom {
 
+// The one channel through which the panel tells its view what the engine changed:
+// each change once, whatever made it.
 class PanelObserver {
 public:
     virtual ~PanelObserver() = default;
-    virtual void SlotTextChanged(int slot) { (void)slot; }
+    // Fields, labels, mode box and buttons were made anew (emptied, or built for a
+    // function); their texts and the mode come with them.
     virtual void PanelRebuilt() {}
+    // The engine set the text of field slot (0..29).
+    virtual void SlotTextChanged(int slot) { (void)slot; }
+    // The engine set the mode box's selection.
+    virtual void ModeChanged() {}
 };
 
 enum class SlotKind { Empty, IntegerField, RealField, Caption };
@@ -77,6 +84,26 @@ public:
 
     // Empties every slot, the mode box and the buttons; FieldCount becomes 0.
     void Clear();
+    // A module has built its panel / set the mode box's selection: the view is told.
+    void Rebuilt();
+    void ModeChanged();
+
+    // Holds the notices back for its life; when the outermost one ends, one notice
+    // stands for all: PanelRebuilt when the panel was rebuilt meanwhile, otherwise each
+    // changed slot once and ModeChanged. Opening, closing and switching functions hold
+    // them, so a switch is one PanelRebuilt.
+    class Batch {
+    public:
+        explicit Batch(Panel& panel) : panel_(panel) { ++panel_.batchDepth_; }
+        ~Batch() {
+            if (--panel_.batchDepth_ == 0) panel_.Flush();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Panel& panel_;
+    };
 
     // Pixel geometry of a field's line top and label position.
     int LineTop(int row) const { return row * (unitY + 2); }
@@ -89,6 +116,12 @@ public:
 private:
     int AddField(SlotKind kind, std::string_view label, std::string text, int column, int row);
     void Changed(int slot);
+    void Flush();
+
+    int batchDepth_ = 0;
+    bool pendingRebuilt_ = false;
+    bool pendingMode_ = false;
+    std::array<bool, kMaxSlots> pendingSlots_{};
 
     std::array<PanelSlot, kMaxSlots> slots_{};
     int fieldCount_ = 0;

@@ -130,7 +130,7 @@ void TableModule::BuildPanel(Program& p) {
     for (const ButtonRow& b : table_.buttons)
         panel.buttons.push_back({b.id, b.caption, b.left * panel.unitX, b.top * panel.unitY,
                                  b.width * panel.unitX, b.height * panel.unitY});
-    if (panel.observer) panel.observer->PanelRebuilt();
+    panel.Rebuilt();
 }
 
 void TableModule::ReadPanel(Program& p) {
@@ -156,7 +156,7 @@ void TableModule::WritePanel(Program& p) {
     }
     if (table_.modeBox && p.panel.modeBox.present) {
         p.panel.modeBox.selected = mode_;
-        if (p.panel.observer) p.panel.observer->SlotTextChanged(-1);
+        p.panel.ModeChanged();
     }
 }
 

@@ -77,6 +77,7 @@ bool ArgumentsFit(Program& p, const Words& w, std::initializer_list<FieldLimit> 
 // Selects a row as the script does: the current function is closed (its values are
 // not stored as "last"), the row is shown selected and its function opened.
 void SelectRow(Program& p, int row) {
+    Panel::Batch batch(p.panel);
     CloseFunction(p, p.settings.CurrentFunction);
     p.host.FunctionRowSelected(row);
     OpenFunction(p, row + 1);

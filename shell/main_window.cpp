@@ -302,8 +302,6 @@ void MainWindow::CycleTick() {
 
 void MainWindow::SelectRow(int row) { list_->ShowSelected(row); }
 
-void MainWindow::PanelChanged() { canvas_->update(PanelFrame().adjusted(0, 0, 1, 1)); }
-
 void MainWindow::PicturesChanged() {
     ShowPreview();
     if (display_) ShowDisplay();

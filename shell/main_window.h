@@ -89,7 +89,6 @@ public:
     void PaletteChanged();
     void RefreshViews();
     void SelectRow(int row);
-    void PanelChanged();
     void PicturesChanged();
     IndexedView& PreviewView();
     void ShowPreview();

@@ -108,14 +108,13 @@ void PanelWidgets::PanelRebuilt() {
     Q_EMIT LabelsChanged();
 }
 
+void PanelWidgets::ModeChanged() {
+    if (!modeBox_) return;
+    const QSignalBlocker quiet(modeBox_);
+    modeBox_->setCurrentIndex(panel_.modeBox.selected);
+}
+
 void PanelWidgets::SlotTextChanged(int slot) {
-    if (slot < 0) {
-        if (modeBox_) {
-            const QSignalBlocker quiet(modeBox_);
-            modeBox_->setCurrentIndex(panel_.modeBox.selected);
-        }
-        return;
-    }
     QLineEdit* edit = Edit(slot);
     if (!edit) return;
     const QString text = QString::fromStdString(panel_.Text(slot));

@@ -45,6 +45,7 @@ public:
     // PanelObserver.
     void SlotTextChanged(int slot) override;
     void PanelRebuilt() override;
+    void ModeChanged() override;
 
 Q_SIGNALS:
     // A module button was clicked (posted).

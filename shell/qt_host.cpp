@@ -164,10 +164,6 @@ void QtHost::FunctionRowSelected(int row) {
     if (window_) window_->SelectRow(row);
 }
 
-void QtHost::PanelChanged() {
-    if (window_) window_->PanelChanged();
-}
-
 void QtHost::PicturesChanged() {
     if (window_) window_->PicturesChanged();
 }

@@ -68,7 +68,6 @@ public:
     void CheckMarksChanged() override;
     void PaletteChanged() override;
     void FunctionRowSelected(int row) override;
-    void PanelChanged() override;
     void PicturesChanged() override;
     Surface* OpenDisplay() override;
     Surface* PreviewSurface() override;

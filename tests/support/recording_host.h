@@ -52,7 +52,6 @@ public:
     void CheckMarksChanged() override { ++checkMarkUpdates; }
     void PaletteChanged() override { ++paletteChanges; }
     void FunctionRowSelected(int row) override { selectedRow = row; }
-    void PanelChanged() override { ++panelChanges; }
     void PicturesChanged() override { ++pictureRedraws; }
     Surface* OpenDisplay() override {
         ++displayOpens;
@@ -98,7 +97,7 @@ public:
     // The window's side of commands, in order: "ShowHelp", "EditScript <path>", ...
     std::vector<std::string> windowCalls;
     std::vector<std::string> sizeQuestions;  // "width x height" shown
-    int busyDepth = 0, busyPushes = 0, checkMarkUpdates = 0, paletteChanges = 0, panelChanges = 0;
+    int busyDepth = 0, busyPushes = 0, checkMarkUpdates = 0, paletteChanges = 0;
     int pictureRedraws = 0, displayOpens = 0, cycleFrames = 0, selectedRow = -1;
 
     // Answers, taken front first; an empty queue answers with the default (Ok / Yes,
