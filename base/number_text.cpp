@@ -86,7 +86,7 @@ std::string FormatReal(double value) {
     return text;
 }
 
-int16_t TruncToInt16(double value) {
+int16_t number_detail::TruncToInt16Wide(double value) {
     if (std::isnan(value)) return 0;
     double t = std::trunc(value);
     if (t > 2147483647.0) t = 2147483647.0;

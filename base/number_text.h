@@ -26,7 +26,14 @@ std::string FormatReal(double value);
 
 // A real truncated toward zero and kept to its low 16 bits, as a 16-bit integer
 // variable receives it. NaN gives 0; values beyond the 32-bit range saturate first.
-int16_t TruncToInt16(double value);
+namespace number_detail {
+int16_t TruncToInt16Wide(double value);
+}
+inline int16_t TruncToInt16(double value) {
+    // The usual small values take the short way.
+    if (value > -32768.0 && value < 32768.0) return static_cast<int16_t>(static_cast<int>(value));
+    return number_detail::TruncToInt16Wide(value);
+}
 
 // Case-insensitive comparison and upper-casing of ASCII text.
 bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -84,8 +84,6 @@ InputEvent BatchHost::TakeInput(AbortMode mode) {
     return {};
 }
 
-Surface* BatchHost::OpenDisplay() { return &surface_; }
-
 void BatchHost::FocusMainWindow() {
     if (progress_ && frames_ == 0) EndProgress();
 }

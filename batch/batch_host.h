@@ -8,13 +8,12 @@
 #include <set>
 #include <string>
 
-#include "engine/host.h"
-#include "engine/surface.h"
+#include "engine/headless_host.h"
 #include "sets/script_state.h"
 
 namespace pixloom {
 
-class BatchHost final : public Host, public ScriptObserver {
+class BatchHost final : public HeadlessHost, public ScriptObserver {
 public:
     // progress: show progress on err (only when it is a terminal).
     BatchHost(std::FILE* err, bool progress) : err_(err), progress_(progress) {}
@@ -38,14 +37,7 @@ public:
     void GenerationEnded(bool stopped) override;
     bool ScriptStopRequested() override { return Interrupted(); }
     bool StopPending() override { return Interrupted() && !escapeGiven_; }
-    Surface* OpenDisplay() override;
-    Surface* PreviewSurface() override { return &surface_; }
     void FocusMainWindow() override;
-    std::optional<std::string> AskOpenFile(const FileQuestion&) override { return std::nullopt; }
-    std::optional<std::string> AskSaveFile(const FileQuestion&) override { return std::nullopt; }
-    std::optional<std::string> AskSetToSave(const std::vector<std::string>&) override { return std::nullopt; }
-    std::optional<std::string> AskSetToLoad(const std::vector<std::string>&) override { return std::nullopt; }
-    std::optional<int> AskNumber(std::string_view, std::string_view, int) override { return std::nullopt; }
 
     void FrameStarted(int frame, int count) override;
     void LoopEnded() override;
@@ -65,7 +57,6 @@ private:
     bool errorShown_ = false;
     bool escapeGiven_ = false;  // the one Escape a Ctrl-C gives the work under way
     bool lineShown_ = false;
-    NullSurface surface_;
 
     // Progress of the running loop and generation.
     int frame_ = 0, frames_ = 0;

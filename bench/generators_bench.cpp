@@ -15,6 +15,7 @@
 
 #include "engine/function_list.h"
 #include "engine/generation.h"
+#include "engine/headless_host.h"
 #include "engine/program.h"
 #include "engine/row_pool.h"
 #include "engine/surface.h"
@@ -23,18 +24,8 @@
 namespace pixloom {
 namespace {
 
-class QuietHost final : public Host {
+class QuietHost final : public HeadlessHost {
 public:
-    MessageAnswer ShowMessage(std::string_view, std::string_view, MessageButtons, MessageIcon) override {
-        return MessageAnswer::Ok;
-    }
-    Surface* OpenDisplay() override { return &surface; }
-    Surface* PreviewSurface() override { return &surface; }
-    std::optional<std::string> AskOpenFile(const FileQuestion&) override { return std::nullopt; }
-    std::optional<std::string> AskSaveFile(const FileQuestion&) override { return std::nullopt; }
-    std::optional<std::string> AskSetToSave(const std::vector<std::string>&) override { return std::nullopt; }
-    std::optional<std::string> AskSetToLoad(const std::vector<std::string>&) override { return std::nullopt; }
-    std::optional<int> AskNumber(std::string_view, std::string_view, int) override { return std::nullopt; }
     InputEvent TakeInput(AbortMode) override {
         const auto now = std::chrono::steady_clock::now();
         if (timing) maxGap = std::max(maxGap, now - last);
@@ -46,7 +37,6 @@ public:
         last = std::chrono::steady_clock::now();
         timing = true;
     }
-    NullSurface surface;
     bool timing = false;
     std::chrono::steady_clock::time_point last{};
     std::chrono::steady_clock::duration maxGap{};

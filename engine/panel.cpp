@@ -55,8 +55,7 @@ void Panel::SetIntegerField(int slot, int16_t value) {
 int16_t Panel::GetIntegerField(int slot) const {
     if (slot < 0 || slot >= fieldCount_) return 0;
     std::string_view text = slots_[static_cast<size_t>(slot)].text;
-    return static_cast<int16_t>(
-        static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(text.substr(0, kIntegerReadLimit)))));
+    return ParseInt16(text.substr(0, kIntegerReadLimit));
 }
 
 void Panel::SetRealField(int slot, double value) {

@@ -79,9 +79,7 @@ inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels,
 
 // The palette index of a value in 0..1: trunc(value * IndexScale), as a 16-bit integer.
 inline int16_t ScaleToIndex(const GlobalSettings& g, double value) {
-    const double t = value * g.IndexScale;
-    if (t > -32768.0 && t < 32768.0) return static_cast<int16_t>(static_cast<int>(t));
-    return TruncToInt16(t);
+    return TruncToInt16(value * g.IndexScale);
 }
 
 }  // namespace pixloom

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/buffers.h"
+#include "engine/function_list.h"
 #include "engine/function_module.h"
 #include "engine/host.h"
 #include "engine/panel.h"
@@ -36,9 +37,9 @@ struct Program {
     PaletteState palette;
     Panel panel;
     // Indexed by CurrentFunction (1..31); header rows and absent modules are empty.
-    std::array<std::unique_ptr<FunctionModule>, 32> modules;
+    std::array<std::unique_ptr<FunctionModule>, kFunctionRows + 1> modules;
     // How each module's picture depends on the one before it (the module table's column).
-    std::array<PictureUse, 32> pictureUse{};
+    std::array<PictureUse, kFunctionRows + 1> pictureUse{};
     ScriptState script;
 
     std::string ImagePath = "test.bmp";

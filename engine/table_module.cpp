@@ -172,8 +172,7 @@ void TableModule::SetByKey(Program& p, std::string_view key, std::string_view va
     const int field = FieldByKey(key);
     if (field >= 0) {
         if (table_.fields[static_cast<size_t>(field)].kind == FieldKind::Integer)
-            SetInt(p, field,
-                   static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(value)))));
+            SetInt(p, field, ParseInt16(value));
         else
             SetReal(field, ParseReal(value));
     } else if (const ModeBoxRow* m = table_.modeBox; m && m->key && EqualsNoCase(m->key, key)) {
@@ -216,9 +215,7 @@ bool TableModule::ApplyRecord(Program& p, std::string_view record) {
         const Conversion c = ParseConversion(i < conversions.size() ? conversions[i] : "%d");
         const bool asReal = c.real || rf.readThroughReal;
         const double real = asReal ? ParseReal(text) : 0.0;
-        const int16_t integer =
-            asReal ? TruncToInt16(real)
-                   : static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(ParseInteger(text))));
+        const int16_t integer = asReal ? TruncToInt16(real) : ParseInt16(text);
         switch (rf.source) {
         case RecordSource::Field:
             if (table_.fields[static_cast<size_t>(rf.field)].kind == FieldKind::Integer)

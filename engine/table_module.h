@@ -72,10 +72,23 @@ struct RecordField {
 };
 
 // The record's format is the whole printf text ("%2.4lf,%d,..."); its comma-separated
-// conversions pair with `fields` one to one.
+// conversions pair with `fields` one to one. A table whose format and fields differ in
+// number, or whose format holds anything but conversions, does not compile.
 struct RecordLayout {
-    const char* format;
+    const char* format = nullptr;
     std::span<const RecordField> fields;
+
+    constexpr RecordLayout() = default;
+    consteval RecordLayout(const char* f, std::span<const RecordField> r) : format(f), fields(r) {
+        size_t conversions = 0;
+        for (const char* c = f; c && *c; ++c) {
+            if (c == f || c[-1] == ',') {
+                if (*c != '%') throw "each conversion of a record's format starts with %";
+                ++conversions;
+            }
+        }
+        if (conversions != r.size()) throw "a record's format and its fields differ in number";
+    }
 };
 
 struct ModuleTable {
@@ -83,7 +96,7 @@ struct ModuleTable {
     std::span<const FieldRow> fields;  // in creation order: field i is slot i
     const ModeBoxRow* modeBox = nullptr;
     std::span<const ButtonRow> buttons;
-    RecordLayout record{nullptr, {}};
+    RecordLayout record{};
 };
 
 // Shorthands for record tables.

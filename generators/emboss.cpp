@@ -11,12 +11,6 @@
 namespace pixloom {
 namespace {
 
-// A real as a 16-bit variable receives it; the usual small values take the short way.
-inline int16_t Trunc16(double t) {
-    if (t > -32768.0 && t < 32768.0) return static_cast<int16_t>(static_cast<int>(t));
-    return TruncToInt16(t);
-}
-
 enum EmbossField { kWeight };
 
 constexpr FieldRow kFields[] = {
@@ -43,7 +37,7 @@ public:
             for (int c = 1; c <= width - 1; ++c) {
                 int16_t m = static_cast<int16_t>(before[c] - row[c - 1]);
                 // A weight of 0 leaves the difference unscaled, like 1.
-                if (weight != 0) m = Trunc16(weight * m);
+                if (weight != 0) m = TruncToInt16(weight * m);
                 m = static_cast<int16_t>(m + half);
                 out[c] = m < 0 ? int16_t{0} : (m > colors - 1 ? static_cast<int16_t>(colors - 1) : m);
             }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/number_text.h"
 #include "engine/program.h"
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
@@ -45,11 +46,6 @@ constexpr RecordField kRecord[] = {RecField(kFrequency1), RecField(kFrequency2),
 
 constexpr ModuleTable kTable = {
     "parkay", kFields, nullptr, {}, {"%2.4lf,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
-
-inline int16_t Truncate(double t) {
-    if (t > -32768.0 && t < 32768.0) return static_cast<int16_t>(static_cast<int>(t));
-    return TruncToInt16(t);
-}
 
 class Parkay final : public TableModule {
 public:
@@ -132,7 +128,8 @@ public:
                 }
                 const double s = std::sqrt(ring);
                 const double w = std::fabs(WaveShape(waveType, noize, s * kTwoPi));
-                out[px] = block.parity == 1 ? Truncate(w * scale / 2) : Truncate(w * scale / 2 + scale / 2);
+                out[px] =
+                    block.parity == 1 ? TruncToInt16(w * scale / 2) : TruncToInt16(w * scale / 2 + scale / 2);
             }
         };
 

@@ -1,12 +1,15 @@
 #include "generators/registry.h"
 
+#include <iterator>
+
+#include "engine/function_list.h"
 #include "engine/program.h"
 
 namespace pixloom {
 namespace {
 
 struct Entry {
-    int currentFunction;
+    FunctionNumber currentFunction;
     std::unique_ptr<FunctionModule> (*make)();
     // How its picture depends on the one before it: whether a slice of an animation may
     // replay its frames without computing pixels.
@@ -21,16 +24,35 @@ constexpr PictureUse kRepaints = PictureUse::Repaints;
 // Plasma's draws depend on the pixels it reads back; Meander and the five filters
 // read the picture.
 constexpr Entry kModules[] = {
-    {2, MakeCrossWaves, kReplaces}, {3, MakeFlow, kReplaces},     {4, MakeHarmony, kReplaces},
-    {5, MakeHarmonyN, kReplaces},   {6, MakeRadial, kReplaces},   {7, MakeFlower, kReplaces},
-    {9, MakeClouds, kReplaces},     {10, MakeFire, kReplaces},    {11, MakeMarble, kReplaces},
-    {12, MakeParkay, kLayers},      {13, MakeSwirl, kReplaces},   {14, MakeWood, kReplaces},
-    {16, MakeBubbles, kReplaces},   {17, MakeCircles, kReplaces}, {18, MakeCuts, kRepaints},
-    {19, MakeMeander, kLayers},     {20, MakeNoiz, kReplaces},    {21, MakeNoiz2, kReplaces},
-    {22, MakePlasma, kLayers},      {23, MakeStatic, kReplaces},  {24, MakeStreaks, kReplaces},
-    {25, MakeWaterfall, kReplaces}, {27, MakeBlur, kLayers},      {28, MakeEmboss, kLayers},
-    {29, MakeMatrix3, kLayers},     {30, MakeScramble, kLayers},  {31, MakeTrimEdges, kLayers},
+    {kCrossWaves, MakeCrossWaves, kReplaces},
+    {kFlow, MakeFlow, kReplaces},
+    {kHarmony, MakeHarmony, kReplaces},
+    {kHarmonyN, MakeHarmonyN, kReplaces},
+    {kRadial, MakeRadial, kReplaces},
+    {kFlower, MakeFlower, kReplaces},
+    {kClouds, MakeClouds, kReplaces},
+    {kFire, MakeFire, kReplaces},
+    {kMarble, MakeMarble, kReplaces},
+    {kParkay, MakeParkay, kLayers},
+    {kSwirl, MakeSwirl, kReplaces},
+    {kWood, MakeWood, kReplaces},
+    {kBubbles, MakeBubbles, kReplaces},
+    {kCircles, MakeCircles, kReplaces},
+    {kCuts, MakeCuts, kRepaints},
+    {kMeander, MakeMeander, kLayers},
+    {kNoiz, MakeNoiz, kReplaces},
+    {kNoiz2, MakeNoiz2, kReplaces},
+    {kPlasma, MakePlasma, kLayers},
+    {kStatic, MakeStatic, kReplaces},
+    {kStreaks, MakeStreaks, kReplaces},
+    {kWaterfall, MakeWaterfall, kReplaces},
+    {kBlur, MakeBlur, kLayers},
+    {kEmboss, MakeEmboss, kLayers},
+    {kMatrix3, MakeMatrix3, kLayers},
+    {kScramble, MakeScramble, kLayers},
+    {kTrimEdges, MakeTrimEdges, kLayers},
 };
+static_assert(std::size(kModules) == 27, "one module per function of the list");
 
 }  // namespace
 

@@ -14,12 +14,6 @@
 namespace pixloom {
 namespace {
 
-// A real as a 16-bit variable receives it; the usual small values take the short way.
-inline int16_t Trunc16(double t) {
-    if (t > -32768.0 && t < 32768.0) return static_cast<int16_t>(static_cast<int>(t));
-    return TruncToInt16(t);
-}
-
 enum ScrambleField { kSeed, kScale };
 
 constexpr FieldRow kFields[] = {
@@ -48,7 +42,7 @@ public:
                 const int sr = r + dr < 0 ? 0 : (r + dr > height - 1 ? height - 1 : r + dr);
                 const int own = buffer[static_cast<size_t>(r) * w + static_cast<size_t>(c)];
                 const int other = buffer[static_cast<size_t>(sr) * w + static_cast<size_t>(sc)];
-                const int16_t v = Trunc16(s * own + other * (1 - s));
+                const int16_t v = TruncToInt16(s * own + other * (1 - s));
                 PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, v);
             }
             ReportRows(p, r, r);

@@ -41,8 +41,6 @@ struct Words {
     }
 };
 
-int16_t Int16(std::string_view text) { return ParseInt16(text); }
-
 // The start of a line, to name it in a message.
 std::string LineStart(std::string_view line) {
     constexpr size_t kShown = 60;
@@ -126,8 +124,8 @@ private:
         return true;
     }
     bool Image(const Words& w) {
-        p_.settings.ImageWidth = Int16(w[1]);
-        p_.settings.ImageHeight = Int16(w[2]);
+        p_.settings.ImageWidth = ParseInt16(w[1]);
+        p_.settings.ImageHeight = ParseInt16(w[2]);
         AllocateImage(p_, p_.settings.ImageWidth, p_.settings.ImageHeight);
         p_.host.PicturesChanged();
         return true;
@@ -152,7 +150,7 @@ private:
     bool SaveCycle(const Words& w) {
         const std::string_view delay = w[3];
         if (!MayWrite(p_, std::string(w[1]))) return true;
-        SaveCycleGif(p_, std::string(w[1]), Int16(w[2]), delay.empty() ? 4 : Int16(delay));
+        SaveCycleGif(p_, std::string(w[1]), ParseInt16(w[2]), delay.empty() ? 4 : ParseInt16(delay));
         return true;
     }
     bool Exit(const Words&) { return false; }
@@ -162,7 +160,7 @@ private:
         return true;
     }
     bool SetFrames(const Words& w) {
-        p_.script.FrameCount = Int16(w[1]);
+        p_.script.FrameCount = ParseInt16(w[1]);
         p_.script.FrameNumber = 1;
         return true;
     }
@@ -288,14 +286,14 @@ private:
     bool Palette(const Words& w) {
         const int type = IndexOfScriptName(kPaletteKindNames, w[1]);
         if (type < 0) return true;
-        if (!w[2].empty()) p_.settings.PaletteSeed = Int16(w[2]);
+        if (!w[2].empty()) p_.settings.PaletteSeed = ParseInt16(w[2]);
         p_.settings.PaletteType = static_cast<int16_t>(type);
         BuildPalette(p_);
         UpdateCheckMarks(p_);
         return true;
     }
     bool NoiseWaveSeed(const Words& w) {
-        p_.settings.NoiseWaveSeed = Int16(w[1]);
+        p_.settings.NoiseWaveSeed = ParseInt16(w[1]);
         return true;
     }
     bool LoadPalette(const Words& w) {

@@ -12,6 +12,7 @@
 #include "engine/plot_pixel.h"
 #include "engine/row_pool.h"
 #include "base/profile.h"
+#include "support/golden.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -507,12 +508,6 @@ TEST(Flower, CentrePixelHasAngleZero) {
 
 // ---- Reference pictures ----------------------------------------------------------
 
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 0xcbf29ce484222325u;
-    for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3u;
-    return h;
-}
-
 // 64 x 40 pictures of the noise-free modules, their hashes taken from a separate
 // reimplementation of the formulas (same libm, same order of operations).
 TEST(HarmonicPictures, NoiseFreeReferences) {
@@ -528,11 +523,12 @@ TEST(HarmonicPictures, NoiseFreeReferences) {
         {kRadial, {}, 0, 0x901879b082d4cbeau},  {kRadial, {{"Mode", "Modulus"}}, 0, 0xa49d2535eeccbddbu},
         {kFlower, {}, 0, 0xafa13c57b2024d4bu},  {kFlower, {{"Wave_Scale", "0.5"}}, 0, 0x4b1e0113d3b94c4fu},
     };
-    for (const Case& k : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
         Harmonic h(k.function);
         for (const auto& [key, value] : k.keys) h.Set(key, value);
         h.p().settings.WaveType = k.waveType;
-        EXPECT_EQ(Fnv1a(h.Render()), k.hash) << k.function << " " << k.waveType;
+        EXPECT_TRUE(MatchesGolden(h.Render(), kW, kH, "harmonic-plain-" + std::to_string(i), k.hash));
     }
 }
 
@@ -624,10 +620,11 @@ TEST(HarmonicPictures, NoisyReferences) {
           {"Wave_Offset", "1.5"}},
          0xf167e1981cab35d3u},
     };
-    for (const Case& k : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
         Harmonic h(k.function);
         for (const auto& [key, value] : k.keys) h.Set(key, value);
-        EXPECT_EQ(Fnv1a(h.Render()), k.hash) << k.function;
+        EXPECT_TRUE(MatchesGolden(h.Render(), kW, kH, "harmonic-noisy-" + std::to_string(i), k.hash));
     }
 }
 

@@ -14,18 +14,13 @@
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
 #include "base/profile.h"
+#include "support/golden.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
 namespace {
 
 constexpr uint8_t kUntouched = 250;  // beyond every index the palette can give
-
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 0xcbf29ce484222325u;
-    for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3u;
-    return h;
-}
 
 struct NaturalTest : ::testing::Test {
     Program& p() { return t.p(); }
@@ -615,13 +610,33 @@ TEST(NaturalPictures, MatchTheirReferences) {
         AllocateImage(p, c.width, c.height);
         std::fill(p.images.image.pixels.begin(), p.images.image.pixels.end(), kUntouched);
         GenerateRequest(p);
-        EXPECT_EQ(Fnv1a(p.images.image.pixels), c.hash) << c.name;
+        std::string name = std::string("natural-") + c.name;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        EXPECT_TRUE(MatchesGolden(p.images.image.pixels, c.width, c.height, name, c.hash));
         if (c.function == kMarble) {
             // At the origin the noise is 1.875 * abs(C[106]) / 2 = 0.453121 (NoiseSeed 12,
             // four octaves): sin(0.906243) * 231 = 181.8.
             EXPECT_EQ(p.images.image.at(0, 0), 181);
         }
     }
+}
+
+// A picture that no longer matches says where, against the fixture kept beside its hash.
+TEST(NaturalPictures, AMismatchSaysWhere) {
+    TestProgram t;
+    Program& p = t.p();
+    OpenFunction(p, kWood);
+    AllocateImage(p, 64, 40);
+    std::fill(p.images.image.pixels.begin(), p.images.image.pixels.end(), kUntouched);
+    GenerateRequest(p);
+    p.images.image.at(7, 5) = static_cast<uint8_t>(p.images.image.at(7, 5) + 1);
+    p.images.image.at(9, 30) = 0;
+    const ::testing::AssertionResult r =
+        MatchesGolden(p.images.image.pixels, 64, 40, "natural-wood", 0xbed149e537d0b662u);
+    EXPECT_FALSE(r);
+    const std::string message = r.message();
+    EXPECT_NE(message.find("2 of 2560 pixels differ"), std::string::npos) << message;
+    EXPECT_NE(message.find("the first at row 5 (from the bottom), column 7"), std::string::npos) << message;
 }
 
 TEST_F(NaturalTest, PoolAndSingleCoreDrawTheSamePictures) {
