@@ -1,5 +1,7 @@
 #include "shell/qt_host.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -134,12 +136,14 @@ void QtHost::Heartbeat() {
     else if (sinceRead > 1000000 && stride_ > 1)
         stride_ /= 2;
     if (now - lastPump_ < kPumpMs * 1000000LL) return;
-    if (window_ && now - lastRepaint_ >= kRepaintMs * 1000000LL) {
+    const bool repaint = window_ && now - lastRepaint_ >= repaintGap_;
+    if (repaint) {
         window_->RepaintDirty();
         lastRepaint_ = now;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     lastPump_ = clock_.nsecsElapsed();
+    if (repaint) repaintGap_ = std::max<qint64>(kRepaintMs * 1000000LL, 9 * (lastPump_ - now));
 }
 
 InputEvent QtHost::TakeInput(AbortMode mode) {

@@ -43,7 +43,9 @@ class QtHost final : public QObject, public Host {
     Q_OBJECT
 public:
     static constexpr int kPumpMs = 10;     // events are taken at most this often
-    static constexpr int kRepaintMs = 16;  // plotted rows are shown at most this often
+    static constexpr int kRepaintMs = 16;  // plotted rows are shown at most this often,
+    // and the repaints take at most about a tenth of a generation's time: after one that
+    // took t, the next waits at least 9 t.
 
     QtHost();
     ~QtHost() override;
@@ -107,6 +109,7 @@ private:
     // about every 0.25 to 1 ms whatever the rate of the checks.
     QElapsedTimer clock_;
     qint64 lastRead_ = 0, lastPump_ = -kPumpMs * 1000000LL, lastRepaint_ = -kRepaintMs * 1000000LL;
+    qint64 repaintGap_ = kRepaintMs * 1000000LL;
     int calls_ = 0, stride_ = 1;
     int busyCursors_ = 0;
     bool closeWanted_ = false;
