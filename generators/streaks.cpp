@@ -100,7 +100,8 @@ public:
             if (mirrored) std::reverse(line.begin(), line.end());
             next.resize(line.size());
             job.blockDone = [&] { line.swap(next); };
-            job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
+            // mirrored is copied: the strips run after this block has ended.
+            job.strip = [&, mirrored](int l0, int l1, int a0, int a1, LineSink& sink) {
                 const int k0 = mirrored ? width - a1 : a0, k1 = mirrored ? width - a0 : a1;
                 // The values from k0 on that the block's last row still needs.
                 int end = std::min(width, k1 + (l1 - l0));
