@@ -71,7 +71,7 @@ public:
         job.checkFirst = false;  // row 0 has no abort check
         job.maxBlock = 32;
         job.minStrip = 64;
-        job.stripsPerThread = 1;
+        job.stripsPerThread = 2;
         job.blockDone = [&] { prev.swap(next); };
         job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
             if (l0 == 0) sink.Line(0, first.data() + a0);
