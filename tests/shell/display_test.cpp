@@ -27,6 +27,7 @@ private Q_SLOTS:
     void EscStopsAScript();
     void CloseDuringAGenerationStopsItFirst();
     void RowsAppearWhileTheyAreMade();
+    void WithoutRealtimePlotTheOldPictureStays();
     void TabCyclesTheColoursUntilEsc();
 };
 
@@ -258,6 +259,29 @@ void DisplayTest::RowsAppearWhileTheyAreMade() {
     QVERIFY2(counter.paints >= 1, qPrintable(QString::number(ms)));
     QVERIFY(counter.paints <= ms / 16 + 2);
     QTRY_VERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+}
+
+void DisplayTest::WithoutRealtimePlotTheOldPictureStays() {
+    ShellFixture f;
+    SelectRow(f, 8);
+    f.w().Command(1010);
+    QVERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+    const QImage before = f.w().Display()->grab().toImage();
+    f.w().Command(950);  // Realtime Plot off
+    QVERIFY(!f.w().Action(950)->isChecked());
+    f.p().panel.SetText(1, "99");  // another Noise Seed
+    f.w().Command(1010);
+    QCOMPARE(f.w().Display()->grab().toImage(), before);  // until it is drawn again
+    QVERIFY(!ShowsBuffer(*f.w().Display(), f.p()));
+    f.w().Command(1011);
+    QVERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+    // A preview is always drawn at its end.
+    f.w().Command(1001);
+    const QImage shot = f.w().Canvas()->grab().toImage();
+    const QRect r = f.w().PreviewRect();
+    const PixelBuffer& b = f.p().images.preview;
+    const PaletteEntry e = EntryOrBlack(f.p(), b.pixels[static_cast<size_t>((b.height - 1) * b.width)]);
+    QCOMPARE(QColor(shot.pixel(r.topLeft())), QColor(e.red, e.green, e.blue));
 }
 
 void DisplayTest::TabCyclesTheColoursUntilEsc() {
