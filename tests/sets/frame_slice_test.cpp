@@ -2,6 +2,7 @@
 // that three slices write into one folder are byte for byte those of one full run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,8 +24,15 @@ public:
         notes.push_back(note);
         inFull = inFull || replaysInFull;
     }
+    // Esc during frame stopAt (0: never).
+    void FrameStarted(int frame, int) override {
+        if (frame == stopAt && host)
+            host->input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape, 0});
+    }
     std::vector<std::string> notes;
     bool inFull = false;
+    int stopAt = 0;
+    RecordingHost* host = nullptr;
 };
 
 struct Slice {
@@ -58,6 +66,7 @@ protected:
             p.script.slice.last = slice->last;
         }
         p.script.observer = notes;
+        if (notes) notes->host = &run.host;
         ASSERT_TRUE(RunScript(p, path));
         ASSERT_TRUE(run.host.messages.empty()) << run.host.messages.front().text;
     }
@@ -226,6 +235,38 @@ TEST_F(FrameSliceTest, TheRangeCountsEachLoopAndTheNotesSayWhatIsReplayed) {
     // Every list holds all the loop's frames.
     EXPECT_EQ(files.at("c.txt"),
               (out / "C0001.BMP").string() + "\r\n" + (out / "C0002.BMP").string() + "\r\n");
+}
+
+// Esc in frame 3 ends the loop after it: a slice lists frames 1-3, as the full run
+// stopped there does, and writes those of its own it reached.
+TEST_F(FrameSliceTest, AStoppedSliceListsTheFramesUpToTheStop) {
+    const std::string script =
+        "!Image 32 20\n/cross\n!SetAutoSave @/f\n!SetFrames 6\n!SetBump Frequency_1 1 1\n!AnimLoop\n";
+    for (const Slice slice : {Slice{5, 6}, Slice{2, 4}}) {
+        SCOPED_TRACE(slice.first);
+        const fs::path full = t.dir / "full", sliced = t.dir / "sliced";
+        fs::remove_all(full);
+        fs::remove_all(sliced);
+        fs::create_directories(full);
+        fs::create_directories(sliced);
+        Notes stop;
+        stop.stopAt = 3;
+        RunIn(script, full, nullptr, &stop);
+        stop.stopAt = 3;
+        RunIn(script, sliced, &slice, &stop);
+        const auto expected = Files(full), got = Files(sliced);
+        std::string list = expected.at("f.txt");
+        for (size_t at = 0; (at = list.find(full.string(), at)) != std::string::npos;)
+            list.replace(at, full.string().size(), sliced.string());
+        EXPECT_EQ(got.at("f.txt"), list);
+        EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3);
+        for (const auto& [name, bytes] : got) {
+            if (name != "f.txt") {
+                EXPECT_TRUE(bytes == expected.at(name)) << name;
+            }
+        }
+        EXPECT_EQ(got.size(), slice.first == 5 ? 1u : 3u);  // the list, and frames 2 and 3
+    }
 }
 
 TEST(FrameRanges, FormsAndRefusals) {
