@@ -18,10 +18,11 @@ constexpr int kPieceWidth = 1024;
 // How often the calling thread, waiting for a row, asks whether a stop is waiting.
 constexpr Clock::duration kStopLook = std::chrono::milliseconds(10);
 // A job that would take less than this alone stays on the calling thread: waking the
-// workers would cost more than it gains. The calling thread computes the first pieces
+// workers would cost more than it gains, and on a busy machine a preview would cost
+// more CPU than one thread. The calling thread computes the first pieces
 // for kSample (or a piece, if longer) to tell.
-constexpr Clock::duration kSmallJob = std::chrono::microseconds(2500);
-constexpr Clock::duration kSample = std::chrono::microseconds(150);
+constexpr Clock::duration kSmallJob = std::chrono::microseconds(6000);
+constexpr Clock::duration kSample = std::chrono::microseconds(200);
 // Rows computed ahead of the one plotted: at least a few per thread, at most about
 // this many pixels.
 constexpr int64_t kAheadPixels = int64_t{1} << 20;
