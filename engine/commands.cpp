@@ -68,29 +68,27 @@ bool Busy(const Program& p) {
     return p.settings.Generating || p.palette.CyclingActive || p.script.ScriptRunning;
 }
 
+// A file question answered: the remembered path takes the answer. False when cancelled.
+bool Answered(const std::optional<std::string>& answer, std::string& remembered) {
+    if (!answer) return false;
+    remembered = *answer;
+    return true;
+}
+
 void LoadImageCommand(Program& p) {
     const FileQuestion q{"Load Image", {"Bitmaps        *.BMP"}, {"*.BMP"}, p.ImagePath};
-    const std::optional<std::string> path = p.host.AskOpenFile(q);
-    if (!path) return;
-    p.ImagePath = *path;
-    LoadImageFile(p, p.ImagePath);
+    if (Answered(p.host.AskOpenFile(q), p.ImagePath)) LoadImageFile(p, p.ImagePath);
 }
 
 void SaveImageCommand(Program& p) {
     const FileQuestion q{
         "Save Image", {"Bitmaps        *.BMP", "PCX files"}, {"*.BMP", "*.PCX"}, p.ImagePath};
-    const std::optional<std::string> path = p.host.AskSaveFile(q);
-    if (!path) return;
-    p.ImagePath = *path;
-    SaveImageFile(p);
+    if (Answered(p.host.AskSaveFile(q), p.ImagePath)) SaveImageFile(p);
 }
 
 void RunScriptCommand(Program& p) {
     const FileQuestion q{"Load Script", {"Pixloom Scripts"}, {"*.pxs"}, p.ScriptPath};
-    const std::optional<std::string> path = p.host.AskOpenFile(q);
-    if (!path) return;
-    p.ScriptPath = *path;
-    RunScript(p, p.ScriptPath);
+    if (Answered(p.host.AskOpenFile(q), p.ScriptPath)) RunScript(p, p.ScriptPath);
 }
 
 // The width is raised to a multiple of 4; AllocateImage then applies the minimum size.

@@ -101,6 +101,9 @@ public:
 
     // Surfaces of the two views. OpenDisplay opens the display window if needed (or
     // gives it the focus) and returns its surface; the preview's surface always exists.
+    // A surface handed out stays valid until GenerationEnded of the generation that
+    // draws on it; one that must go sooner is first given to SurfaceLost
+    // (engine/generation.h), after which the engine no longer touches it.
     virtual Surface* OpenDisplay() = 0;
     virtual Surface* PreviewSurface() = 0;
     virtual void ShowPreview() {}  // draw the whole preview into the main window

@@ -4,6 +4,7 @@
 // LoadSet. What is left to a module is its Generate and the quirks a table can name.
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>

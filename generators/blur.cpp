@@ -11,11 +11,12 @@
 namespace pixloom {
 namespace {
 
-enum BlurField { kCenterWeight };
+enum BlurField { kCenterWeight, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Center Weight", "Center_Weight", FieldKind::Integer, 2, 20, 3},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kCenterWeight, true)};
 constexpr ModuleTable kTable = {"blur", kFields, nullptr, {}, {"%d", kRecord}};
 

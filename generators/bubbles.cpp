@@ -15,7 +15,7 @@
 namespace pixloom {
 namespace {
 
-enum Field { kSeed, kCount, kDiameter, kOverlap };
+enum Field { kSeed, kCount, kDiameter, kOverlap, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 213, 18, 3},
@@ -23,6 +23,7 @@ constexpr FieldRow kFields[] = {
     {"Diameter", nullptr, FieldKind::Real, 0.25, 18, 11},
     {"Overlap", nullptr, FieldKind::Real, 0.1, 18, 15},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 // The record keeps Overlap before Diameter.
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kOverlap), RecField(kDiameter),
                                    PIXLOOM_RECORD_TAIL};

@@ -15,7 +15,7 @@
 namespace pixloom {
 namespace {
 
-enum Field { kSeed, kCount, kMaxDiam, kMinDiam };
+enum Field { kSeed, kCount, kMaxDiam, kMinDiam, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 213, 18, 3},
@@ -23,6 +23,7 @@ constexpr FieldRow kFields[] = {
     {"Max Diam", nullptr, FieldKind::Real, 0.25, 18, 11},
     {"Min Diam", nullptr, FieldKind::Real, 0.1, 18, 15},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 // The record keeps Min Diam before Max Diam.
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), RecField(kMinDiam), RecField(kMaxDiam),
                                    PIXLOOM_RECORD_TAIL};

@@ -11,7 +11,7 @@
 namespace pixloom {
 namespace {
 
-enum CloudsField { kThickness, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+enum CloudsField { kThickness, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Thickness", "Thickness", FieldKind::Real, 3.0, 18, 3},
@@ -21,6 +21,7 @@ constexpr FieldRow kFields[] = {
     {"NScale Y", "NScale_Y", FieldKind::Real, 2.0, 18, 19},
     {"Offset", "Offset", FieldKind::Real, 0.0, 40, 3},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 enum CloudsMode { kNormal = 0, kSymmetrical = 1 };
 constexpr const char* kModeItems[] = {"Normal", "Symetrical"};

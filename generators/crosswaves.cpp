@@ -24,6 +24,7 @@ enum Field {
     kFrequency6,
     kAmp6,
     kOffset,
+    kFieldCount,
 };
 
 constexpr FieldRow kFields[] = {
@@ -40,6 +41,7 @@ constexpr FieldRow kFields[] = {
     {"Amp 6", "Amp_6", FieldKind::Real, 0.2, 36, 23},
     {"Offset", "Offset", FieldKind::Real, 0.0, 18, 27},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 enum Command { kDoubleFreqs = 7001, kHalfFreqs = 7002, kDoubleAmps = 7003, kHalfAmps = 7004 };
 

@@ -18,12 +18,13 @@
 namespace pixloom {
 namespace {
 
-enum Field { kSeed, kCount };
+enum Field { kSeed, kCount, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 101, 18, 3},
     {"Count", "Count", FieldKind::Integer, 1000, 18, 7},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kCount), PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kTable = {"cuts", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 

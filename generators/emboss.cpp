@@ -11,11 +11,12 @@
 namespace pixloom {
 namespace {
 
-enum EmbossField { kWeight };
+enum EmbossField { kWeight, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Weight", "Weight", FieldKind::Real, 2.0, 18, 3},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr ModuleTable kTable = {nullptr, kFields, nullptr, {}, {nullptr, {}}};
 
 class Emboss : public TableModule {

@@ -8,7 +8,7 @@
 namespace pixloom {
 namespace {
 
-enum FireField { kFlicker, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+enum FireField { kFlicker, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset, kFieldCount };
 
 // The keys are spelled as scripts have always sent them: "Noise_seed" (case does not
 // matter anyway) and "ocatves"; "Octaves" sets nothing here.
@@ -20,6 +20,7 @@ constexpr FieldRow kFields[] = {
     {"NScale Y", "NScale_Y", FieldKind::Real, 3.0, 18, 19},
     {"Offset", "Offset", FieldKind::Real, 0.0, 18, 23},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 // Flicker and Offset are not stored.
 constexpr RecordField kRecord[] = {RecField(kNScaleX),

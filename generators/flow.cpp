@@ -11,7 +11,7 @@
 namespace pixloom {
 namespace {
 
-enum Field { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+enum Field { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset, kFieldCount };
 
 // Noise Scale and Noise Seed answer their labels, blank included, and the underscore
 // keys of the other generators as well; Offset has no key.
@@ -24,6 +24,7 @@ constexpr FieldRow kFields[] = {
     {"NScale Y", "NScale_Y", FieldKind::Real, 2.0, 18, 23},
     {"Offset", nullptr, FieldKind::Real, 0.0, 18, 27},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 // Frequency, Noise Scale, NScale X, NScale Y, NoiseSeed, Octaves, the shared tail,
 // Offset.

@@ -22,6 +22,7 @@ enum Field {
     kNScaleY,
     kWaveScale,
     kWaveOffset,
+    kFieldCount,
 };
 
 // NScale X is shown, stored and set by its key, but both noise coordinates are
@@ -38,6 +39,7 @@ constexpr FieldRow kFields[] = {
     {"Wave Scale", "Wave_Scale", FieldKind::Real, 0.0, 18, 19},
     {"Wave Offset", "Wave_Offset", FieldKind::Real, 1.0, 18, 23},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 // Frequency 1, Frequency 2, Amplitude, Wave Scale, Wave Offset, Noise Scale, NScale X,
 // NScale Y, the shared tail; no NoiseSeed or Octaves.

@@ -19,6 +19,7 @@ enum Field {
     kNScaleX,
     kNScaleY,
     kOffset,
+    kFieldCount,
 };
 
 constexpr FieldRow kFields[] = {
@@ -31,6 +32,7 @@ constexpr FieldRow kFields[] = {
     {"NScale Y", "NScale_Y", FieldKind::Real, 3.0, 18, 27},
     {"Offset", "Offset", FieldKind::Real, 0.0, 40, 3},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 enum Mode { kAverage = 0, kModulus = 1 };
 

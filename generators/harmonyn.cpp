@@ -11,7 +11,7 @@
 namespace pixloom {
 namespace {
 
-enum Field { kScale1, kScale2, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+enum Field { kScale1, kScale2, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Scale 1", "Scale_1", FieldKind::Real, 1.0, 18, 3},
@@ -22,6 +22,7 @@ constexpr FieldRow kFields[] = {
     {"NScale Y", "NScale_Y", FieldKind::Real, 2.0, 18, 23},
     {"Offset", "Offset", FieldKind::Real, 0.0, 18, 27},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 // Scale 1, Scale 2, NScale X, NScale Y, the shared tail, Offset; no NoiseSeed or
 // Octaves.

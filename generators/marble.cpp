@@ -7,7 +7,7 @@
 namespace pixloom {
 namespace {
 
-enum MarbleField { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset };
+enum MarbleField { kFrequency, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY, kOffset, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Frequency", "Frequency", FieldKind::Real, 1.0, 18, 3},
@@ -18,6 +18,7 @@ constexpr FieldRow kFields[] = {
     {"NScale Y", "NScale_Y", FieldKind::Real, 4.0, 18, 23},
     {"Offset", "Offset", FieldKind::Real, 0.0, 40, 3},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 // Offset comes last, after the tail.
 constexpr RecordField kRecord[] = {RecField(kFrequency), RecField(kNoiseScale),     RecField(kNScaleX),

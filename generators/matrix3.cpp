@@ -13,7 +13,7 @@ namespace {
 
 // The fields are created column by column of the grid; the first digit of a name is
 // its grid row, the second its grid column.
-enum Matrix3Field { kC11, kC21, kC31, kC12, kC22, kC32, kC13, kC23, kC33 };
+enum Matrix3Field { kC11, kC21, kC31, kC12, kC22, kC32, kC13, kC23, kC33, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"C11", "C11", FieldKind::Integer, -1, 12, 3},  {"C21", "C21", FieldKind::Integer, -1, 12, 7},
@@ -22,6 +22,7 @@ constexpr FieldRow kFields[] = {
     {"C13", "C13", FieldKind::Integer, -1, 46, 3},  {"C23", "C23", FieldKind::Integer, -1, 46, 7},
     {"C33", "C33", FieldKind::Integer, -1, 46, 11},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr int kRotate = 7001;
 constexpr ButtonRow kButtons[] = {{kRotate, "Rotate", 21, 20, 16, 3}};
 // Stored row by row.

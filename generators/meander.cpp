@@ -13,7 +13,7 @@
 namespace pixloom {
 namespace {
 
-enum Field { kSeed, kCount, kCellCount };
+enum Field { kSeed, kCount, kCellCount, kFieldCount };
 enum Mode { kClearFirst = 0, kKeepImage = 1 };
 
 constexpr FieldRow kFields[] = {
@@ -21,6 +21,7 @@ constexpr FieldRow kFields[] = {
     {"Count", "Count", FieldKind::Integer, 1000, 18, 7},            // steps
     {"Cell Count", "Cell_Count", FieldKind::Integer, 100, 18, 11},  // walkers
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr const char* kModeItems[] = {"Clear First", "Keep Image"};
 constexpr const char* kModeNames[] = {"Clear_First", "Keep_Image"};
 constexpr ModeBoxRow kModeBox = {"Mode", kModeItems, kModeNames, kKeepImage, 52, 27, 20, 8, "Mode", 51, 27};

@@ -13,7 +13,7 @@
 namespace pixloom {
 namespace {
 
-enum Field { kNoiseSeed, kOctaves, kScaleX, kScaleY, kStatic };
+enum Field { kNoiseSeed, kOctaves, kScaleX, kScaleY, kStatic, kFieldCount };
 
 // Noise Seed and Octaves are the program-wide settings themselves.
 constexpr FieldRow kFields[] = {
@@ -23,6 +23,7 @@ constexpr FieldRow kFields[] = {
     {"NScale Y", "NScale_Y", FieldKind::Real, 5.0, 18, 15},
     {"Static Scale", "Static_Scale", FieldKind::Real, 0.0, 18, 23},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves), RecField(kScaleX),
                                    RecField(kScaleY),    RecField(kStatic),  PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kTable = {

@@ -13,7 +13,7 @@
 namespace pixloom {
 namespace {
 
-enum Field { kNoiseSeed, kOctaves, kScaleX, kScaleY, kPower1, kPower2, kScaleX1, kScaleY1 };
+enum Field { kNoiseSeed, kOctaves, kScaleX, kScaleY, kPower1, kPower2, kScaleX1, kScaleY1, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Noise Seed", "Noise_Seed", FieldKind::Integer, 107, 18, 3},
@@ -25,6 +25,7 @@ constexpr FieldRow kFields[] = {
     {"NScale X1", nullptr, FieldKind::Real, 8.5, 40, 11},
     {"NScale Y1", nullptr, FieldKind::Real, 6.0, 40, 15},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 // NScale X1 and NScale Y1 are not stored; the record ends with a reserved real.
 constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves),      RecField(kScaleX),
                                    RecField(kScaleY),    RecField(kPower1),       RecField(kPower2),

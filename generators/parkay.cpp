@@ -24,7 +24,8 @@ enum ParkayField {
     kNScaleX,
     kNScaleY,
     kBlockX,
-    kBlockY
+    kBlockY,
+    kFieldCount
 };
 
 constexpr FieldRow kFields[] = {
@@ -38,6 +39,7 @@ constexpr FieldRow kFields[] = {
     {"Block X", "Block_X", FieldKind::Integer, 32, 40, 3},
     {"Block Y", "Block_Y", FieldKind::Integer, 32, 40, 7},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 // Neither NoiseSeed nor Octaves is stored.
 constexpr RecordField kRecord[] = {RecField(kFrequency1), RecField(kFrequency2), RecField(kNoiseScale),

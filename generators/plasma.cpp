@@ -13,12 +13,13 @@
 namespace pixloom {
 namespace {
 
-enum PlasmaField { kSeed, kScale };
+enum PlasmaField { kSeed, kScale, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 101, 18, 3},
     {"Scale", "Scale", FieldKind::Real, 1.0, 18, 7},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kScale), PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kModule = {"plasma", kFields, nullptr, {}, {"%d,%2.5f,%d,%d,%d,%d,%d,%d", kRecord}};
 

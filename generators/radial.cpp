@@ -23,6 +23,7 @@ enum Field {
     kFalloff,
     kFreqScale,
     kOffset,
+    kFieldCount,
 };
 
 // Falloff is shown, stored and set by its key, but the drawing does not use it.
@@ -38,6 +39,7 @@ constexpr FieldRow kFields[] = {
     {"Freq. Scale", "Freq._Scale", FieldKind::Real, 4.0, 40, 7},
     {"Offset", "Offset", FieldKind::Real, 0.0, 40, 11},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 enum Mode { kAverage = 0, kModulus = 1 };
 

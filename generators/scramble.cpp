@@ -14,12 +14,13 @@
 namespace pixloom {
 namespace {
 
-enum ScrambleField { kSeed, kScale };
+enum ScrambleField { kSeed, kScale, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 2934, 20, 3},
     {"Scale", "Scale", FieldKind::Real, 0.5, 20, 7},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kScale), RecField(kSeed, true)};
 constexpr ModuleTable kTable = {"scramble", kFields, nullptr, {}, {"%2.5f,%d", kRecord}};
 

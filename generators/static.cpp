@@ -9,11 +9,12 @@
 namespace pixloom {
 namespace {
 
-enum StaticField { kSeed };
+enum StaticField { kSeed, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 50, 18, 3},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kSeed), PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kModule = {"static", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d", kRecord}};
 

@@ -14,7 +14,7 @@
 namespace pixloom {
 namespace {
 
-enum StreaksField { kSeed, kGrain, kFade };
+enum StreaksField { kSeed, kGrain, kFade, kFieldCount };
 enum StreaksMode { kVertical, kHorizontal, kDiagonal1, kDiagonal2 };
 
 constexpr FieldRow kFields[] = {
@@ -22,6 +22,7 @@ constexpr FieldRow kFields[] = {
     {"Grain", "Grain", FieldKind::Integer, 10, 18, 7},
     {"Fade", "Fade", FieldKind::Integer, 0, 18, 11},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr const char* kModeItems[] = {"Vertical", "Horizontal", "Diagonal 1", "Diagonal 2"};
 constexpr const char* kModeNames[] = {"Vertical", "Horizontal", "Diagonal_1", "Diagonal_2"};
 constexpr ModeBoxRow kModeBox = {"Mode", kModeItems, kModeNames, kVertical, 52, 27, 20, 12, "Mode", 51, 27};

@@ -19,7 +19,8 @@ enum SwirlField {
     kNScaleX,
     kNScaleY,
     kOffset,
-    kNoiseFreq
+    kNoiseFreq,
+    kFieldCount
 };
 
 constexpr FieldRow kFields[] = {
@@ -33,6 +34,7 @@ constexpr FieldRow kFields[] = {
     {"Offset", "Offset", FieldKind::Real, 0.0, 18, 15},
     {"Noise Freq", "Noise_Freq", FieldKind::Real, 0.0, 18, 19},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 // Every parameter is stored, NoiseSeed and Octaves included.
 constexpr RecordField kRecord[] = {RecField(kFrequency1), RecField(kTwist),          RecField(kOffset),

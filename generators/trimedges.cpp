@@ -12,7 +12,7 @@
 namespace pixloom {
 namespace {
 
-enum TrimField { kTrimX0, kTrimY0, kTrimX1, kTrimY1 };
+enum TrimField { kTrimX0, kTrimY0, kTrimX1, kTrimY1, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Trim X0", "Trim_X0", FieldKind::Integer, 1, 20, 3},
@@ -20,6 +20,7 @@ constexpr FieldRow kFields[] = {
     {"Trim X1", "Trim_X1", FieldKind::Integer, 1, 20, 11},
     {"Trim Y1", "Trim_Y1", FieldKind::Integer, 1, 20, 15},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kTrimX0), RecField(kTrimY0), RecField(kTrimX1),
                                    RecField(kTrimY1)};
 constexpr ModuleTable kTable = {"trim", kFields, nullptr, {}, {"%d,%d,%d,%d", kRecord}};

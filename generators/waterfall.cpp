@@ -14,13 +14,14 @@
 namespace pixloom {
 namespace {
 
-enum WaterfallField { kSeed, kGrain, kFade };
+enum WaterfallField { kSeed, kGrain, kFade, kFieldCount };
 
 constexpr FieldRow kFields[] = {
     {"Seed", "Seed", FieldKind::Integer, 2332, 15, 3},
     {"Grain", "Grain", FieldKind::Integer, 10, 15, 7},
     {"Fade", "Fade", FieldKind::Integer, 0, 15, 11},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kGrain), RecField(kFade), PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kModule = {"water_fall", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 

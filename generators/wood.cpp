@@ -9,7 +9,16 @@
 namespace pixloom {
 namespace {
 
-enum WoodField { kFrequencyX, kFrequencyY, kNoiseScale, kNoiseSeed, kOctaves, kNScaleX, kNScaleY };
+enum WoodField {
+    kFrequencyX,
+    kFrequencyY,
+    kNoiseScale,
+    kNoiseSeed,
+    kOctaves,
+    kNScaleX,
+    kNScaleY,
+    kFieldCount
+};
 
 constexpr FieldRow kFields[] = {
     {"Frequency X", "Frequency_X", FieldKind::Real, 10.0, 18, 3},
@@ -20,6 +29,7 @@ constexpr FieldRow kFields[] = {
     {"NScale X", "NScale_X", FieldKind::Real, 3.0, 18, 23},
     {"NScale Y", "NScale_Y", FieldKind::Real, 3.0, 18, 27},
 };
+static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 
 // Neither NoiseSeed nor Octaves is stored.
 constexpr RecordField kRecord[] = {RecField(kFrequencyX), RecField(kFrequencyY), RecField(kNoiseScale),
