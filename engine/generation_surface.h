@@ -23,6 +23,9 @@ public:
     void SetPixelIndex(int x, int y, uint8_t index) override {
         if (shows_) target_->SetPixelIndex(x, y, index);
     }
+    void SetRowIndices(int x, int y, const uint8_t* indices, int count) override {
+        if (shows_) target_->SetRowIndices(x, y, indices, count);
+    }
     void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override {
         if (shows_) target_->SetPixelRgb(x, y, r, g, b);
     }

@@ -92,8 +92,7 @@ int GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, 
         uint8_t* cells = buffer + static_cast<size_t>(r) * w;
         for (size_t c = 0; c < w; ++c) cells[c] = static_cast<uint8_t>(row[c]);
         if (g.RealtimePlot && surface->ShowsPixels()) {
-            const int y = y0 + height - 1 - r;
-            for (int c = 0; c < width; ++c) surface->SetPixelIndex(x0 + c, y, cells[c]);
+            surface->SetRowIndices(x0, y0 + height - 1 - r, cells, width);
         }
     };
     return StreamRows(p, s);

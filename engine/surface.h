@@ -22,6 +22,11 @@ public:
         (void)y;
         (void)index;
     }
+    // Set count screen pixels of row y, from x on, to the colours of their indices: the
+    // same as that many SetPixelIndex calls, which a surface may do at once.
+    virtual void SetRowIndices(int x, int y, const uint8_t* indices, int count) {
+        for (int i = 0; i < count; ++i) SetPixelIndex(x + i, y, indices[i]);
+    }
     // Set one screen pixel to a direct RGB colour (outlines of placed discs).
     virtual void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
         (void)x;

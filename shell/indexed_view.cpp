@@ -125,6 +125,20 @@ void IndexedView::SetPixelIndex(int x, int y, uint8_t index) {
     if (overlayBits_) overlayBits_[y * overlayStride_ + x] = 0;
 }
 
+void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count) {
+    x -= origin_.x();
+    y -= origin_.y();
+    if (static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) return;
+    int first = 0, last = count;  // the part of the run inside the view
+    if (x < 0) first = -x;
+    if (x + last > width_) last = width_ - x;
+    if (first >= last) return;
+    std::memcpy(bits_ + y * stride_ + x + first, indices + first, static_cast<size_t>(last - first));
+    if (overlayBits_) std::fill_n(overlayBits_ + y * overlayStride_ + x + first, last - first, QRgb(0));
+    if (y < changedTop_) changedTop_ = y;
+    if (y >= changedBottom_) changedBottom_ = y + 1;
+}
+
 void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     x -= origin_.x();
     y -= origin_.y();

@@ -320,6 +320,13 @@ void WidgetsTest::ViewsShowThePaletteTable() {
     img = shot();
     QCOMPARE(QColor(img.pixel(10, 5)), QColor(0, 0, 255));
     QCOMPARE(QColor(img.pixel(11, 5)), QColor(255, 255, 0));
+    // A row at once is clipped to the view like single pixels.
+    const uint8_t run[6] = {1, 1, 1, 1, 1, 1};
+    view.SetRowIndices(8, 6, run, 6);
+    view.SetRowIndices(8, 7, run, 6);  // below the view: nothing
+    img = shot();
+    QCOMPARE(QColor(img.pixel(9, 6)), QColor(Qt::blue));
+    for (int x = 10; x < 14; ++x) QCOMPARE(QColor(img.pixel(x, 6)), QColor(255, 255, 0));
     // An RGB outline lies above the pixels until the buffer is drawn anew.
     view.SetPixelRgb(10, 6, 1, 2, 3);
     QCOMPARE(QColor(shot().pixel(10, 6)), QColor(1, 2, 3));
