@@ -80,7 +80,13 @@ void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0
         // A buffer whose size is not the one the settings name is not drawn into.
         uint8_t* bytes =
             target.present && target.width == width && target.height == height ? target.data() : nullptr;
-        m->Generate(p, surface ? &screen : nullptr, bytes, x0, y0, width, height);
+        // A surface that shows nothing is stood in for by one of the engine's own, which
+        // spares every pixel the stand-in's extra call and never touches the Host's.
+        NullSurface quiet;
+        Surface* drawOn = surface == nullptr     ? nullptr
+                          : screen.ShowsPixels() ? static_cast<Surface*>(&screen)
+                                                 : &quiet;
+        m->Generate(p, drawOn, bytes, x0, y0, width, height);
     }
 }
 
