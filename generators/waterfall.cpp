@@ -70,9 +70,9 @@ public:
         job.lines = height;
         job.across = width;
         job.checkFirst = false;  // row 0 has no abort check
-        job.maxBlock = 32;
+        job.maxBlock = 64;
         job.minStrip = 64;
-        job.stripsPerThread = 2;
+        job.stripsPerThread = 1;  // neighbours would work out more of each other's values
         job.blockDone = [&] { prev.swap(next); };
         job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
             if (l0 == 0) sink.Line(0, first.data() + a0);
