@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "base/readable_text.h"
+
 namespace pixloom {
 namespace {
 
@@ -32,9 +36,13 @@ MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view cap
                                      MessageIcon icon) {
     (void)icon;
     EndProgress();
-    std::string line(caption);
+    // Paths and names in messages come from the script: a control character in them is
+    // written escaped, so it cannot act on the terminal.
+    std::string line = TerminalText(caption, false);
     line += ": ";
-    for (char c : text) line += c == '\n' ? ' ' : c;
+    std::string flat(text);
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    line += TerminalText(flat, true);
     // A question takes its default answer, the first button.
     MessageAnswer answer = MessageAnswer::Ok;
     if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel)
@@ -107,7 +115,7 @@ void BatchHost::LoopPlanned(const std::string& note, bool replaysInFull) {
     if (!replaysInFull || fullReplayTold_) return;
     fullReplayTold_ = true;
     EndProgress();
-    std::fprintf(err_, "pixloom-batch: %s\n", note.c_str());
+    std::fprintf(err_, "pixloom-batch: %s\n", TerminalText(note, false).c_str());
     std::fflush(err_);
 }
 

@@ -170,6 +170,8 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
         {"!SetAutoSave nofolder/anim\n!SetFrames 1\n!AnimLoop\n!Image 32 20\n!Save after\n", 1,
          "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output\n", "AFTER.BMP"},
         {"# nothing to do\n!NoSuchKeyword\n/nosuchfunction\nNoSuchKey 5\n", 0, "", ""},
+        // A name that would retitle the terminal reaches it escaped.
+        {"!Load \x1b]0;owned\x07.bmp\n", 1, "Error: Error opening \\x1B]0;owned\\x07.bmp for input\n", ""},
         // A base too long for its field is refused whole: the frames keep the base before.
         {"!Image 8 8\n!SetAutoSave anim\n!SetAutoSave " + longBase + "\n!SetFrames 1\n!AnimLoop\n", 1,
          "Error: !SetAutoSave: the base is longer than 279 characters; the line \"!SetAutoSave " +

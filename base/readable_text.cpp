@@ -1,9 +1,9 @@
-#include "install/core/readable_text.h"
+#include "base/readable_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace install {
+namespace pixloom {
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F; 0 where the code page defines nothing.
@@ -124,4 +124,4 @@ std::string TerminalText(std::string_view text, bool keepLineBreaks) {
     return out;
 }
 
-}  // namespace install
+}  // namespace pixloom
