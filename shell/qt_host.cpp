@@ -90,6 +90,8 @@ bool QtHost::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyRelease) {
             KeyUp(*p_, code);
         } else if (p_->settings.Generating || p_->palette.CyclingActive) {
+            if (p_->settings.Generating && (code == InputEvent::Escape || code == InputEvent::Space))
+                stopKey_ = code;
             window_->Key(code, true);  // the engine stops the work on Esc or Space (or Tab)
         } else if (code == InputEvent::Escape || code == InputEvent::Space) {
             // A script between its generations: its own abort check takes the key.
@@ -150,10 +152,24 @@ InputEvent QtHost::TakeInput(AbortMode mode) {
     (void)mode;
     Heartbeat();
     if (closeWanted_) return {InputEvent::Kind::KeyDown, InputEvent::Escape, 0};
+    if (stopKey_ != 0) {
+        const InputEvent e{InputEvent::Kind::KeyDown, stopKey_, 0};
+        stopKey_ = 0;
+        return e;
+    }
     if (input_.empty()) return {};
     const InputEvent e = input_.front();
     input_.pop_front();
     return e;
+}
+
+bool QtHost::StopPending() {
+    // Only the input waiting now: the views are not repainted, nothing waits.
+    if (stopKey_ == 0 && !closeWanted_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (clock_.isValid()) lastPump_ = clock_.nsecsElapsed();
+    }
+    return stopKey_ != 0 || closeWanted_;
 }
 
 void QtHost::CheckMarksChanged() {
@@ -221,10 +237,12 @@ bool QtHost::StartCycleTimer() {
 }
 
 void QtHost::GenerationStarted(BufferId, int, int) {
+    stopKey_ = 0;
     if (window_) window_->GenerationStarted();
 }
 
 void QtHost::GenerationEnded(bool) {
+    stopKey_ = 0;
     if (window_) window_->RepaintDirty();
 }
 

@@ -67,6 +67,7 @@ public:
     void PopBusyCursor() override;
     InputEvent TakeInput(AbortMode mode) override;
     bool ScriptStopRequested() override { return closeWanted_; }
+    bool StopPending() override;
     void CheckMarksChanged() override;
     void PaletteChanged() override;
     void FunctionRowSelected(int row) override;
@@ -105,6 +106,9 @@ private:
     Program* p_ = nullptr;
     MainWindow* window_ = nullptr;
     std::deque<InputEvent> input_;
+    // Esc or Space pressed during the running generation, not yet given to its abort
+    // check (0: none).
+    int stopKey_ = 0;
     // The clock is read only every stride_ calls, the stride kept so that reads come
     // about every 0.25 to 1 ms whatever the rate of the checks.
     QElapsedTimer clock_;

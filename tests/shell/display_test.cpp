@@ -4,11 +4,13 @@
 #include "shell_fixture.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
 
 #include "engine/buffers.h"
+#include "engine/generation.h"
 #include "palette/palette_table.h"
 #include "shell/display_window.h"
 #include "shell/function_list_view.h"
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void DisplayKeepsItsPlaceTitleAndSize();
     void KeysStopARunningGeneration_data();
     void KeysStopARunningGeneration();
+    void StopPendingSeesAKeyWithinALongRow();
     void EscStopsAScript();
     void CloseDuringAGenerationStopsItFirst();
     void RowsAppearWhileTheyAreMade();
@@ -196,6 +199,27 @@ void DisplayTest::KeysStopARunningGeneration() {
     QVERIFY(row(b.height - 1) == std::vector<uint8_t>(static_cast<size_t>(b.width), 0));
     QTest::qWait(20);  // the refused click posted nothing
     QVERIFY(!f.p().settings.Generating);
+}
+
+// The row pool asks while it waits for a wide row: a key still in the queue is seen
+// at once, and the abort check that follows takes it.
+void DisplayTest::StopPendingSeesAKeyWithinALongRow() {
+    struct Case {
+        Qt::Key key;
+        bool stops;
+    };
+    for (const Case c : {Case{Qt::Key_Escape, true}, Case{Qt::Key_Space, true}, Case{Qt::Key_A, false}}) {
+        ShellFixture f;
+        f.p().settings.Generating = true;
+        QVERIFY(!f.host.StopPending());
+        QCoreApplication::postEvent(f.w().Canvas(), new QKeyEvent(QEvent::KeyPress, c.key, Qt::NoModifier));
+        QCOMPARE(f.host.StopPending(), c.stops);
+        QCOMPARE(f.host.StopPending(), c.stops);  // asking takes nothing
+        QCOMPARE(AbortCheck(f.p()), c.stops);
+        QVERIFY(!f.host.StopPending());
+        QVERIFY(!AbortCheck(f.p()));
+        f.p().settings.Generating = false;
+    }
 }
 
 void DisplayTest::EscStopsAScript() {
