@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 
 #include "engine/function_list.h"
 #include "shell/display_window.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void UndoByKeyAndByAccelerator();
     void ModuleButtonsReachTheirModule();
     void KeysHelpAboutPaletteEditorAndExit();
+    void WithoutAReachableDisplayItSaysSo();
 };
 
 void MainWindowTest::StartsWithTheAboutBoxAndTheLastFunction() {
@@ -309,6 +311,31 @@ void MainWindowTest::KeysHelpAboutPaletteEditorAndExit() {
 
     f.w().Action(199)->trigger();
     QTRY_VERIFY(!f.w().isVisible());
+}
+
+// The program itself, started where no window can be shown: a message and exit code 2,
+// not an abort.
+void MainWindowTest::WithoutAReachableDisplayItSaysSo() {
+    struct Case {
+        QString display, message;
+    };
+    for (const Case& c :
+         {Case{QStringLiteral(":987"), QStringLiteral("pixloom: the display :987 cannot be opened.\n")},
+          Case{QString(), QStringLiteral("pixloom: there is no display to show the window on.\n")}}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("DISPLAY"));
+        if (!c.display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), c.display);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral(PIXLOOM_DESKTOP), {});
+        QVERIFY(run.waitForFinished(30000));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 2);
+        QVERIFY2(QString::fromLocal8Bit(run.readAllStandardError()).endsWith(c.message),
+                 qPrintable(c.message));
+    }
 }
 
 }  // namespace pixloom::shell::test
