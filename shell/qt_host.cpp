@@ -112,7 +112,12 @@ bool QtHost::eventFilter(QObject* watched, QEvent* event) {
 
 MessageAnswer QtHost::ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
                                   MessageIcon icon) {
-    return dialogs.showMessage(window_, text, caption, buttons, icon);
+    // Over the window in front (the palette editor's file messages over the editor),
+    // which gets the focus back when the box closes.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    if (!owner) owner = window_;
+    return dialogs.showMessage(owner, text, caption, buttons, icon);
 }
 
 void QtHost::PushBusyCursor() {

@@ -3,6 +3,7 @@
 #include "shell_fixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void ModuleButtonsReachTheirModule();
     void KeysHelpAboutPaletteEditorAndExit();
     void WithoutAReachableDisplayItSaysSo();
+    void MessagesStandOverTheWindowInFront();
 };
 
 void MainWindowTest::StartsWithTheAboutBoxAndTheLastFunction() {
@@ -336,6 +338,33 @@ void MainWindowTest::WithoutAReachableDisplayItSaysSo() {
         QVERIFY2(QString::fromLocal8Bit(run.readAllStandardError()).endsWith(c.message),
                  qPrintable(c.message));
     }
+}
+
+// A message box is owned by the modal dialog open, else the active window (the palette
+// editor's file messages), else the main window.
+void MainWindowTest::MessagesStandOverTheWindowInFront() {
+    ShellFixture f;
+    QWidget* owner = nullptr;
+    f.host.dialogs.showMessage = [&](QWidget* parent, std::string_view, std::string_view, MessageButtons,
+                                     MessageIcon) {
+        owner = parent;
+        return MessageAnswer::Ok;
+    };
+    auto ask = [&] {
+        owner = nullptr;
+        f.host.ShowMessage("text", "caption", MessageButtons::Ok, MessageIcon::None);
+        return owner;
+    };
+    QVERIFY(QTest::qWaitForWindowActive(&f.w()));
+    QCOMPARE(ask(), &f.w());
+    f.w().Command(1053);
+    QTRY_COMPARE(QApplication::activeWindow(), f.w().Palette());
+    QCOMPARE(ask(), f.w().Palette());
+    QDialog modal(f.w().Palette());
+    modal.setModal(true);
+    modal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+    QCOMPARE(ask(), &modal);
 }
 
 }  // namespace pixloom::shell::test
