@@ -64,6 +64,8 @@ enum CommandId : int {
     kCmdLoadParamsButton = 1051,
     kCmdSaveParamsButton = 1052,
     kCmdEditPaletteButton = 1053,
+    // Additions of this program's own, beside the File menu's Save Image...
+    kCmdSaveCycle = 1100,  // Save Colour Cycle...: the cycling colours as an animated GIF
     // The buttons of the parameter panel
     kCmdModuleFirst = 7000,
     kCmdModuleLast = 7999,

@@ -1,6 +1,8 @@
 #include "engine/commands.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "engine/generation.h"
 #include "engine/program.h"
 #include "imagefile/bmp_file.h"
+#include "imagefile/cycle_gif.h"
 #include "palette/cycling.h"
 #include "palette/palette_commands.h"
 #include "sets/parameter_sets.h"
@@ -23,37 +26,22 @@ constexpr size_t kSizeTextLimit = 19;  // characters read back from each size fi
 
 // The commands that stand alone (the ranges are tested apart).
 constexpr int kSingleCommands[] = {
-    kCmdLoadImage,
-    kCmdSaveImage,
-    kCmdLoadParameters,
-    kCmdSaveParameters,
-    kCmdExit,
-    kCmdImageAttributes,
-    kCmdView,
-    kCmdGenerate,
-    kCmdUndo,
-    kCmdRunScript,
-    kCmdEditScript,
-    kCmdReversePalette,
-    kCmdInvertPalette,
-    kCmdLoadPalette,
-    kCmdSavePalette,
-    kCmdEditPalette,
-    kCmdHelpIndex,
-    kCmdRealtimePlot,
-    kCmdAbout,
-    kCmdPreview,
-    kCmdPreviewLarger,
-    kCmdPreviewSmaller,
-    kCmdFractalize,
-    kCmdSeedUp,
-    kCmdSeedDown,
-    kCmdGenerateButton,
-    kCmdDisplay,
-    kCmdUndoButton,
-    kCmdLoadParamsButton,
-    kCmdSaveParamsButton,
-    kCmdEditPaletteButton,
+    kCmdLoadImage,        kCmdSaveImage,
+    kCmdSaveCycle,        kCmdLoadParameters,
+    kCmdSaveParameters,   kCmdExit,
+    kCmdImageAttributes,  kCmdView,
+    kCmdGenerate,         kCmdUndo,
+    kCmdRunScript,        kCmdEditScript,
+    kCmdReversePalette,   kCmdInvertPalette,
+    kCmdLoadPalette,      kCmdSavePalette,
+    kCmdEditPalette,      kCmdHelpIndex,
+    kCmdRealtimePlot,     kCmdAbout,
+    kCmdPreview,          kCmdPreviewLarger,
+    kCmdPreviewSmaller,   kCmdFractalize,
+    kCmdSeedUp,           kCmdSeedDown,
+    kCmdGenerateButton,   kCmdDisplay,
+    kCmdUndoButton,       kCmdLoadParamsButton,
+    kCmdSaveParamsButton, kCmdEditPaletteButton,
 };
 
 bool IsCommand(int id) {
@@ -76,14 +64,40 @@ bool Answered(const std::optional<std::string>& answer, std::string& remembered)
 }
 
 void LoadImageCommand(Program& p) {
-    const FileQuestion q{"Load Image", {"Bitmaps        *.BMP"}, {"*.BMP"}, p.ImagePath};
+    const FileQuestion q{
+        "Load Image", {"Bitmaps        *.BMP", "PNG files"}, {"*.BMP", "*.PNG"}, p.ImagePath};
     if (Answered(p.host.AskOpenFile(q), p.ImagePath)) LoadImageFile(p, p.ImagePath);
 }
 
+bool EndsWithNoCase(const std::string& text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char e, char c) { return e == std::toupper(static_cast<unsigned char>(c)); });
+}
+
+// A name ending in .png (the window's "PNG files" filter sees to it) is written as PNG,
+// any other as a bitmap.
 void SaveImageCommand(Program& p) {
-    const FileQuestion q{
-        "Save Image", {"Bitmaps        *.BMP", "PCX files"}, {"*.BMP", "*.PCX"}, p.ImagePath};
-    if (Answered(p.host.AskSaveFile(q), p.ImagePath)) SaveImageFile(p);
+    const FileQuestion q{"Save Image",
+                         {"Bitmaps        *.BMP", "PCX files", "PNG files"},
+                         {"*.BMP", "*.PCX", "*.PNG"},
+                         p.ImagePath};
+    if (!Answered(p.host.AskSaveFile(q), p.ImagePath)) return;
+    SaveImageFile(p, EndsWithNoCase(p.ImagePath, ".PNG") ? ImageFormat::Png : ImageFormat::Bmp);
+}
+
+// The colours cycling over the current image, as an animated GIF of a number of frames
+// asked for, 4 hundredths of a second each. The dialog opens in the images' folder.
+void SaveCycleCommand(Program& p) {
+    constexpr int kDefaultFrames = 120, kDelay = 4;
+    const size_t slash = p.ImagePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : p.ImagePath.substr(0, slash + 1);
+    const FileQuestion q{"Save Colour Cycle", {"GIF files"}, {"*.GIF"}, folder};
+    const std::optional<std::string> path = p.host.AskSaveFile(q);
+    if (!path) return;
+    const std::optional<int> frames = p.host.AskNumber("Colour Cycle Frames", "Value", kDefaultFrames);
+    if (!frames) return;
+    SaveCycleGif(p, *path, *frames, kDelay);
 }
 
 void RunScriptCommand(Program& p) {
@@ -162,6 +176,7 @@ void Carry(Program& p, int id) {
     switch (id) {
     case kCmdLoadImage: LoadImageCommand(p); break;
     case kCmdSaveImage: SaveImageCommand(p); break;
+    case kCmdSaveCycle: SaveCycleCommand(p); break;
     case kCmdLoadParameters:
     case kCmdLoadParamsButton: LoadParameters(p, p.settings.CurrentFunction); break;
     case kCmdSaveParameters:

@@ -30,7 +30,7 @@ namespace pixloom {
 
 struct Program;
 
-// Carries out command id (101..999, 1001..1053, 7000..7999; 1000 is SelectFunctionRow).
+// Carries out command id (101..999, 1001..1053, 1100, 7000..7999; 1000 is SelectFunctionRow).
 // False when id is no command, or when it is refused (see CommandEnabled).
 bool RunCommand(Program& p, int id);
 

@@ -31,7 +31,7 @@ QString NameFilter(const std::string& description, const std::string& pattern) {
 }
 
 FileDialog::FileDialog(QWidget* parent, const FileQuestion& q, FileDialogKind kind)
-    : QFileDialog(parent, Text(q.title)) {
+    : QFileDialog(parent, Text(q.title)), patterns_(q.patterns) {
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::HideNameFilterDetails);
     const bool save = kind == FileDialogKind::Save;
@@ -59,7 +59,18 @@ FileDialog::FileDialog(QWidget* parent, const FileQuestion& q, FileDialogKind ki
 std::string FileDialog::Chosen() const {
     if (result() != QDialog::Accepted) return {};
     const QStringList files = selectedFiles();
-    return files.isEmpty() ? std::string() : files.front().toStdString();
+    if (files.isEmpty()) return {};
+    QString chosen = files.front();
+    const qsizetype filter = nameFilters().indexOf(selectedNameFilter());
+    if (acceptMode() == QFileDialog::AcceptSave && filter >= 0 &&
+        static_cast<size_t>(filter) < patterns_.size()) {
+        const QString pattern = Text(patterns_[static_cast<size_t>(filter)]);
+        if (pattern == QStringLiteral("*.PNG") || pattern == QStringLiteral("*.GIF")) {
+            const QString extension = pattern.mid(1).toLower();
+            if (!chosen.endsWith(extension, Qt::CaseInsensitive)) chosen += extension;
+        }
+    }
+    return chosen.toStdString();
 }
 
 // Qt checks that an opened file exists; a file to write needs its folder.

@@ -4,6 +4,7 @@
 #pragma once
 #include <QFileDialog>
 #include <string>
+#include <vector>
 
 #include "engine/host.h"
 
@@ -26,7 +27,9 @@ QString NameFilter(const std::string& description, const std::string& pattern);
 
 // The dialog set up for a question: title, filters (the first one chosen), start
 // folder and name. Open: the file must exist. Save: only its folder must exist; the
-// dialog neither asks before replacing a file nor adds an extension.
+// dialog does not ask before replacing a file, and adds an extension only for the
+// filters whose format the name alone tells ("*.PNG", "*.GIF": ".png", ".gif" unless
+// the name already ends in it, in any case).
 class FileDialog final : public QFileDialog {
     Q_OBJECT
 public:
@@ -35,6 +38,9 @@ public:
     std::string Chosen() const;
 
     void accept() override;
+
+private:
+    std::vector<std::string> patterns_;
 };
 
 }  // namespace pixloom::shell

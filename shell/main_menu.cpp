@@ -12,6 +12,7 @@ constexpr MenuEntry kMenu[] = {
     {E::Menu, "&File", 0, false},
     {E::Item, "&Load Image...", 101, false},
     {E::Item, "&Save Image...", 102, false},
+    {E::Item, "Save Colour C&ycle...", 1100, false},
     {E::Separator, nullptr, 0, false},
     {E::Item, "&Load Parameters...", 103, false},
     {E::Item, "Save &Parameters...", 104, false},

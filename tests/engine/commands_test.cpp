@@ -176,13 +176,13 @@ TEST_F(CommandsTest, FileCommandsAskTheirQuestionsFromTheRememberedPaths) {
     ASSERT_EQ(t.host.fileQuestions.size(), 3u);
     const FileQuestion& load = t.host.fileQuestions[0];
     EXPECT_EQ(load.title, "Load Image");
-    EXPECT_EQ(load.filters, std::vector<std::string>{"Bitmaps        *.BMP"});
-    EXPECT_EQ(load.patterns, std::vector<std::string>{"*.BMP"});
+    EXPECT_EQ(load.filters, (std::vector<std::string>{"Bitmaps        *.BMP", "PNG files"}));
+    EXPECT_EQ(load.patterns, (std::vector<std::string>{"*.BMP", "*.PNG"}));
     EXPECT_EQ(load.start, "test.bmp");
     const FileQuestion& save = t.host.fileQuestions[1];
     EXPECT_EQ(save.title, "Save Image");
-    EXPECT_EQ(save.filters, (std::vector<std::string>{"Bitmaps        *.BMP", "PCX files"}));
-    EXPECT_EQ(save.patterns, (std::vector<std::string>{"*.BMP", "*.PCX"}));
+    EXPECT_EQ(save.filters, (std::vector<std::string>{"Bitmaps        *.BMP", "PCX files", "PNG files"}));
+    EXPECT_EQ(save.patterns, (std::vector<std::string>{"*.BMP", "*.PCX", "*.PNG"}));
     EXPECT_EQ(t.host.fileQuestions[2].title, "Load Script");
     EXPECT_EQ(t.host.fileQuestions[2].start, p().ScriptPath);
     EXPECT_EQ(p().ImagePath, "test.bmp");  // all cancelled: nothing changed
@@ -192,6 +192,33 @@ TEST_F(CommandsTest, FileCommandsAskTheirQuestionsFromTheRememberedPaths) {
     RunCommand(p(), kCmdSaveImage);
     EXPECT_EQ(p().ImagePath, t.Path("PIC.BMP"));
     EXPECT_TRUE(std::filesystem::exists(t.Path("PIC.BMP")));
+    // A name ending in .png, in any case, is written as PNG.
+    t.host.fileAnswers = {t.Path("pic.Png")};
+    RunCommand(p(), kCmdSaveImage);
+    EXPECT_EQ(p().ImagePath, t.Path("PIC.PNG"));
+    std::ifstream png(t.Path("PIC.PNG"), std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+    // The colour cycle: a GIF name, then the frames (cancelling either writes nothing).
+    const size_t asked = t.host.numberQuestions.size();
+    RunCommand(p(), kCmdSaveCycle);
+    EXPECT_EQ(t.host.numberQuestions.size(), asked);
+    EXPECT_EQ(t.host.fileQuestions.back().title, "Save Colour Cycle");
+    EXPECT_EQ(t.host.fileQuestions.back().patterns, std::vector<std::string>{"*.GIF"});
+    EXPECT_EQ(t.host.fileQuestions.back().start, t.Path(""));  // the images' folder
+    t.host.fileAnswers = {t.Path("cycle.gif")};
+    RunCommand(p(), kCmdSaveCycle);
+    EXPECT_FALSE(std::filesystem::exists(t.Path("cycle.gif")));
+    t.host.fileAnswers = {t.Path("cycle.gif")};
+    t.host.numberAnswers = {3};
+    RunCommand(p(), kCmdSaveCycle);
+    EXPECT_EQ(t.host.numberQuestions.size(), asked + 2);
+    std::ifstream gif(t.Path("cycle.gif"), std::ios::binary);
+    char header[6] = {};
+    gif.read(header, 6);
+    EXPECT_EQ(std::string(header, 6), "GIF89a");
 
     const std::string script = t.Path("run.pxs");
     std::ofstream(script) << "!Wave_Type Bump\n!Plot_Mode XOR\n";

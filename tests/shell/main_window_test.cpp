@@ -134,7 +134,8 @@ void MainWindowTest::MenusHoldEveryItemInOrder() {
         walk(top->menu(), QStringLiteral("  "));
     }
     const QString expected = QStringLiteral(
-        "&File|  &Load Image... 101|  &Save Image... 102|  --|  &Load Parameters... 103|  Save "
+        "&File|  &Load Image... 101|  &Save Image... 102|  Save Colour C&ycle... 1100|  --|  &Load "
+        "Parameters... 103|  Save "
         "&Parameters... 104|"
         "  --|  Run Script... 666|  Edit Script... 667|  --|  E&xit 199|"
         "&Edit|  &Undo 501|"
