@@ -61,7 +61,9 @@ std::string FileDialog::Chosen() const {
     const QStringList files = selectedFiles();
     if (files.isEmpty()) return {};
     QString chosen = files.front();
-    const qsizetype filter = nameFilters().indexOf(selectedNameFilter());
+    // The list of filter types shows the bare descriptions: its place is the filter's.
+    const auto* types = findChild<QComboBox*>("fileTypeCombo");
+    const qsizetype filter = types ? types->currentIndex() : nameFilters().indexOf(selectedNameFilter());
     if (acceptMode() == QFileDialog::AcceptSave && filter >= 0 &&
         static_cast<size_t>(filter) < patterns_.size()) {
         const QString pattern = Text(patterns_[static_cast<size_t>(filter)]);

@@ -514,7 +514,7 @@ private Q_SLOTS:
     }
 
     // Open: the file must exist. Save: its folder must exist; no question before
-    // replacing and no extension added.
+    // replacing, and an extension added only by the PNG and GIF filters.
     void FileDialogExistence() {
         QTemporaryDir dir;
         QFile existing(dir.filePath("OLD.PXS"));
@@ -558,6 +558,27 @@ private Q_SLOTS:
             d.open();
             typeAndAccept(&d, "OLD.PXS");  // replaced without a question
             QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        // The PNG and GIF filters add their extension unless the name has it, in any case.
+        struct Case {
+            FileQuestion q;
+            int filter;
+            QString typed, chosen;
+        };
+        const FileQuestion image{"Save Image",
+                                 {"Bitmaps        *.BMP", "PCX files", "PNG files"},
+                                 {"*.BMP", "*.PCX", "*.PNG"},
+                                 dir.filePath("x").toStdString()};
+        const FileQuestion cycle{
+            "Save Colour Cycle", {"GIF files"}, {"*.GIF"}, (dir.path() + "/").toStdString()};
+        for (const Case& c :
+             {Case{image, 0, "pic", "pic"}, Case{image, 1, "pic", "pic"}, Case{image, 2, "pic", "pic.png"},
+              Case{image, 2, "pic.PnG", "pic.PnG"}, Case{cycle, 0, "cycle", "cycle.gif"}}) {
+            FileDialog d(nullptr, c.q, FileDialogKind::Save);
+            d.selectNameFilter(d.nameFilters().at(c.filter));
+            d.open();
+            typeAndAccept(&d, c.typed);
+            QCOMPARE(QString::fromStdString(d.Chosen()), dir.filePath(c.chosen));
         }
         WhenModal<FileDialog>([](FileDialog* d) { d->reject(); });
         QCOMPARE(AskOpenFile(nullptr, q), std::nullopt);
