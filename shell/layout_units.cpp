@@ -1,6 +1,7 @@
 #include "shell/layout_units.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStyle>
 
@@ -23,6 +24,14 @@ LayoutUnits MeasureLayoutUnits(const QFont& font, const QStyle& style) {
     u.arrowWidth = extent;
     u.arrowHeight = extent;
     return u;
+}
+
+void UseLayoutFont() {
+    const QString family = QStringLiteral("DejaVu Sans Condensed");
+    if (!QFontDatabase::families().contains(family)) return;
+    QFont font(family);
+    font.setPixelSize(14);
+    QApplication::setFont(font);
 }
 
 const LayoutUnits& Units() {

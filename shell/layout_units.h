@@ -16,6 +16,10 @@ struct LayoutUnits {
     int ControlHeight() const { return 3 * Y; }
 };
 
+// Makes DejaVu Sans Condensed at 14 pixels the application's font where it is installed
+// (Debian's fonts-dejavu-extra): its units are 8 x 8, the sizes this layout was drawn
+// for, the same on every such machine. Without it the desktop's font is measured as it is.
+void UseLayoutFont();
 // Measures the units from a font and a style.
 LayoutUnits MeasureLayoutUnits(const QFont& font, const QStyle& style);
 // The units of the running application (measured on the first call).

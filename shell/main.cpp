@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName(QStringLiteral("pixloom"));
     using namespace pixloom;
+    shell::UseLayoutFont();
     shell::QtHost host;
     Program p(host);
     InstallModules(p);
