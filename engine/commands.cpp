@@ -111,7 +111,7 @@ void SaveCycleCommand(Program& p) {
     const FileQuestion q{"Save Colour Cycle", {"GIF files"}, {"*.GIF"}, folder};
     const std::optional<std::string> path = p.host.AskSaveFile(q);
     if (!path) return;
-    const std::optional<int> frames = p.host.AskNumber("Colour Cycle Frames", "Value", kDefaultFrames);
+    const std::optional<int> frames = p.host.AskNumber("Cycle Frames", "Value", kDefaultFrames);
     if (!frames) return;
     SaveCycleGif(p, *path, *frames, kDelay);
 }
