@@ -13,7 +13,8 @@
 //
 // Geometry: 640 x (16v + 122) client pixels, v being half the line height of the
 // window's font in pixels (PaletteLayoutUnit), the controls placed in multiples of v.
-// With Qt's default 9-point sans font (DejaVu Sans) at 96 dpi, v is 7: 640 x 234.
+// With the program's font (DejaVu Sans Condensed, 14 pixels) v is 8: 640 x 250; with
+// Qt's default 9-point DejaVu Sans at 96 dpi, as in the window tests, v is 7: 640 x 234.
 #pragma once
 #include <QCursor>
 #include <QWidget>
