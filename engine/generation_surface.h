@@ -26,6 +26,9 @@ public:
     void SetRowIndices(int x, int y, const uint8_t* indices, int count) override {
         if (shows_) target_->SetRowIndices(x, y, indices, count);
     }
+    void SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff_t stride, int count) override {
+        if (shows_) target_->SetColumnIndices(x, y, indices, stride, count);
+    }
     void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override {
         if (shows_) target_->SetPixelRgb(x, y, r, g, b);
     }

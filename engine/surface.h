@@ -9,6 +9,7 @@
 // on it calls SurfaceLost (engine/generation.h) first; the generation then goes on
 // into its buffer and shows nothing more.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace pixloom {
@@ -26,6 +27,12 @@ public:
     // same as that many SetPixelIndex calls, which a surface may do at once.
     virtual void SetRowIndices(int x, int y, const uint8_t* indices, int count) {
         for (int i = 0; i < count; ++i) SetPixelIndex(x + i, y, indices[i]);
+    }
+    // Set count screen pixels of column x, going up from row y, to the colours of the
+    // indices stride apart: pixel (x, y - i) to indices[i * stride]. The same as that
+    // many SetPixelIndex calls, which a surface may do at once.
+    virtual void SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff_t stride, int count) {
+        for (int i = 0; i < count; ++i) SetPixelIndex(x, y - i, indices[i * stride]);
     }
     // Set one screen pixel to a direct RGB colour (outlines of placed discs).
     virtual void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {

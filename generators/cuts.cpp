@@ -231,16 +231,18 @@ private:
                                 int count, int top, const SineTable& rowSine, const SineTable& columnSine) {
         for (int n = 0; n < count; ++n) {
             const Cut cut = DrawCut(p.random, w, h, top);
-            // Changes k pixels from (column, row) on, along the row or up the column.
+            // Changes k pixels from (column, row) on, along the row or up the column, and
+            // shows them in that order (a run at once: nothing looks between them).
             auto change = [&](int column, int row, int k, bool alongRow) {
                 const size_t stride = alongRow ? 1 : static_cast<size_t>(w);
-                uint8_t* cell =
+                uint8_t* start =
                     buffer + static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column);
-                for (int i = 0; i < k; ++i, cell += stride) {
-                    *cell = cut.Changed(*cell);
-                    screen->SetPixelIndex(x0 + column + (alongRow ? i : 0),
-                                          y0 + h - 1 - (row + (alongRow ? 0 : i)), *cell);
-                }
+                uint8_t* cell = start;
+                for (int i = 0; i < k; ++i, cell += stride) *cell = cut.Changed(*cell);
+                if (alongRow)
+                    screen->SetRowIndices(x0 + column, y0 + h - 1 - row, start, k);
+                else
+                    screen->SetColumnIndices(x0 + column, y0 + h - 1 - row, start, w, k);
             };
             if (buffer && cut.acrossRows) {
                 for (int y = 0; y < h; ++y)

@@ -139,6 +139,24 @@ void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count)
     if (y >= changedBottom_) changedBottom_ = y + 1;
 }
 
+void IndexedView::SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff_t stride, int count) {
+    x -= origin_.x();
+    y -= origin_.y();
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_)) return;
+    // Pixel i lies on row y - i: those from y - height_ + 1 .. y inside the view.
+    const int first = std::max(0, y - height_ + 1), last = std::min(count, y + 1);
+    if (first >= last) return;
+    uchar* cell = bits_ + (y - first) * stride_ + x;
+    for (int i = first; i < last; ++i, cell -= stride_) *cell = indices[i * stride];
+    if (overlayBits_) {
+        QRgb* over = overlayBits_ + (y - first) * overlayStride_ + x;
+        for (int i = first; i < last; ++i, over -= overlayStride_) *over = 0;
+    }
+    const int top = y - (last - 1), bottom = y - first + 1;  // rows top .. bottom - 1
+    if (top < changedTop_) changedTop_ = top;
+    if (bottom > changedBottom_) changedBottom_ = bottom;
+}
+
 void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     x -= origin_.x();
     y -= origin_.y();

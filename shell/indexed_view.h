@@ -40,6 +40,7 @@ public:
     // Surface: coordinates are those of the widget.
     void SetPixelIndex(int x, int y, uint8_t index) override;
     void SetRowIndices(int x, int y, const uint8_t* indices, int count) override;
+    void SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff_t stride, int count) override;
     void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override;
     void FillRect(int left, int top, int right, int bottom, uint8_t index) override;
 

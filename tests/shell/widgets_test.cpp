@@ -29,6 +29,7 @@ private Q_SLOTS:
     void TabAndEnterGoToTheNextField();
     void PanelAndBoxesShareOneText();
     void ViewsShowThePaletteTable();
+    void ColumnAtOnceEqualsItsPixels();
 };
 
 namespace {
@@ -341,6 +342,38 @@ void WidgetsTest::ViewsShowThePaletteTable() {
     QCOMPARE(QColor(img.pixel(10, 6)), QColor(255, 255, 0));
 }
 
+// A column at once shows what its pixels one by one would: the same indices, the same
+// overlay cleared, the same rows to repaint, clipped to the view at every edge.
+void WidgetsTest::ColumnAtOnceEqualsItsPixels() {
+    struct Case {
+        int x, y, count;
+    };
+    const Case cases[] = {{11, 8, 4}, {12, 12, 9}, {10, 6, 5}, {13, 4, 3}, {9, 8, 4}, {14, 8, 4}, {11, 9, 0}};
+    const uint8_t column[] = {1, 7, 2, 7, 3, 7, 4, 7, 5, 7, 6, 7, 8, 7, 9, 7, 10, 7};  // every other one used
+    for (const Case& k : cases) {
+        IndexedView once, each;
+        for (IndexedView* v : {&once, &each}) {
+            v->Place(QPoint(10, 5), QSize(4, 5));
+            v->SetColours({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+            for (int y = 5; y < 10; ++y) v->SetPixelRgb(11, y, 9, 9, 9);
+            v->TakeDirty();
+        }
+        once.SetColumnIndices(k.x, k.y, column, 2, k.count);
+        for (int i = 0; i < k.count; ++i) each.SetPixelIndex(k.x, k.y - i, column[2 * i]);
+        const QString at = QString("column %1 from row %2, %3 pixels").arg(k.x).arg(k.y).arg(k.count);
+        QVERIFY2(once.Image() == each.Image(), qPrintable(at));
+        QVERIFY2(once.TakeDirty() == each.TakeDirty(), qPrintable(at));
+        QImage a(20, 12, QImage::Format_RGB32), b(20, 12, QImage::Format_RGB32);
+        a.fill(Qt::white);
+        b.fill(Qt::white);
+        QPainter pa(&a), pb(&b);
+        once.Paint(pa, a.rect());
+        each.Paint(pb, b.rect());
+        pa.end();
+        pb.end();
+        QVERIFY2(a == b, qPrintable(at));
+    }
+}
 }  // namespace pixloom::shell::test
 
 QTEST_MAIN(pixloom::shell::test::WidgetsTest)
