@@ -234,15 +234,16 @@ private:
             // Changes k pixels from (column, row) on, along the row or up the column, and
             // shows them in that order (a run at once: nothing looks between them).
             auto change = [&](int column, int row, int k, bool alongRow) {
-                const size_t stride = alongRow ? 1 : static_cast<size_t>(w);
-                uint8_t* start =
-                    buffer + static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column);
+                const size_t stride = static_cast<size_t>(w);
+                uint8_t* start = buffer + static_cast<size_t>(row) * stride + static_cast<size_t>(column);
+                if (alongRow) {
+                    ChangeRun(cut, start - column, column, k, w);
+                    screen->SetRowIndices(x0 + column, y0 + h - 1 - row, start, k);
+                    return;
+                }
                 uint8_t* cell = start;
                 for (int i = 0; i < k; ++i, cell += stride) *cell = cut.Changed(*cell);
-                if (alongRow)
-                    screen->SetRowIndices(x0 + column, y0 + h - 1 - row, start, k);
-                else
-                    screen->SetColumnIndices(x0 + column, y0 + h - 1 - row, start, w, k);
+                screen->SetColumnIndices(x0 + column, y0 + h - 1 - row, start, w, k);
             };
             if (buffer && cut.acrossRows) {
                 for (int y = 0; y < h; ++y)
