@@ -1,4 +1,5 @@
 // The start-up of the setup in its window.
+#include "desktop/startup_guard.h"
 #include "install/windowed.h"
 
 #include <QApplication>
@@ -19,31 +20,6 @@
 
 namespace install {
 namespace {
-
-bool Set(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-// Without any of these Qt has nowhere to show a window and would end the program.
-bool DisplayAvailable() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
-
-// While the application starts: Qt ends the program with abort() when the display it is
-// told to use cannot be reached. That is said as for no display at all, with exit code 2.
-QtMessageHandler qtHandler = nullptr;
-void StartupQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type != QtFatalMsg) {
-        if (qtHandler)
-            qtHandler(type, context, text);
-        else
-            std::cerr << qPrintable(qFormatLogMessage(type, context, text)) << std::endl;
-        return;
-    }
-    const char* display = std::getenv("DISPLAY");
-    std::cerr << "install: the display" << (display && *display ? std::string(" ") + display : std::string())
-              << " cannot be opened; run it with --unattended.\n";
-    std::_Exit(kExitUsage);
-}
 
 // A start-up message: caption "Installer", no owner.
 void StartupMessage(MessageId id, const std::string& text, MessageIcon icon) {
@@ -80,13 +56,13 @@ void RunSetupInWindow(Setup& setup, SetupWindow& window) {
 }
 
 int RunWindowed(int argc, char** argv, const Options& options) {
-    if (!DisplayAvailable()) {
+    if (!desktop::DisplayNamed()) {
         std::cerr << "install: there is no display to show the setup on; run it with --unattended.\n";
         return kExitUsage;
     }
-    qtHandler = qInstallMessageHandler(StartupQtMessage);
+    desktop::StartupGuard guard("install", "; run it with --unattended", kExitUsage);
     QApplication app(argc, argv);
-    qInstallMessageHandler(qtHandler);
+    guard.Release();
     QApplication::setApplicationName(QStringLiteral("install"));
     QApplication::setWindowIcon(SetupIcon());
 

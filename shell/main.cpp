@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "desktop/startup_guard.h"
 #include "engine/program.h"
 #include "generators/registry.h"
 #include "shell/layout_units.h"
@@ -16,38 +17,16 @@ namespace {
 
 constexpr int kExitNoDisplay = 2;
 
-bool Set(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-// While the application starts, Qt ends the program with abort() when the display it
-// is told to use cannot be reached: said plainly instead, with exit code 2.
-QtMessageHandler qtHandler = nullptr;
-void StartupQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type != QtFatalMsg) {
-        if (qtHandler)
-            qtHandler(type, context, text);
-        else
-            std::cerr << qPrintable(qFormatLogMessage(type, context, text)) << std::endl;
-        return;
-    }
-    const char* display = std::getenv("DISPLAY");
-    std::cerr << "pixloom: the display" << (display && *display ? std::string(" ") + display : std::string())
-              << " cannot be opened.\n";
-    std::_Exit(kExitNoDisplay);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    if (!desktop::DisplayNamed()) {
         std::cerr << "pixloom: there is no display to show the window on.\n";
         return kExitNoDisplay;
     }
-    qtHandler = qInstallMessageHandler(StartupQtMessage);
+    desktop::StartupGuard guard("pixloom", "", kExitNoDisplay);
     QApplication app(argc, argv);
-    qInstallMessageHandler(qtHandler);
+    guard.Release();
     QApplication::setApplicationName(QStringLiteral("pixloom"));
     using namespace pixloom;
     shell::UseLayoutFont();

@@ -1,0 +1,65 @@
+// What the two desktop programs share: while their QApplication starts, Qt ends the
+// program with abort() when the display it is told to use cannot be reached. A guard
+// alive around that start says so plainly on stderr instead and exits with a code.
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace desktop {
+
+// True when the environment names a display (or a Qt platform) to show windows on;
+// without one Qt has nowhere to open a window and would end the program.
+inline bool DisplayNamed() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+class StartupGuard {
+public:
+    // The sentence is "PROGRAM: the display :N cannot be opened" + HINT + ".".
+    StartupGuard(const char* program, const char* hint, int exitCode) {
+        program_ = program;
+        hint_ = hint;
+        exitCode_ = exitCode;
+        previous_ = qInstallMessageHandler(&StartupGuard::Message);
+    }
+    ~StartupGuard() { Release(); }
+    // The application has started: Qt's messages go where they went before.
+    void Release() {
+        if (active_) qInstallMessageHandler(previous_);
+        active_ = false;
+    }
+    StartupGuard(const StartupGuard&) = delete;
+    StartupGuard& operator=(const StartupGuard&) = delete;
+
+private:
+    static void Message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtFatalMsg) {
+            if (previous_)
+                previous_(type, context, text);
+            else
+                std::cerr << qPrintable(qFormatLogMessage(type, context, text)) << std::endl;
+            return;
+        }
+        const char* display = std::getenv("DISPLAY");
+        std::cerr << program_ << ": the display"
+                  << (display && *display ? std::string(" ") + display : std::string()) << " cannot be opened"
+                  << hint_ << ".\n";
+        std::_Exit(exitCode_);
+    }
+
+    bool active_ = true;
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline const char* program_ = "";
+    static inline const char* hint_ = "";
+    static inline int exitCode_ = 2;
+};
+
+}  // namespace desktop
