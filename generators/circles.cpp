@@ -2,6 +2,8 @@
 // its nearest neighbour (or reaches Max Diam), so they never overlap; each is shaded as
 // a cone that is brightest at its centre.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/generation.h"
@@ -65,6 +67,49 @@ public:
     }
 };
 
+// The cells of a grid over the unit square where no candidate can be accepted any more:
+// every point of the cell lies, with a margin far above rounding, inside a placed disc
+// or less than Min Diam from its rim. A candidate that falls in one is rejected without
+// the search over the discs, which gives the same answer there.
+class SettledCells {
+public:
+    explicit SettledCells(double minDiam) : reach_(std::max(minDiam, 0.0)), usable_(std::isfinite(minDiam)) {}
+
+    bool Settled(double x, double y) const { return usable_ && settled_[Index(Cell(x), Cell(y))]; }
+    // Marks the cells the disc settles.
+    void Add(double cx, double cy, double r) {
+        if (!usable_ || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) return;
+        const double reach = r + reach_;
+        // Candidates closer than this to the centre are rejected whatever the rounding.
+        const double sure = reach - 1e-9 * (std::abs(r) + reach_ + 1.0);
+        if (!(sure > 0.0)) return;
+        const int c0 = Cell(cx - sure), c1 = Cell(cx + sure), r0 = Cell(cy - sure), r1 = Cell(cy + sure);
+        for (int j = r0; j <= r1; ++j) {
+            // The farther edge of the row of cells, then of each cell.
+            const double dy = std::max(std::abs(j * kStep - cy), std::abs((j + 1) * kStep - cy));
+            for (int i = c0; i <= c1; ++i) {
+                const double dx = std::max(std::abs(i * kStep - cx), std::abs((i + 1) * kStep - cx));
+                if (dx * dx + dy * dy < sure * sure) settled_[Index(i, j)] = true;
+            }
+        }
+    }
+
+private:
+    static constexpr int kCells = 64;  // a power of two: cell edges are exact
+    static constexpr double kStep = 1.0 / kCells;
+    // The cell of a coordinate in 0 .. 1 (1 in the last), clamped to the grid.
+    static int Cell(double t) {
+        if (!(t > 0.0)) return 0;
+        if (!(t < 1.0)) return kCells - 1;
+        return static_cast<int>(t * kCells);
+    }
+    static size_t Index(int i, int j) { return static_cast<size_t>(j) * kCells + static_cast<size_t>(i); }
+
+    double reach_;
+    bool usable_;
+    std::array<bool, kCells * kCells> settled_{};
+};
+
 }  // namespace
 
 void PlaceCircles(Program& p, const DiscCanvas& canvas, int16_t seed, int count, double maxDiam,
@@ -76,13 +121,15 @@ void PlaceCircles(Program& p, const DiscCanvas& canvas, int16_t seed, int count,
     const double y0 = random.Next() / 32767.0 / 2 + 0.5;
     const double r0 = random.Next() / 32767.0 * (minDiam + maxDiam) / 2;
     discs.Add(x0, y0, r0);  // the first disc shows no outline
+    SettledCells settled(minDiam);
+    settled.Add(x0, y0, r0);
 
     while (discs.Count() < count) {
         const double x = random.Next() / 32767.0;
         const double y = random.Next() / 32767.0;
         double gap = maxDiam;
-        bool rejected = false;
-        for (int j = 0; j < discs.Count(); ++j) {
+        bool rejected = settled.Settled(x, y);
+        for (int j = 0; j < discs.Count() && !rejected; ++j) {
             const double d = DiscDistance(discs, j, x, y);
             const double rj = discs.r[static_cast<size_t>(j)];
             if (rj > d) {
@@ -94,6 +141,7 @@ void PlaceCircles(Program& p, const DiscCanvas& canvas, int16_t seed, int count,
         if (!rejected && gap < minDiam) rejected = true;
         if (!rejected) {
             discs.Add(x, y, gap);  // it touches its nearest neighbour or has radius Max Diam
+            settled.Add(x, y, gap);
             DrawDiscOutline(p.settings, canvas, x, y, gap);
         }
         if (AbortCheck(p)) break;

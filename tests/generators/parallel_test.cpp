@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -158,11 +160,37 @@ void WaterfallSteps(const Reference& f, const Params& k) {
     }
 }
 
+// Circles' placement as it reads: each candidate searched against every disc.
+void PlaceCirclesPlainly(Program& p, const DiscCanvas& canvas, int16_t seed, int count, double maxDiam,
+                         double minDiam, Discs& discs) {
+    p.random.Seed(seed);
+    for (int i = 0; i < 10; ++i) p.random.Next();
+    const double x0 = p.random.Next() / 32767.0 / 2 + 0.5;
+    const double y0 = p.random.Next() / 32767.0 / 2 + 0.5;
+    discs.Add(x0, y0, p.random.Next() / 32767.0 * (minDiam + maxDiam) / 2);
+    while (discs.Count() < count) {
+        const double x = p.random.Next() / 32767.0;
+        const double y = p.random.Next() / 32767.0;
+        double gap = maxDiam;
+        bool rejected = false;
+        for (int j = 0; j < discs.Count() && !rejected; ++j) {
+            const double d = DiscDistance(discs, j, x, y), rj = discs.r[static_cast<size_t>(j)];
+            rejected = rj > d;
+            gap = std::min(gap, d - rj);
+        }
+        if (!rejected && !(gap < minDiam)) {
+            discs.Add(x, y, gap);
+            DrawDiscOutline(p.settings, canvas, x, y, gap);
+        }
+        if (AbortCheck(p)) break;
+    }
+}
+
 void CirclesSteps(const Reference& f, const Params& k, double maxDiam, double minDiam) {
     Discs d;
     d.x.reserve(static_cast<size_t>(k.grain));
-    PlaceCircles(f.p, {f.px ? f.s : nullptr, 3, 2, f.w, f.h}, static_cast<int16_t>(k.seed), k.grain, maxDiam,
-                 minDiam, d);
+    PlaceCirclesPlainly(f.p, {f.px ? f.s : nullptr, 3, 2, f.w, f.h}, static_cast<int16_t>(k.seed), k.grain,
+                        maxDiam, minDiam, d);
     int remembered = -1;
     for (int r = 0; r < f.h; ++r) {
         const double v = static_cast<double>(r) / f.h;
@@ -379,6 +407,65 @@ TEST_F(ParallelTest, CirclesMatchItsSteps) {
                                static_cast<size_t>(s.h);
         Compare(kCircles, k, s.w, s.h, stop < 0 ? -1 : static_cast<int>(placing) + stop, watched, steps);
     });
+}
+
+// Placement passes over candidates that fall where nothing more can go: the discs, their
+// outlines, the abort checks and the shared generator are those of the plain search, for
+// crowded and sparse squares, Min Diam of zero, below zero, above Max Diam, vanishingly
+// small or not a number, and radii that cover the whole square.
+TEST(CirclesPlacementTest, MatchesThePlainSearch) {
+    struct Case {
+        int seed, count;
+        double maxDiam, minDiam;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {213, 13, 0.25, 0.1},    {5, 300, 0.04, 0.005},   {5, 60, 0.5, -1},    {7, 40, 0.3, 0.3},
+        {9, 20, 0.1, 0.2},       {11, 400, 0.02, 0},      {3, 50, 1000, 0},    {3, 5, -0.5, -1},
+        {17, 30, 0.2, 1e-300},   {19, 25, 0.2, nan},      {23, 25, inf, 0.05}, {29, 25, 0.2, -inf},
+        {-1, 1000, 0.01, 0.001}, {31, 3000, 0.03, 0.002}, {37, 5000, 0.02, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << k.seed << " count " << k.count << " max " << k.maxDiam
+                                        << " min " << k.minDiam);
+        struct Run {
+            Discs discs;
+            std::vector<RecordingSurface::Pixel> outlines;
+            size_t checks;
+            uint32_t state;
+        };
+        auto once = [&](auto place) {
+            TestProgram t;
+            t.host.input.assign(30000, InputEvent{});  // a stop where the square is full
+            t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape, 0});
+            t.p().generationMode = AbortMode::Display;
+            RecordingSurface surface;
+            Run run;
+            place(t.p(), DiscCanvas{&surface, 3, 2, 96, 64}, static_cast<int16_t>(k.seed), k.count, k.maxDiam,
+                  k.minDiam, run.discs);
+            run.outlines = surface.pixels;
+            run.checks = t.host.inputChecks.size();
+            run.state = t.p().random.State();
+            return run;
+        };
+        const Run plain = once(PlaceCirclesPlainly), got = once(PlaceCircles);
+        auto bits = [](const std::vector<double>& v) {
+            std::vector<uint64_t> b(v.size());
+            std::memcpy(b.data(), v.data(), v.size() * sizeof(double));
+            return b;
+        };
+        EXPECT_EQ(bits(got.discs.x), bits(plain.discs.x));
+        EXPECT_EQ(bits(got.discs.y), bits(plain.discs.y));
+        EXPECT_EQ(bits(got.discs.r), bits(plain.discs.r));
+        ASSERT_EQ(got.outlines.size(), plain.outlines.size());
+        for (size_t i = 0; i < got.outlines.size(); ++i) {
+            const auto &a = got.outlines[i], &b = plain.outlines[i];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.index == b.index && a.r == b.r) << i;
+        }
+        EXPECT_EQ(got.checks, plain.checks);
+        EXPECT_EQ(got.state, plain.state);
+    }
 }
 
 // Where discs overlap, which disc a pixel shows depends on the pixels before it: the
