@@ -1,12 +1,14 @@
 // Pictures made line by line (rows, or columns) where each line carries values on to
-// the next and takes a fixed number of random numbers: Static, Streaks and Waterfall.
+// the next and takes a fixed number of random numbers: Streaks and Waterfall.
 //
 // The lines go in blocks. Within a block, strips across the lines are computed on
 // several cores, each strip starting the shared generator where a one-core run would
 // be at its first value (a jump ahead), and the values are combined with the old
-// pixels by PlotMode. Then the calling thread writes the block's lines into the image
-// one after another, in order, shows them on a watching surface pixel by pixel as
-// PlotPixel would, and runs AbortCheck after each line. So the image, what a surface
+// pixels by PlotMode. Where a surface watches, the calling thread then writes the
+// block's lines into the image one after another, in order, and shows each as it is
+// written; where nobody does, the strips write the image themselves and keep the
+// pixels they replace. Either way the calling thread runs AbortCheck after each line,
+// and a stop leaves the lines after it as they were. So the image, what a surface
 // sees, the abort checks and where a stop leaves the image are those of a one-core run.
 #pragma once
 #include <cstdint>

@@ -80,16 +80,19 @@ public:
         uint64_t perLine = 2 * static_cast<uint64_t>(filled);
         if (mode == kVertical || mode == kHorizontal) {
             // Each entry of the line drifts on its own: a strip carries its part of it.
+            // The strip's part is carried in a copy of its own, which no other core
+            // writes to, and handed back at the block's end.
             job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
                 SharedRandom at = start;
                 at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(a0));
                 const uint64_t toNext = perLine;
-                int16_t* v = line.data();
+                std::vector<int16_t> part(line.begin() + a0, line.begin() + a1);
                 for (int l = l0; l < l1; ++l, at.Skip(toNext)) {
-                    sink.Line(l, v + a0);
+                    sink.Line(l, part.data());
                     SharedRandom r = at;
-                    for (int a = a0; a < a1; ++a) v[a] = d.Drift(v[a], r);
+                    for (int16_t& v : part) v = d.Drift(v, r);
                 }
+                std::copy(part.begin(), part.end(), line.begin() + a0);
             };
         } else {
             // Each value moves one column along with every row (left for Diagonal 1,
