@@ -4,9 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace pixloom {
 namespace {
@@ -14,76 +14,117 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The widest piece of a row computed in one go: a stop waits for at most one piece.
+// Narrower rows are taken a run of them at a time, about as many cells.
 constexpr int kPieceWidth = 1024;
+// A row's pieces are told apart by one bit each.
+constexpr int kMostPieces = 64;
 // How often the calling thread, waiting for a row, asks whether a stop is waiting.
 constexpr Clock::duration kStopLook = std::chrono::milliseconds(10);
 // A job that would take less than this alone stays on the calling thread: waking the
 // workers would cost more than it gains, and on a busy machine a preview would cost
-// more CPU than one thread. The calling thread computes the first pieces
-// for kSample (or a piece, if longer) to tell.
+// more CPU than one thread. The calling thread computes the first pieces for kSample
+// (or a piece, if longer) to tell.
 constexpr Clock::duration kSmallJob = std::chrono::microseconds(6000);
 constexpr Clock::duration kSample = std::chrono::microseconds(200);
-// Rows computed ahead of the one plotted: at least a few per thread, at most about
-// this many pixels.
+// Rows computed ahead of the one plotted: at least a few pieces per thread, at most
+// about this many cells.
 constexpr int64_t kAheadPixels = int64_t{1} << 20;
+
+// How a stream is cut into pieces: parts of one row (wide rows) or runs of whole rows.
+struct Pieces {
+    explicit Pieces(const RowStream& s) : width(s.width), height(s.height) {
+        perRow = s.wholeRows ? 1 : std::min(kMostPieces, (width + kPieceWidth - 1) / kPieceWidth);
+        pieceWidth = (width + perRow - 1) / perRow;
+        runRows = perRow > 1 ? 1 : std::max(1, kPieceWidth / width);
+        total = perRow > 1 ? int64_t{height} * perRow : (height + runRows - 1) / runRows;
+        full = perRow == kMostPieces ? ~uint64_t{0} : (uint64_t{1} << perRow) - 1;
+    }
+    int FirstRow(int64_t i) const { return static_cast<int>(perRow > 1 ? i / perRow : i * runRows); }
+    int LastRow(int64_t i) const {
+        return perRow > 1 ? FirstRow(i) : static_cast<int>(std::min<int64_t>(height, (i + 1) * runRows)) - 1;
+    }
+    int Part(int64_t i) const { return perRow > 1 ? static_cast<int>(i % perRow) : 0; }
+    int Left(int part) const { return part * pieceWidth; }
+    int Right(int part) const { return std::min(width, (part + 1) * pieceWidth); }
+
+    int width, height;
+    int perRow;      // pieces in a row
+    int pieceWidth;  // cells in a piece of a row
+    int runRows;     // rows in a piece
+    int64_t total;   // pieces in the stream
+    uint64_t full;   // the bits of a row whose pieces are all written
+};
 
 }  // namespace
 
 int StreamRows(Program& p, const RowStream& s) {
     const int width = s.width, height = s.height;
     if (width <= 0 || height <= 0) return 0;
-    const int pieces = s.wholeRows ? 1 : (width + kPieceWidth - 1) / kPieceWidth;  // per row
-    const int pieceWidth = (width + pieces - 1) / pieces;
-    const int64_t total = int64_t{height} * pieces;
+    const Pieces pieces(s);
     const int threads = ParallelThreads();
-    const int ahead = threads <= 1 ? 1
-                                   : static_cast<int>(std::min<int64_t>(
-                                         height, std::max<int64_t>(kAheadPixels / width, 2 * threads + 2)));
+    const int ahead = static_cast<int>(std::min<int64_t>(
+        height, threads <= 1
+                    ? pieces.runRows
+                    : std::max<int64_t>(kAheadPixels / width, int64_t{pieces.runRows} * (2 * threads + 2))));
 
-    // Row r is computed into slot r % ahead; done counts its finished pieces.
+    // Row r is written through slot r % ahead: the slot keeps the cells the row held
+    // before (given back on a stop) and the bits of its pieces written so far.
     const size_t w = static_cast<size_t>(width);
-    std::vector<int16_t> ring(w * static_cast<size_t>(ahead));
-    std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[static_cast<size_t>(ahead)]);
+    std::unique_ptr<uint8_t[]> saved(new uint8_t[w * static_cast<size_t>(ahead)]);
+    std::unique_ptr<std::atomic<uint64_t>[]> done(new std::atomic<uint64_t>[static_cast<size_t>(ahead)]);
     for (int i = 0; i < ahead; ++i) done[static_cast<size_t>(i)].store(0);
+    // Each thread's room for its values, on cache lines of its own.
+    const size_t stride = (w + 31) & ~size_t{31};
+    std::unique_ptr<int16_t[]> values(new int16_t[stride * static_cast<size_t>(threads)]);
+    auto valuesOf = [&](int thread) { return values.get() + stride * static_cast<size_t>(thread); };
+
     std::atomic<int64_t> next{0};   // the next piece nobody has taken
     std::atomic<int> plotted{0};    // rows plotted so far; their slots are free
     std::atomic<bool> stop{false};  // workers take no more pieces
     // Waking a thread costs more than a cheap row: the caller is woken only when it
     // waits, and waiting workers once a quarter of the ring is free.
     std::atomic<bool> callerWaits{false};
-    int workersWaiting = 0;  // under mutex
+    std::atomic<int> workersWaiting{0};
     const int wakeEvery = std::max(1, ahead / 4);
     std::mutex mutex;
     std::condition_variable rowReady, slotFree;
 
-    auto slotRow = [&](int r) { return ring.data() + w * static_cast<size_t>(r % ahead); };
-    auto doneOf = [&](int r) -> std::atomic<int>& { return done[static_cast<size_t>(r % ahead)]; };
-    auto computePiece = [&](int64_t i) {
-        const int r = static_cast<int>(i / pieces);
-        const int c0 = static_cast<int>(i % pieces) * pieceWidth;
-        s.compute(r, c0, std::min(width, c0 + pieceWidth), slotRow(r));
-        if (doneOf(r).fetch_add(1) + 1 == pieces && callerWaits.load()) {
-            std::lock_guard lock(mutex);
-            rowReady.notify_one();
+    auto slot = [&](int r) { return static_cast<size_t>(r % ahead); };
+    auto complete = [&](int r) { return done[slot(r)].load() == pieces.full; };
+    auto computePiece = [&](int64_t i, int16_t* room) {
+        const int part = pieces.Part(i);
+        const int c0 = pieces.Left(part), c1 = pieces.Right(part);
+        const uint64_t bit = uint64_t{1} << part;
+        for (int r = pieces.FirstRow(i), last = pieces.LastRow(i); r <= last; ++r) {
+            uint8_t* row = s.cells(r);
+            std::memcpy(saved.get() + w * slot(r) + static_cast<size_t>(c0), row + c0,
+                        static_cast<size_t>(c1 - c0));
+            s.compute(r, c0, c1, row, room);
+            if ((done[slot(r)].fetch_or(bit) | bit) == pieces.full && callerWaits.load()) {
+                std::lock_guard lock(mutex);
+                rowReady.notify_one();
+            }
         }
     };
+    auto fits = [&](int64_t i, int plottedRows) { return pieces.LastRow(i) < plottedRows + ahead; };
 
-    auto work = [&](int) {
+    auto work = [&](int index) {
+        int16_t* room = valuesOf(index);
         while (!stop.load()) {
             const int64_t i = next.fetch_add(1);
-            if (i >= total) return;
-            const int r = static_cast<int>(i / pieces);
-            if (r >= plotted.load() + ahead) {
+            if (i >= pieces.total) return;
+            if (!fits(i, plotted.load())) {
                 std::unique_lock lock(mutex);
-                ++workersWaiting;
-                slotFree.wait(lock, [&] { return stop.load() || r < plotted.load() + ahead; });
-                --workersWaiting;
+                workersWaiting.fetch_add(1);
+                slotFree.wait(lock, [&] { return stop.load() || fits(i, plotted.load()); });
+                workersWaiting.fetch_sub(1);
                 if (stop.load()) return;
             }
-            computePiece(i);
+            computePiece(i, room);
         }
     };
 
+    int16_t* callerRoom = valuesOf(threads - 1);
     auto caller = [&] {
         Clock::time_point looked = Clock::now();
         // While row r is not ready: true when a stop has come in (asked at most every
@@ -95,31 +136,28 @@ int StreamRows(Program& p, const RowStream& s) {
             return p.host.StopPending() && AbortCheck(p);
         };
         for (int r = 0; r < height; ++r) {
-            std::atomic<int>& ready = doneOf(r);
-            while (ready.load() < pieces) {
+            while (!complete(r)) {
                 int64_t i = next.load();
-                if (i < total && i / pieces < int64_t{r} + ahead) {
+                if (i < pieces.total && fits(i, r)) {
                     // A piece nobody has taken, this row's or one ahead with a free slot:
                     // computed here rather than sleeping (a sleeping thread may wake late).
-                    if (next.compare_exchange_weak(i, i + 1)) computePiece(i);
+                    if (next.compare_exchange_weak(i, i + 1)) computePiece(i, callerRoom);
                 } else {
                     std::unique_lock lock(mutex);
                     callerWaits.store(true);
-                    rowReady.wait_for(lock, kStopLook, [&] { return ready.load() >= pieces; });
+                    rowReady.wait_for(lock, kStopLook, [&] { return complete(r); });
                     callerWaits.store(false);
                 }
-                if (ready.load() < pieces && stoppedWithin()) return;
+                if (!complete(r) && stoppedWithin()) return;
             }
-            s.plot(r, slotRow(r));
-            ready.store(0);
-            bool wake;
-            {
-                std::lock_guard lock(mutex);
-                plotted.store(r + 1);
-                wake = workersWaiting > 0 && (r + 1) % wakeEvery == 0;
+            uint8_t* row = s.cells(r);
+            s.plotted(r, row);
+            done[slot(r)].store(0);
+            plotted.store(r + 1);
+            if ((r + 1) % wakeEvery == 0 && workersWaiting.load() > 0) {
+                { std::lock_guard lock(mutex); }  // a worker between its look and its wait
+                slotFree.notify_all();
             }
-            if (wake) slotFree.notify_all();
-            ReportRows(p, r + s.firstRow, r + s.firstRow);
             if (AbortCheck(p)) return;
             looked = Clock::now();
         }
@@ -128,16 +166,15 @@ int StreamRows(Program& p, const RowStream& s) {
     int helpers = threads - 1;
     if (helpers > 0 && !ParallelThreadsForced()) {
         // The first pieces, timed on this thread, tell how large the job is.
-        const int64_t most = std::min<int64_t>(total, int64_t{ahead} * pieces);
         const Clock::time_point start = Clock::now();
         Clock::duration spent{};
         int64_t sampled = 0;
-        while (sampled < most && spent < kSample) {
-            computePiece(next.fetch_add(1));
-            ++sampled;
+        while (sampled < pieces.total && fits(sampled, 0) && spent < kSample) {
+            computePiece(sampled, callerRoom);
+            next.store(++sampled);
             spent = Clock::now() - start;
         }
-        if (spent < kSmallJob * sampled / total) helpers = 0;
+        if (spent < kSmallJob * sampled / pieces.total) helpers = 0;
     }
     // On every way out of the caller the workers stop taking pieces.
     auto callerThenStop = [&] {
@@ -156,7 +193,21 @@ int StreamRows(Program& p, const RowStream& s) {
         caller();
     };
     p.pool.Run(helpers, work, callerThenStop);
-    return plotted.load();
+
+    // Stopped: the rows written ahead of the last one plotted get their old cells back.
+    const int rows = plotted.load();
+    for (int r = rows; r < std::min(height, rows + ahead); ++r) {
+        const uint64_t written = done[slot(r)].load();
+        if (written == 0) continue;
+        uint8_t* row = s.cells(r);
+        for (int part = 0; part < pieces.perRow; ++part) {
+            if ((written >> part & 1u) == 0) continue;
+            const int c0 = pieces.Left(part), c1 = pieces.Right(part);
+            std::memcpy(row + c0, saved.get() + w * slot(r) + static_cast<size_t>(c0),
+                        static_cast<size_t>(c1 - c0));
+        }
+    }
+    return rows;
 }
 
 }  // namespace pixloom

@@ -4,7 +4,6 @@
 // the upper half of the palette.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "base/number_text.h"
 #include "engine/program.h"
@@ -78,48 +77,30 @@ public:
         const double scale = p.settings.IndexScale;
 
         // The rows of all blocks in drawing order: block b = i * nby + j (column by column,
-        // each from the bottom up), then row py of that block. They are computed in
-        // batches on several cores: each batch's ring centres are drawn ahead on a copy of
-        // the generator, and the real draws are taken block by block as the blocks are
-        // plotted, so an abort leaves the generator exactly where drawing stopped.
-        struct Block {
-            double ox, oy;
-            int parity;
-        };
-        std::vector<Block> blocks;  // blocks[b - firstBlock]: those the batch touches
-        int64_t firstBlock = 0, drawnAhead = 0;
-        SharedRandom ahead = p.random;
-        int parity = 1, start = 1;
-        auto drawAhead = [&](int64_t upTo) {
-            for (; drawnAhead < upTo; ++drawnAhead) {
-                const int64_t j = drawnAhead % nby;
-                if (j == 0) start = parity;
-                Block block;
-                block.ox = ahead.Next() / 32767.0;
-                block.oy = ahead.Next() / 32767.0;
-                block.parity = parity;
-                blocks.push_back(block);
-                parity = 3 - parity;
-                // With an even number of blocks a column ends on its starting kind; the
-                // next column starts with the other, so the blocks form a chessboard.
-                if (j == nby - 1 && parity == start) parity = 3 - parity;
-            }
-        };
-
-        auto computeRow = [&](int64_t g, int16_t* out) {
+        // each from the bottom up), then row py of that block. Block b's ring centre is
+        // draws 2b and 2b + 1 after the seeding, found anywhere by jumping ahead; its kind
+        // alternates like the squares of a chessboard. The real draws are taken as the
+        // blocks are begun: after the rows plotted, the generator is where a loop drawing
+        // at the first row of each block would have left it.
+        const uint32_t seeded = p.random.State();
+        const int64_t totalRows = int64_t{nbx} * nby * by;  // at most width x height
+        auto computeRow = [&](int64_t g, int c0, int c1, int16_t* out) {
             const int64_t b = g / by;
-            const Block& block = blocks[static_cast<size_t>(b - firstBlock)];
             const int i = static_cast<int>(b / nby), j = static_cast<int>(b % nby);
-            const int py = static_cast<int>(g % by);
-            const double fy = block.parity == 1 ? frequency2 : frequency1;
-            const double fx = block.parity == 1 ? frequency1 : frequency2;
-            const int Y = j * by + py;
+            SharedRandom centre;
+            centre.SetState(SharedRandom::Advance(seeded, 2 * static_cast<uint64_t>(b)));
+            const double ox = centre.Next() / 32767.0;
+            const double oy = centre.Next() / 32767.0;
+            const bool first = (i + j) % 2 == 0;  // the lower half of the palette
+            const double fy = first ? frequency2 : frequency1;
+            const double fx = first ? frequency1 : frequency2;
+            const int Y = j * by + static_cast<int>(g % by);
             const double v = Y / H;
-            const double dy = v - block.oy;
-            for (int px = 0; px < bx; ++px) {
+            const double dy = v - oy;
+            for (int px = c0; px < c1; ++px) {
                 const int X = i * bx + px;
                 const double u = X / W;
-                const double dx = u - block.ox;
+                const double dx = u - ox;
                 const double n = FractalNoise(noise, octaves, u * scaleX, v * scaleY);
                 const double ring = dy * dy * fy * kTwoPi + dx * dx * fx * kTwoPi + n * noiseScale;
                 // A negative frequency or noise scale can leave no ring to take the root
@@ -130,47 +111,47 @@ public:
                 }
                 const double s = std::sqrt(ring);
                 const double w = std::fabs(WaveShape(waveType, noize, s * kTwoPi));
-                out[px] =
-                    block.parity == 1 ? TruncToInt16(w * scale / 2) : TruncToInt16(w * scale / 2 + scale / 2);
+                out[px] = first ? TruncToInt16(w * scale / 2) : TruncToInt16(w * scale / 2 + scale / 2);
             }
         };
+        auto imageRow = [&](int64_t g) {
+            return static_cast<int>(g / by % nby) * by + static_cast<int>(g % by);
+        };
+        auto report = [&](int64_t g) {
+            const int Y = imageRow(g);
+            ReportRows(p, Y, Y, static_cast<int>((g + 1) * height / totalRows));
+        };
 
-        const int64_t totalRows = static_cast<int64_t>(nbx) * nby * by;
-        // A job is a run of rows of about a thousand pixels; a batch about a quarter of a
-        // million pixels, and at least a few jobs per thread.
-        const int jobRows = std::max(1, 1024 / bx);
-        const int64_t batchRows = std::max<int64_t>(static_cast<int64_t>(jobRows) * ParallelThreads() * 4,
-                                                    std::max(1, (1 << 18) / bx));
-        std::vector<int16_t> rows(static_cast<size_t>(std::min(batchRows, totalRows)) *
-                                  static_cast<size_t>(bx));
-        for (int64_t g0 = 0; g0 < totalRows; g0 += batchRows) {
-            const int64_t g1 = std::min(totalRows, g0 + batchRows);
-            const int64_t b0 = g0 / by;
-            blocks.erase(blocks.begin(), blocks.begin() + static_cast<ptrdiff_t>(b0 - firstBlock));
-            firstBlock = b0;
-            drawAhead((g1 - 1) / by + 1);
-            const int count = static_cast<int>(g1 - g0);
-            RunParallel(p, (count + jobRows - 1) / jobRows, [&](int job) {
-                const int end = std::min(count, (job + 1) * jobRows);
-                for (int n = job * jobRows; n < end; ++n)
-                    computeRow(g0 + n, rows.data() + static_cast<size_t>(n) * static_cast<size_t>(bx));
-            });
-            for (int n = 0; n < count; ++n) {
-                const int64_t g = g0 + n, b = g / by;
-                const int py = static_cast<int>(g % by);
-                if (py == 0) {  // the block's centre: ox, then oy
-                    p.random.Next();
-                    p.random.Next();
-                }
-                const int i = static_cast<int>(b / nby), j = static_cast<int>(b % nby);
-                const int16_t* out = rows.data() + static_cast<size_t>(n) * static_cast<size_t>(bx);
-                for (int px = 0; px < bx; ++px)
-                    PlotPixel(p.settings, surface, buffer, x0, y0, i * bx + px, j * by + py, height, width,
-                              out[px]);
-                ReportRows(p, j * by + py, j * by + py, static_cast<int>((g + 1) * height / totalRows));
-                if (AbortCheck(p)) return;
+        int64_t rows = 0;
+        const GlobalSettings& settings = p.settings;
+        if (surface == nullptr || buffer == nullptr || settings.PlotMode < 0 ||
+            settings.PlotMode >= kPlotKinds) {
+            // Nothing is stored or shown: the rows are only reported and checked.
+            while (rows < totalRows) {
+                report(rows++);
+                if (AbortCheck(p)) break;
             }
+        } else {
+            const size_t w = static_cast<size_t>(width);
+            RowStream stream;
+            stream.width = bx;
+            stream.height = static_cast<int>(totalRows);
+            stream.cells = [&](int r) {
+                return buffer + static_cast<size_t>(imageRow(r)) * w + static_cast<size_t>(r / by / nby * bx);
+            };
+            stream.compute = [&](int r, int c0, int c1, uint8_t* row, int16_t* values) {
+                computeRow(r, c0, c1, values);
+                CombineRow(settings, row, values, c0, c1);
+            };
+            stream.plotted = [&](int r, const uint8_t* row) {
+                if (settings.RealtimePlot && surface->ShowsPixels())
+                    surface->SetRowIndices(x0 + r / by / nby * bx, y0 + height - 1 - imageRow(r), row, bx);
+                report(r);
+            };
+            rows = StreamRows(p, stream);
         }
+        // Two draws for each block begun.
+        p.random.SetState(SharedRandom::Advance(seeded, 2 * static_cast<uint64_t>((rows + by - 1) / by)));
     }
 };
 

@@ -39,9 +39,8 @@ bool Reserve(const Program& p, std::vector<T>& block, size_t count) {
 }
 
 // With the pool: the unfiltered rows copied once, then the rows streamed over the
-// pool (computed and combined by PlotMode there, stored and shown here in order, with
-// the abort check after each). False, having done nothing, when the copy cannot be
-// had.
+// pool (computed, combined by PlotMode and stored there, shown here in order, with the
+// abort check after each). False, having done nothing, when the copy cannot be had.
 template <typename Compute>
 bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
                   int firstRow, int lastRow, int firstColumn, int lastColumn, Compute& compute) {
@@ -54,33 +53,26 @@ bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0,
         return r < 0 || r >= height ? nullptr : copy.data() + static_cast<size_t>(r - low) * w;
     };
     const GlobalSettings& g = p.settings;
+    // Nothing to show on, or a plot mode that writes nothing: the rows still run.
     const bool writes = surface != nullptr && g.PlotMode >= 0 && g.PlotMode < kPlotKinds;
     RowStream s;
     s.width = width;
     s.height = lastRow - firstRow + 1;
-    s.firstRow = firstRow;
     s.wholeRows = true;
-    s.compute = [&](int i, int, int, int16_t* row) {
-        const int r = firstRow + i;
-        compute(r, unfiltered(r - 1), unfiltered(r), unfiltered(r + 1), row);
+    s.cells = [&](int i) { return buffer + static_cast<size_t>(firstRow + i) * w; };
+    s.compute = [&](int i, int, int, uint8_t* row, int16_t* values) {
         if (!writes) return;
-        NullSurface quiet;
-        const uint8_t* old = unfiltered(r);  // what the image holds there until it is written
-        for (int c = firstColumn; c <= lastColumn; ++c) {
-            uint8_t cell = old[c];
-            PlotPixel(g, &quiet, &cell, 0, 0, 0, 0, 1, 1, row[c]);
-            row[c] = cell;
-        }
+        const int r = firstRow + i;
+        compute(r, unfiltered(r - 1), unfiltered(r), unfiltered(r + 1), values);
+        CombineRow(g, row, values, firstColumn, lastColumn + 1);  // over the unfiltered cells
     };
-    s.plot = [&](int i, const int16_t* row) {
-        if (!writes) return;
+    s.plotted = [&](int i, const uint8_t* row) {
         const int r = firstRow + i;
-        uint8_t* cells = buffer + static_cast<size_t>(r) * w;
-        for (int c = firstColumn; c <= lastColumn; ++c) cells[c] = static_cast<uint8_t>(row[c]);
-        if (g.RealtimePlot && surface->ShowsPixels()) {
-            const int y = y0 + height - 1 - r;
-            for (int c = firstColumn; c <= lastColumn; ++c) surface->SetPixelIndex(x0 + c, y, cells[c]);
+        if (writes && g.RealtimePlot && surface->ShowsPixels()) {
+            surface->SetRowIndices(x0 + firstColumn, y0 + height - 1 - r, row + firstColumn,
+                                   lastColumn - firstColumn + 1);
         }
+        ReportRows(p, r, r);
     };
     StreamRows(p, s);
     return true;
@@ -101,11 +93,8 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
     if (firstRow > lastRow || firstColumn > lastColumn) return true;
     const size_t w = static_cast<size_t>(width);
     const int threads = ParallelThreads();
-    // A filter costs a few nanoseconds a pixel: below a million pixels, waking the
-    // workers costs more than they gain.
-    int batch = threads <= 1 || (!ParallelThreadsForced() && static_cast<int64_t>(width) * height < (1 << 20))
-                    ? 1
-                    : threads * 4;
+    // With the pool the rows are streamed (which keeps a small job on this thread).
+    int batch = threads <= 1 ? 1 : threads * 4;
     if (batch > 1 && row_filter_detail::StreamFilter(p, surface, buffer, x0, y0, width, height, firstRow,
                                                      lastRow, firstColumn, lastColumn, compute))
         return true;

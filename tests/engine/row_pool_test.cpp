@@ -30,41 +30,59 @@ public:
 };
 
 int Value(int r, int c) { return (r * 7 + c * 13) % 251; }
+uint8_t Old(size_t i) { return static_cast<uint8_t>(i * 31 % 253); }
 
-// Streams a width x height job, pieces or whole rows, into a plain buffer; returns the
-// rows written, each checked against Value.
-int Stream(Program& p, int width, int height, bool wholeRows, std::vector<int>* computed = nullptr) {
-    std::vector<uint8_t> image(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
-    int rows = 0;
+// A width x height picture of old cells and a stream that writes Value into it, pieces
+// or whole rows, checking the rows come to the calling thread in order and written.
+struct Streamed {
+    Streamed(int w, int h, bool wholeRows)
+        : width(w), image(static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        for (size_t i = 0; i < image.size(); ++i) image[i] = Old(i);
+        s.width = w;
+        s.height = h;
+        s.wholeRows = wholeRows;
+        s.cells = [this](int r) {
+            return image.data() + static_cast<size_t>(r) * static_cast<size_t>(width);
+        };
+        s.compute = [this](int r, int c0, int c1, uint8_t* row, int16_t* values) {
+            if (s.wholeRows) {
+                EXPECT_TRUE(c0 == 0 && c1 == width);
+            }
+            for (int c = c0; c < c1; ++c) values[c] = static_cast<int16_t>(Value(r, c));
+            for (int c = c0; c < c1; ++c) row[c] = static_cast<uint8_t>(values[c]);
+            written += c1 - c0;
+        };
+        s.plotted = [this](int r, const uint8_t* row) {
+            EXPECT_EQ(r, rows) << "rows out of order";
+            EXPECT_EQ(row, s.cells(r));
+            for (int c = 0; c < width; ++c) EXPECT_EQ(row[c], Value(r, c)) << r << "," << c;
+            ++rows;
+        };
+    }
+    // The rows plotted hold Value, every other row its old cells.
+    void ExpectPlottedAndNoMore() const {
+        for (size_t i = 0; i < image.size(); ++i) {
+            const int r = static_cast<int>(i / static_cast<size_t>(width));
+            const int c = static_cast<int>(i % static_cast<size_t>(width));
+            const int expected = r < rows ? Value(r, c) : Old(i);
+            if (image[i] != expected) {
+                ADD_FAILURE() << "row " << r << " column " << c << " of " << rows << " plotted";
+                return;
+            }
+        }
+    }
+    int width;
+    std::vector<uint8_t> image;
     RowStream s;
-    s.width = width;
-    s.height = height;
-    s.wholeRows = wholeRows;
-    s.compute = [&](int r, int c0, int c1, int16_t* row) {
-        if (wholeRows) {
-            EXPECT_TRUE(c0 == 0 && c1 == width);
-        }
-        for (int c = c0; c < c1; ++c) row[c] = static_cast<int16_t>(Value(r, c));
-        if (computed) (*computed)[static_cast<size_t>(r)] += c1 - c0;
-    };
-    s.plot = [&](int r, const int16_t* row) {
-        EXPECT_EQ(r, rows) << "rows out of order";
-        for (int c = 0; c < width; ++c) {
-            EXPECT_EQ(row[c], Value(r, c)) << r << "," << c;
-            image[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)] =
-                static_cast<uint8_t>(row[c]);
-        }
-        ++rows;
-    };
-    StreamRows(p, s);
-    return rows;
-}
+    int rows = 0;
+    std::atomic<int64_t> written{0};  // cells computed
+};
 
 TEST(RowPool, RowsComeInOrderAndAStopLeavesTheRowsOfAOneCoreRun) {
     struct Case {
         int width, height;
     };
-    const Case sizes[] = {{1, 1}, {3, 5}, {32767, 2}, {4, 32767}, {5000, 40}, {2049, 3}};
+    const Case sizes[] = {{1, 1}, {3, 5}, {32767, 2}, {4, 32767}, {5000, 40}, {2049, 3}, {1025, 700}};
     for (int threads : {1, 4, 0}) {
         Threads use(threads);
         for (const Case& k : sizes) {
@@ -73,17 +91,64 @@ TEST(RowPool, RowsComeInOrderAndAStopLeavesTheRowsOfAOneCoreRun) {
                                                 << (wholeRows ? " whole rows" : " pieces"));
                 RecordingHost host;
                 Program p(host);
-                EXPECT_EQ(Stream(p, k.width, k.height, wholeRows), k.height);
+                Streamed all(k.width, k.height, wholeRows);
+                EXPECT_EQ(StreamRows(p, all.s), k.height);
+                EXPECT_EQ(all.rows, k.height);
+                all.ExpectPlottedAndNoMore();
                 EXPECT_EQ(host.inputChecks.size(), static_cast<size_t>(k.height));
                 // Esc at the check after row `stop`: rows 0 .. stop, then nothing more.
                 const int stop = k.height / 2;
                 host.input.assign(static_cast<size_t>(stop), InputEvent{});
                 host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
                 host.inputChecks.clear();
-                EXPECT_EQ(Stream(p, k.width, k.height, wholeRows), stop + 1);
+                Streamed stopped(k.width, k.height, wholeRows);
+                EXPECT_EQ(StreamRows(p, stopped.s), stop + 1);
+                EXPECT_EQ(stopped.rows, stop + 1);
+                stopped.ExpectPlottedAndNoMore();
                 EXPECT_TRUE(p.settings.AbortRequested);
                 EXPECT_EQ(host.inputChecks.size(), static_cast<size_t>(stop + 1));
             }
+        }
+    }
+}
+
+// A host that holds the check after row `stop` until the workers have written far
+// ahead, then takes Esc.
+class HoldingHost : public RecordingHost {
+public:
+    InputEvent TakeInput(AbortMode mode) override {
+        if (inputChecks.size() == static_cast<size_t>(stop)) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (written->load() < ahead && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
+        }
+        return RecordingHost::TakeInput(mode);
+    }
+    int stop = 0;
+    int64_t ahead = 0;
+    const std::atomic<int64_t>* written = nullptr;
+};
+
+TEST(RowPool, RowsWrittenAheadOfAStopGetTheirOldCellsBack) {
+    Threads use(4);
+    struct Case {
+        int width, height, stop;
+    };
+    const Case cases[] = {{3000, 200, 5}, {300, 2000, 40}, {4, 32767, 1000}, {32767, 12, 0}};
+    for (const Case& k : cases) {
+        for (bool wholeRows : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << k.width << "x" << k.height << (wholeRows ? " whole rows" : ""));
+            HoldingHost host;
+            Program p(host);
+            Streamed stopped(k.width, k.height, wholeRows);
+            host.stop = k.stop;
+            host.written = &stopped.written;
+            host.ahead = int64_t{k.width} * (k.stop + 8);  // several rows beyond the stop
+            EXPECT_EQ(StreamRows(p, stopped.s), k.stop + 1);
+            EXPECT_GE(stopped.written.load(), host.ahead);
+            stopped.ExpectPlottedAndNoMore();
         }
     }
 }
@@ -95,20 +160,16 @@ TEST(RowPool, AStopWaitingDuringAVeryWideRowEndsItWithinAFewPieces) {
         Program p(host);
         host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape});
         host.pending = true;
-        const int width = 32767;  // 32 pieces, each a few milliseconds
+        Streamed wide(32767, 1, false);  // 32 pieces, each a few milliseconds
         std::atomic<int> pieces{0};
-        int plotted = 0;
-        RowStream s;
-        s.width = width;
-        s.height = 1;
-        s.compute = [&](int, int c0, int c1, int16_t* row) {
+        const auto write = wide.s.compute;
+        wide.s.compute = [&](int r, int c0, int c1, uint8_t* row, int16_t* values) {
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
-            for (int c = c0; c < c1; ++c) row[c] = 1;
+            write(r, c0, c1, row, values);
             ++pieces;
         };
-        s.plot = [&](int, const int16_t*) { ++plotted; };
-        StreamRows(p, s);
-        EXPECT_EQ(plotted, 0) << threads;  // the row in progress is left out
+        EXPECT_EQ(StreamRows(p, wide.s), 0) << threads;  // the row in progress is left out
+        wide.ExpectPlottedAndNoMore();
         EXPECT_TRUE(p.settings.AbortRequested) << threads;
         EXPECT_LT(pieces.load(), 32) << threads;
         EXPECT_TRUE(host.input.empty()) << threads;
@@ -149,23 +210,19 @@ TEST(RowPool, AChangeOfThreadCountWaitsForTheRunningCaller) {
     RecordingHost host;
     Program p(host);
     std::atomic<bool> changed{false};
-    RowStream s;
-    s.width = 2000;
-    s.height = 64;
-    s.compute = [&](int r, int c0, int c1, int16_t* row) {
+    Streamed job(2000, 64, false);
+    const auto write = job.s.compute;
+    job.s.compute = [&](int r, int c0, int c1, uint8_t* row, int16_t* values) {
         if (r == 8 && c0 == 0 && !changed.exchange(true)) SetParallelThreads(2);
-        for (int c = c0; c < c1; ++c) row[c] = static_cast<int16_t>(r);
+        write(r, c0, c1, row, values);
     };
-    int rows = 0;
-    s.plot = [&](int r, const int16_t* row) {
-        EXPECT_EQ(row[1999], r);
-        ++rows;
-    };
-    StreamRows(p, s);
-    EXPECT_EQ(rows, 64);
+    StreamRows(p, job.s);
+    EXPECT_EQ(job.rows, 64);
     EXPECT_EQ(ParallelThreads(), 2);
-    StreamRows(p, s);  // the next run uses the new count
-    EXPECT_EQ(rows, 128);
+    job.rows = 0;
+    StreamRows(p, job.s);  // the next run uses the new count
+    EXPECT_EQ(job.rows, 64);
+    job.ExpectPlottedAndNoMore();
 }
 
 TEST(RowPool, ThreadsComeFromTheAffinityMask) {

@@ -73,10 +73,26 @@ Outcome Generate(TestProgram& t, int width, int height, int16_t plotMode, int st
 
 TEST(PoolEquality, EveryFunctionOfThePoolDrawsAsOneCoreDoes) {
     const Function functions[] = {
-        {kStatic, {}},  {kNoiz, {{"Static_Scale", "0.5"}}},
-        {kNoiz, {}},    {kCrossWaves, {}},
-        {kMarble, {}},  {kBubbles, {}},
-        {kBlur, {}},    {kEmboss, {}},
+        {kStatic, {}},
+        {kNoiz, {{"Static_Scale", "0.5"}}},
+        {kNoiz, {}},
+        {kNoiz2, {}},
+        {kCrossWaves, {}},
+        {kFlow, {}},
+        {kHarmony, {}},
+        {kHarmonyN, {}},
+        {kRadial, {}},
+        {kFlower, {}},
+        {kClouds, {}},
+        {kFire, {}},
+        {kMarble, {}},
+        {kSwirl, {}},
+        {kWood, {}},
+        {kBubbles, {}},
+        // Blocks small enough for the thinnest pictures, odd across and even up.
+        {kParkay, {{"Block_X", "3"}, {"Block_Y", "2"}}},
+        {kBlur, {}},
+        {kEmboss, {}},
         {kMatrix3, {}},
     };
     struct Size {
