@@ -1,5 +1,6 @@
 #include "shell/dialogs.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include "shell/file_dialogs.h"
@@ -54,7 +55,15 @@ std::optional<std::string> AskSaveFile(QWidget* parent, const FileQuestion& q) {
     return AskFile(parent, q, FileDialogKind::Save);
 }
 
-void ShowAbout(QWidget* parent) { QMessageBox::information(parent, "Pixloom 1.0", "Pixloom v1.0"); }
+void ShowAbout(QWidget* parent) {
+    QMessageBox box(QMessageBox::Information, "Pixloom 1.0", "Pixloom v1.0", QMessageBox::Ok, parent);
+    // Wide enough for the window manager to show the caption whole beside its buttons.
+    const int wide = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 12 * box.fontMetrics().height();
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    box.exec();
+}
 
 void ShowHelp(QWidget* parent) { HelpViewer::Show(parent); }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QValidator>
 
@@ -123,7 +124,11 @@ void QuestionDialog::Finish(QPushButton* okay, QPushButton* cancel) {
 }
 
 void QuestionDialog::showEvent(QShowEvent* event) {
-    if (QWidget* owner = parentWidget()) move(owner->mapToGlobal(QPoint(0, 0)) + place_);
+    // The owner's client area: below a main window's menu bar.
+    QWidget* owner = parentWidget();
+    if (auto* main = qobject_cast<QMainWindow*>(owner); main && main->centralWidget())
+        owner = main->centralWidget();
+    if (owner) move(owner->mapToGlobal(QPoint(0, 0)) + place_);
     QDialog::showEvent(event);
 }
 

@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -292,6 +294,19 @@ private Q_SLOTS:
         ValueInputDialog d(&owner, "Noise Wave Seed", "Value", 20);
         d.show();
         QCOMPARE(d.pos(), owner.mapToGlobal(QPoint(0, 0)) + QPoint(d.Units().X(105), d.Units().Y(81)));
+        d.hide();
+        // A main window's client area lies below its menu bar.
+        QMainWindow main;
+        main.menuBar()->addMenu("&File");
+        main.setCentralWidget(new QWidget);
+        main.setGeometry(120, 90, 600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(main.centralWidget()->y() > 0);
+        ImageAttributesDialog a(&main, 320, 200);
+        a.show();
+        QCOMPARE(a.pos(),
+                 main.centralWidget()->mapToGlobal(QPoint(0, 0)) + QPoint(a.Units().X(96), a.Units().Y(74)));
     }
 
     // "Choose Parameters to Load": Okay needs a row; a double click chooses at once.

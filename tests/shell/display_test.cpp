@@ -160,6 +160,14 @@ void DisplayTest::DisplayKeepsItsPlaceTitleAndSize() {
     const std::vector<uint8_t> before = f.p().images.undo.pixels;
     QTest::keyClick(f.w().Display(), Qt::Key_U);
     QTRY_VERIFY(f.p().images.image.pixels == before);
+    // So does an accelerator: Alt+V there makes the preview.
+    DisplayWindow* display = f.w().Display();
+    display->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(display));
+    const auto& preview = f.p().images.preview.pixels;
+    QVERIFY(std::all_of(preview.begin(), preview.end(), [](uint8_t v) { return v == 0; }));
+    QTest::keyClick(display, Qt::Key_V, Qt::AltModifier);
+    QTRY_VERIFY(std::any_of(preview.begin(), preview.end(), [](uint8_t v) { return v != 0; }));
 }
 
 void DisplayTest::KeysStopARunningGeneration_data() {
