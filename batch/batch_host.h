@@ -37,6 +37,7 @@ public:
     void GenerationEnded(bool stopped) override;
     bool ScriptStopRequested() override { return Interrupted(); }
     bool StopPending() override { return Interrupted() && !escapeGiven_; }
+    bool KeepsUndo() const override { return false; }
     void FocusMainWindow() override;
 
     void FrameStarted(int frame, int count) override;

@@ -1,12 +1,16 @@
 #include "engine/buffers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "engine/program.h"
 
 namespace pixloom {
 namespace {
+
+// The bytes of the undo copy one thread copies in one go.
+constexpr size_t kCopyBlock = size_t{1} << 20;
 
 // A zero-filled block of width x height bytes, or false when it cannot be had.
 bool AllocateZeroed(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height) {
@@ -80,15 +84,28 @@ bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height)
         DiscardUndo(p);
         return false;
     }
-    // A copy of the same size is written over: no new block to be had and cleared for
-    // every generation of an animation.
     undo.valid = false;
-    if (undo.pixels.size() != source.pixels.size() && !AllocateZeroed(p.images, undo.pixels, width, height)) {
+    const size_t bytes = source.pixels.size();
+    if (undo.pixels.size() == bytes) {
+        // A copy of the same size is written over (every generation of an animation),
+        // a large one a block per core at a time.
+        const int blocks = static_cast<int>(std::max<size_t>(1, bytes / kCopyBlock));
+        p.pool.ForEach(blocks, [&](int b) {
+            const size_t from = bytes * static_cast<size_t>(b) / static_cast<size_t>(blocks);
+            const size_t to = bytes * static_cast<size_t>(b + 1) / static_cast<size_t>(blocks);
+            std::memcpy(undo.pixels.data() + from, source.pixels.data() + from, to - from);
+        });
+    } else {
+        // A new block is taken as a copy, never cleared first.
         DiscardUndo(p);
-        return false;
+        try {
+            std::vector<uint8_t>(source.pixels).swap(undo.pixels);
+        } catch (const std::bad_alloc&) {
+            DiscardUndo(p);
+            return false;
+        }
     }
     undo.source = buffer;
-    std::copy(source.pixels.begin(), source.pixels.end(), undo.pixels.begin());
     undo.width = width;
     undo.height = height;
     return true;

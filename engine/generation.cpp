@@ -73,7 +73,10 @@ void RunGeneration(Program& p, Surface* surface, BufferId buffer, int x0, int y0
     BusyCursor busy(p.host);
     BuildNoizeTable(p.noize, p.random, p.settings.NoiseWaveSeed);
     PixelBuffer& target = p.images.buffer(buffer);
-    if (target.present) p.images.undo.valid = SnapshotForUndo(p, buffer, width, height);
+    if (!p.host.KeepsUndo())
+        DiscardUndo(p);
+    else if (target.present)
+        p.images.undo.valid = SnapshotForUndo(p, buffer, width, height);
     GenerationSurface screen(surface);
     Generating running(p, screen, buffer, width, height);
     if (FunctionModule* m = ModuleFor(p, p.settings.CurrentFunction)) {

@@ -73,6 +73,9 @@ public:
     // (a very wide row): true when a stop is waiting that the next TakeInput would
     // give, without taking it. Then the stop takes effect within that stretch.
     virtual bool StopPending() { return false; }
+    // False where nobody can undo a generation (scripts in a terminal have no undo):
+    // the driver then takes no undo copy.
+    virtual bool KeepsUndo() const { return true; }
 
     // Notifications: the menu check marks, the palette shown, the list row and the
     // pictures. The parameter panel tells its view itself (PanelObserver, engine/panel.h).

@@ -181,7 +181,9 @@ bool ReadPng(Program& p, const InputFile& file) {
     case PngVerdict::NotPalette:
         ShowError(p, "This version of Pixloom can read only palette PNG images (up to 256 colours)");
         return false;
-    case PngVerdict::TooLarge: ShowError(p, "The PNG image is too large (at most 32767 x 32767)"); return false;
+    case PngVerdict::TooLarge:
+        ShowError(p, "The PNG image is too large (at most 32767 x 32767)");
+        return false;
     }
     p.settings.ImageWidth = static_cast<int16_t>(png.width);
     p.settings.ImageHeight = static_cast<int16_t>(png.height);
@@ -195,7 +197,8 @@ bool ReadPng(Program& p, const InputFile& file) {
         e.blue = c.blue;
     }
     PixelBuffer& image = p.images.image;
-    if (image.present && image.width == png.width && image.height == png.height) image.pixels = std::move(png.pixels);
+    if (image.present && image.width == png.width && image.height == png.height)
+        image.pixels = std::move(png.pixels);
     return true;
 }
 
@@ -219,8 +222,9 @@ void SaveImageFile(Program& p, ImageFormat format) {
     }
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const std::string kind = format == ImageFormat::Png ? "picture" : "bitmap";
-        const MessageAnswer a = p.host.ShowMessage("The " + kind + " \"" + path + "\" already exists.\nOverwrite?",
-                                                   "Query", MessageButtons::OkCancel, MessageIcon::Question);
+        const MessageAnswer a =
+            p.host.ShowMessage("The " + kind + " \"" + path + "\" already exists.\nOverwrite?", "Query",
+                               MessageButtons::OkCancel, MessageIcon::Question);
         if (a != MessageAnswer::Ok) return;
     }
     BusyCursor busy(p.host);
@@ -240,11 +244,15 @@ void SaveImageFile(Program& p, ImageFormat format) {
         const uint32_t height = static_cast<uint32_t>(image.height);
         const uint32_t rowSize = (width + 3) / 4 * 4;
         ok = file.Write(Headers(p, width, height, rowSize));
-        std::vector<uint8_t> row(rowSize, 0);
-        for (uint32_t r = 0; ok && r < height; ++r) {
-            const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(r) * width;
-            std::copy(pixels, pixels + width, row.begin());
-            ok = file.Write(row);
+        if (rowSize == width) {  // no filler: the rows as they are, in one go
+            ok = ok && file.Write(image.pixels);
+        } else {
+            std::vector<uint8_t> row(rowSize, 0);
+            for (uint32_t r = 0; ok && r < height; ++r) {
+                const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(r) * width;
+                std::copy(pixels, pixels + width, row.begin());
+                ok = file.Write(row);
+            }
         }
     }
     if (!ok || !file.Commit()) ShowError(p, "Error writing file \"" + path + "\"");
@@ -262,32 +270,33 @@ void LoadImageFile(Program& p, const std::string& path) {
         if (LooksLikePng(file)) {
             if (!ReadPng(p, file)) return;
         } else {
-        BitmapLayout b;
-        switch (Examine(file, b)) {
-        case Verdict::NotBitmap:
-        case Verdict::Invalid: ShowError(p, "Invalid bitmap file"); return;
-        case Verdict::Compressed:
-            ShowError(p, "This version of Pixloom can't read compressed bitmaps");
-            return;
-        case Verdict::OtherKind:
-            ShowError(p, "This version of Pixloom can't read this kind of bitmap");
-            return;
-        case Verdict::NoPalette:
-        case Verdict::Readable: break;
-        }
-        // The image takes the file's size (its low 16 bits, as the settings hold it);
-        // the settings keep that size even when the allocation fails.
-        p.settings.ImageWidth = static_cast<int16_t>(b.width & 0xFFFF);
-        p.settings.ImageHeight = static_cast<int16_t>(b.height & 0xFFFF);
-        AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
-        if (b.bitsPerPixel > 8) {
-            ShowError(p,
-                      "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) + " bit images");
-            return;
-        }
-        ReadColours(p, file, b);
-        PixelBuffer& image = p.images.image;
-        if (image.present && image.width == b.width && image.height == b.height) ReadPixels(image, file, b);
+            BitmapLayout b;
+            switch (Examine(file, b)) {
+            case Verdict::NotBitmap:
+            case Verdict::Invalid: ShowError(p, "Invalid bitmap file"); return;
+            case Verdict::Compressed:
+                ShowError(p, "This version of Pixloom can't read compressed bitmaps");
+                return;
+            case Verdict::OtherKind:
+                ShowError(p, "This version of Pixloom can't read this kind of bitmap");
+                return;
+            case Verdict::NoPalette:
+            case Verdict::Readable: break;
+            }
+            // The image takes the file's size (its low 16 bits, as the settings hold it);
+            // the settings keep that size even when the allocation fails.
+            p.settings.ImageWidth = static_cast<int16_t>(b.width & 0xFFFF);
+            p.settings.ImageHeight = static_cast<int16_t>(b.height & 0xFFFF);
+            AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
+            if (b.bitsPerPixel > 8) {
+                ShowError(p, "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) +
+                                 " bit images");
+                return;
+            }
+            ReadColours(p, file, b);
+            PixelBuffer& image = p.images.image;
+            if (image.present && image.width == b.width && image.height == b.height)
+                ReadPixels(image, file, b);
         }
     }
     p.settings.PaletteType = Setting(PaletteKind::Custom);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/buffers.h"
 #include "engine/generation.h"
+#include "engine/worker_pool.h"
 #include "support/test_program.h"
 #include "test_module.h"
 
@@ -104,6 +108,43 @@ TEST_F(BuffersTest, UndoCopyBelongsToTheBufferGeneratedLast) {
     Generate(6, true);
     AllocatePreview(p(), 60, 60);  // re-allocating the preview drops its copy
     EXPECT_FALSE(p().images.undo.valid);
+}
+
+// The copy is taken anew for a new size and written over for the same one, by blocks
+// shared out over the cores for a large picture: either way Undo gives back every byte.
+TEST_F(BuffersTest, UndoGivesBackTheWholePictureOfAnySize) {
+    for (int threads : {1, 4}) {
+        SetParallelThreads(threads);
+        for (const auto& [width, height] : {std::pair{320, 200}, std::pair{2048, 1100}}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, " << width << "x" << height);
+            AllocateImage(p(), width, height);
+            for (int round = 0; round < 2; ++round) {
+                std::vector<uint8_t>& pixels = p().images.image.pixels;
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = static_cast<uint8_t>((i * 7 + i / 997) ^ round);
+                const std::vector<uint8_t> before = pixels;
+                Generate(9 + round, false);
+                Undo(p());
+                EXPECT_EQ(p().images.image.pixels, before) << round;
+            }
+        }
+    }
+    SetParallelThreads(0);
+}
+
+// pixloom-batch's host: nobody can undo, so no copy is taken.
+TEST_F(BuffersTest, AHostWithoutUndoGetsNoCopy) {
+    struct NoUndoHost final : RecordingHost {
+        bool KeepsUndo() const override { return false; }
+    } host;
+    Program program(host);
+    program.modules[2] = std::make_unique<TestModule>();
+    OpenFunction(program, 2);
+    AllocateImage(program, 64, 40);
+    GenerateRequest(program);
+    EXPECT_FALSE(program.images.undo.valid);
+    EXPECT_TRUE(program.images.undo.pixels.empty());
+    EXPECT_EQ(program.images.image.pixels[0], 7);  // the default Seed
 }
 
 TEST_F(BuffersTest, PreviewIsCentredInItsFrame) {
