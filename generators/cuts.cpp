@@ -33,6 +33,9 @@ inline int FloorDiv(int i, int n) { return i >= 0 ? i / n : -((-i + n - 1) / n);
 
 // Positions along a band wrap around the image: any integer into 0..n-1.
 inline int Wrap(int i, int n) {
+    // A band's start is never more than one image away: no division for those.
+    if (i >= 0) return i < n ? i : (i - n < n ? i - n : i % n);
+    if (i >= -n) return i + n;
     const int m = i % n;
     return m < 0 ? m + n : m;
 }
@@ -192,6 +195,35 @@ inline void ChangeMasked(const Cut& cut, const int8_t* offsets, uint8_t* row, in
         if (offsets[i] > l && offsets[i] <= h) row[i] = cut.Changed(row[i]);
 }
 
+// A cut across the rows on rows ya .. yb - 1 of a w-wide image.
+void ApplyAcrossRows(const Cut& cut, const SineTable& rowSine, uint8_t* buffer, int w, int ya, int yb) {
+    for (int y = ya; y < yb; ++y) {
+        uint8_t* row = buffer + static_cast<size_t>(y) * static_cast<size_t>(w);
+        Band(cut.base + cut.Offset(rowSine, y), cut.width, w,
+             [&](int x, int k) { ChangeRun(cut, row, x, k, w); });
+    }
+}
+
+// A placed cut along the columns on rows ya .. yb - 1 of a w x h image, row by row.
+void ApplyAlongColumns(const Cut& cut, const Placed& at, uint8_t* buffer, int w, int h, int ya, int yb) {
+    // Row base + t (wrapped) is reached in the columns whose offset o has o <= t < o +
+    // width: every column where high <= t < low + width.
+    const int first = cut.base + at.low, end = cut.base + at.high + cut.width;
+    // The copies of these rows, h apart, that meet first .. end - 1.
+    const int kFirst = FloorDiv(first - (yb - 1), h), kLast = FloorDiv(end - 1 - ya, h);
+    for (int k = kFirst; k <= kLast; ++k) {
+        const int from = std::max(first, ya + k * h), to = std::min(end, yb + k * h);
+        for (int y = from; y < to; ++y) {
+            uint8_t* row = buffer + static_cast<size_t>(y - k * h) * static_cast<size_t>(w);
+            const int t = y - cut.base;
+            if (t >= at.high && t < at.low + cut.width)
+                ChangeRun(cut, row, 0, w, w);
+            else
+                ChangeMasked(cut, at.offsets.data(), row, w, t - cut.width, t);
+        }
+    }
+}
+
 // Work of more than this many pixel changes is shared out over the pool.
 constexpr int64_t kSharedWork = int64_t{1} << 24;
 // Cuts are applied in groups of about this many pixel changes per thread (a few
@@ -226,33 +258,32 @@ public:
     }
 
 private:
-    // Cut after cut, each pixel shown as it changes.
+    // Cut after cut, each shown before its abort check: the runs along a row, or up a
+    // column, each in one call once the cut is made (a cut changes a pixel at most once,
+    // and nothing looks in between).
     static void GenerateWatched(Program& p, Surface* screen, uint8_t* buffer, int x0, int y0, int w, int h,
                                 int count, int top, const SineTable& rowSine, const SineTable& columnSine) {
+        const size_t stride = static_cast<size_t>(w);
+        Placed placed;
         for (int n = 0; n < count; ++n) {
             const Cut cut = DrawCut(p.random, w, h, top);
-            // Changes k pixels from (column, row) on, along the row or up the column, and
-            // shows them in that order (a run at once: nothing looks between them).
-            auto change = [&](int column, int row, int k, bool alongRow) {
-                const size_t stride = static_cast<size_t>(w);
-                uint8_t* start = buffer + static_cast<size_t>(row) * stride + static_cast<size_t>(column);
-                if (alongRow) {
-                    ChangeRun(cut, start - column, column, k, w);
-                    screen->SetRowIndices(x0 + column, y0 + h - 1 - row, start, k);
-                    return;
-                }
-                uint8_t* cell = start;
-                for (int i = 0; i < k; ++i, cell += stride) *cell = cut.Changed(*cell);
-                screen->SetColumnIndices(x0 + column, y0 + h - 1 - row, start, w, k);
-            };
             if (buffer && cut.acrossRows) {
-                for (int y = 0; y < h; ++y)
-                    Band(cut.base + cut.Offset(rowSine, y), cut.width, w,
-                         [&](int x, int k) { change(x, y, k, true); });
+                for (int y = 0; y < h; ++y) {
+                    uint8_t* row = buffer + static_cast<size_t>(y) * stride;
+                    Band(cut.base + cut.Offset(rowSine, y), cut.width, w, [&](int x, int k) {
+                        ChangeRun(cut, row, x, k, w);
+                        screen->SetRowIndices(x0 + x, y0 + h - 1 - y, row + x, k);
+                    });
+                }
             } else if (buffer) {
+                // Made row by row, sixteen cells at a time, then shown column by column.
+                Place(cut, columnSine, w, placed);
+                ApplyAlongColumns(cut, placed, buffer, w, h, 0, h);
                 for (int x = 0; x < w; ++x)
-                    Band(cut.base + cut.Offset(columnSine, x), cut.width, h,
-                         [&](int y, int k) { change(x, y, k, false); });
+                    Band(cut.base + placed.offsets[static_cast<size_t>(x)], cut.width, h, [&](int y, int k) {
+                        uint8_t* start = buffer + static_cast<size_t>(y) * stride + static_cast<size_t>(x);
+                        screen->SetColumnIndices(x0 + x, y0 + h - 1 - y, start, w, k);
+                    });
             }
             if (buffer) ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(n + 1) * h / count));
             if (AbortCheck(p)) break;
@@ -264,7 +295,6 @@ private:
     // strips of rows on every core.
     static void GenerateUnwatched(Program& p, uint8_t* buffer, int w, int h, int count, int top,
                                   const SineTable& rowSine, const SineTable& columnSine) {
-        const size_t stride = static_cast<size_t>(w);
         std::vector<Cut> group;
         std::vector<Placed> placed;  // by cut of the group (unused for cuts across the rows)
         const int threads = ParallelThreads();
@@ -303,31 +333,10 @@ private:
                 const int yb = static_cast<int>(int64_t{h} * (s + 1) / strips);
                 for (size_t i = 0; i < group.size(); ++i) {
                     const Cut& cut = group[i];
-                    if (cut.acrossRows) {
-                        for (int y = ya; y < yb; ++y) {
-                            uint8_t* row = buffer + static_cast<size_t>(y) * stride;
-                            Band(cut.base + cut.Offset(rowSine, y), cut.width, w,
-                                 [&](int x, int k) { ChangeRun(cut, row, x, k, w); });
-                        }
-                        continue;
-                    }
-                    // Row base + t (wrapped) is reached in the columns whose offset o has
-                    // o <= t < o + width: every column where high <= t < low + width.
-                    const Placed& at = placed[i];
-                    const int first = cut.base + at.low, end = cut.base + at.high + cut.width;
-                    // The copies of this strip's rows, h apart, that meet first .. end - 1.
-                    const int kFirst = FloorDiv(first - (yb - 1), h), kLast = FloorDiv(end - 1 - ya, h);
-                    for (int k = kFirst; k <= kLast; ++k) {
-                        const int from = std::max(first, ya + k * h), to = std::min(end, yb + k * h);
-                        for (int y = from; y < to; ++y) {
-                            uint8_t* row = buffer + static_cast<size_t>(y - k * h) * stride;
-                            const int t = y - cut.base;
-                            if (t >= at.high && t < at.low + cut.width)
-                                ChangeRun(cut, row, 0, w, w);
-                            else
-                                ChangeMasked(cut, at.offsets.data(), row, w, t - cut.width, t);
-                        }
-                    }
+                    if (cut.acrossRows)
+                        ApplyAcrossRows(cut, rowSine, buffer, w, ya, yb);
+                    else
+                        ApplyAlongColumns(cut, placed[i], buffer, w, h, ya, yb);
                 }
             });
             const int first = n - static_cast<int>(group.size());
