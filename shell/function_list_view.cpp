@@ -1,9 +1,11 @@
 #include "shell/function_list_view.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "engine/function_list.h"
+#include "shell/display_window.h"
 
 namespace pixloom::shell {
 namespace {
@@ -46,6 +48,25 @@ FunctionListView::FunctionListView(int rowHeight, QWidget* parent) : QListWidget
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!signalsBlocked() && row >= 0) Q_EMIT RowChosen(row);
     });
+}
+
+bool FunctionListView::event(QEvent* e) {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        switch (k->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Shift:
+        case Qt::Key_Escape:
+        case Qt::Key_U:
+        case Qt::Key_F1:
+            if (!k->isAutoRepeat() || k->key() != Qt::Key_Shift)
+                Q_EMIT WindowKey(KeyCode(k->key()), e->type() == QEvent::KeyPress);
+            return true;
+        default: break;
+        }
+    }
+    return QListWidget::event(e);
 }
 
 void FunctionListView::ShowSelected(int row) {

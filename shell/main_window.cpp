@@ -143,6 +143,7 @@ void MainWindow::CreateControls() {
         if (!SelectFunctionRow(p_, row)) SelectRow(p_.settings.CurrentFunction - 1);
         WorkEnded();
     });
+    connect(list_, &FunctionListView::WindowKey, this, &MainWindow::Key);
     for (const ButtonPlace& b : kButtons) AddButton(b.text, b.id, b.x, b.y, b.w, b.h);
     panel_ = std::make_unique<PanelWidgets>(p_.panel, units_, canvas_);
     connect(panel_.get(), &PanelWidgets::Command, this, &MainWindow::Command);

@@ -299,6 +299,18 @@ void MainWindowTest::KeysHelpAboutPaletteEditorAndExit() {
     // Pointer moves over the window's own area give PointerX.
     QTest::mouseMove(f.w().Canvas(), QPoint(123, 5));
     QCOMPARE(f.p().palette.PointerX, 123);
+    // The window's keys pressed in its function list are the window's: F1, Shift, Tab.
+    f.w().List()->setFocus();
+    QTest::keyClick(f.w().List(), Qt::Key_F1);
+    QCOMPARE(f.helps, 3);
+    QTest::keyPress(f.w().List(), Qt::Key_Shift);
+    QVERIFY(f.p().palette.ShiftHeld);
+    QTest::keyRelease(f.w().List(), Qt::Key_Shift);
+    QTest::keyClick(f.w().List(), Qt::Key_Tab);
+    QVERIFY(f.p().palette.CyclingActive);
+    QTest::keyClick(f.w().List(), Qt::Key_Escape);
+    QVERIFY(!f.p().palette.CyclingActive);
+    QVERIFY(f.w().List()->hasFocus());
 
     // The palette editor from the menu, the accelerator and the button; it follows
     // palette changes made in the main window.
