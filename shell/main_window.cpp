@@ -200,6 +200,7 @@ void MainWindow::Key(int code, bool down) {
 
 void MainWindow::WorkEnded() {
     if (host_.Busy()) return;
+    host_.DropInput();
     if (editorLocked_) {
         editorLocked_ = false;
         if (palette_) palette_->SetCyclingActive(false);

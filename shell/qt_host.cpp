@@ -72,6 +72,11 @@ void QtHost::RequestCloseWhenDone() {
     if (p_->settings.Generating || p_->palette.CyclingActive) KeyDown(*p_, InputEvent::Escape);
 }
 
+void QtHost::DropInput() {
+    input_.clear();
+    stopKey_ = 0;
+}
+
 bool QtHost::OurWidget(const QObject* o) const {
     if (!window_ || !o->isWidgetType()) return false;
     const QWidget* w = static_cast<const QWidget*>(o)->window();

@@ -59,6 +59,8 @@ public:
     // window closes when it has ended.
     void RequestCloseWhenDone();
     bool CloseWanted() const { return closeWanted_; }
+    // The work is over: a stop key it did not take is no stop for the next.
+    void DropInput();
 
     // Host.
     MessageAnswer ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,

@@ -241,6 +241,21 @@ void DisplayTest::EscStopsAScript() {
     QVERIFY(!f.p().script.ScriptRunning);
     QVERIFY(!QFile::exists(f.dir.path() + QStringLiteral("/FIRST.BMP")));
     QVERIFY(!QFile::exists(f.dir.path() + QStringLiteral("/SECOND.BMP")));
+
+    // Esc pressed after the script's last stop check is forgotten with the script: the
+    // next generation is made whole.
+    WriteFile(f.Path("late.pxs"), "/clouds\n!Image 320 200\n!Load missing.bmp\n");
+    f.files.push_back(f.Path("late.pxs"));
+    f.host.dialogs.showMessage = [&](QWidget*, std::string_view, std::string_view, MessageButtons,
+                                     MessageIcon) {
+        QTest::keyClick(f.w().Canvas(), Qt::Key_Escape);
+        return MessageAnswer::Ok;
+    };
+    f.w().Command(666);
+    f.w().Command(1010);
+    const std::vector<uint8_t> first = f.p().images.image.pixels;
+    f.w().Command(1010);
+    QVERIFY(first == f.p().images.image.pixels);
 }
 
 void DisplayTest::CloseDuringAGenerationStopsItFirst() {
