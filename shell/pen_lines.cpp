@@ -39,7 +39,9 @@ void DrawPolyline(QPainter& painter, std::initializer_list<QPoint> points) {
 void DrawRaisedFrame(QPainter& painter, int left, int top, int right, int bottom) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), QColor(192, 192, 192));
+    // A rectangle filled without an outline leaves its right and bottom edge to the
+    // lines; the two corners no line reaches keep the window's background.
+    painter.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QColor(192, 192, 192));
     painter.setPen(Qt::white);
     DrawPolyline(painter, {{left, bottom - 1}, {left, top}, {right - 1, top}});
     painter.setPen(Qt::black);

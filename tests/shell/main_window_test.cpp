@@ -111,6 +111,9 @@ void MainWindowTest::ControlsStandAtTheirPlacesInTheirOrder() {
     QCOMPARE(QColor(shot.pixel(30 * X, 38 * Y)), QColor(Qt::black));
     QCOMPARE(QColor(shot.pixel(78 * X, 20 * Y)), QColor(Qt::black));
     QCOMPARE(QColor(shot.pixel(77 * X, 37 * Y)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(17 * X - 1, 38 * Y - 1)), QColor(192, 192, 192));
+    QCOMPARE(QColor(shot.pixel(17 * X, 22 * Y)), QColor(128, 128, 128));  // no line reaches
+    QCOMPARE(QColor(shot.pixel(X, 38 * Y)), QColor(128, 128, 128));
     QCOMPARE(QColor(shot.pixel(79 * X, 50 * Y)), QColor(128, 128, 128));
     QCOMPARE(QColor(shot.pixel(f.w().PreviewRect().center())), QColor(Qt::black));
 }
