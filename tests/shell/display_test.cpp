@@ -23,6 +23,7 @@ class DisplayTest : public QObject {
 private Q_SLOTS:
     void GenerateShowsTheImageThroughThePalette();
     void ScriptFromTheWindowWritesWhatBatchWrites();
+    void WindowGenerationsEqualBatchOnes();
     void DisplayKeepsItsPlaceTitleAndSize();
     void KeysStopARunningGeneration_data();
     void KeysStopARunningGeneration();
@@ -135,6 +136,47 @@ void DisplayTest::ScriptFromTheWindowWritesWhatBatchWrites() {
         QVERIFY(!mine.isEmpty());
         if (std::string(name) == "STATIC.BMP") continue;  // Static draws from the clock's seed
         QCOMPARE(mine, ReadFile(f.Path(std::string("b/") + name)));
+    }
+}
+
+// Functions and plot modes chosen in the window, each generated over the one before
+// into the open display window, give the pictures pixloom-batch writes for the same
+// steps.
+void DisplayTest::WindowGenerationsEqualBatchOnes() {
+    struct Case {
+        const char* name;  // as a script selects it
+        int row;
+        const char* mode;  // its script name; the menu item is 701 + its place
+        int modeCommand;
+    };
+    const Case cases[] = {
+        {"cuts", 17, "Normal", 701},       {"plasma", 21, "XOR", 705},   {"streaks", 23, "Mix50", 703},
+        {"waterfall", 24, "Modulus", 706}, {"parkay", 11, "Mix25", 702}, {"bubbles", 15, "Mix75", 704},
+        {"meander", 18, "Normal", 701},    {"blur", 26, "XOR", 705},
+    };
+    ShellFixture f;
+    BigImage(f, 96, 64);
+    SelectRow(f, 8);  // Clouds underneath
+    f.w().Command(1010);
+    std::string script = "!Image 96 64\n/clouds\n!Generate\n";
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const Case& c : cases) {
+        SelectRow(f, c.row);
+        f.w().Command(c.modeCommand);
+        f.w().Command(1010);
+        QVERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+        pictures.push_back(f.p().images.image.pixels);
+        script +=
+            std::string("/") + c.name + "\n!Plot_Mode " + c.mode + "\n!Generate\n!Save " + c.name + "\n";
+    }
+    WriteFile(f.Path("steps.pxs"), script);
+    RunBatch(f.dir.path(), f.Path("steps.pxs"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string file = cases[i].name;
+        for (char& ch : file) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const QByteArray batch = BmpPixels(ReadFile(f.Path(file + ".BMP")));
+        const std::vector<uint8_t> expected(batch.begin(), batch.end());
+        QVERIFY2(expected == pictures[i], cases[i].name);
     }
 }
 
