@@ -26,9 +26,11 @@ constexpr Clock::duration kStopLook = std::chrono::milliseconds(10);
 // (or a piece, if longer) to tell.
 constexpr Clock::duration kSmallJob = std::chrono::microseconds(6000);
 constexpr Clock::duration kSample = std::chrono::microseconds(200);
-// Rows computed ahead of the one plotted: at least a few pieces per thread, at most
-// about this many cells.
-constexpr int64_t kAheadPixels = int64_t{1} << 20;
+// Rows computed ahead of the one plotted: at least a few pieces per thread, and up to
+// about this many cells. A thread the system puts aside holds up the row it works on;
+// the others go on ahead meanwhile, as long as there is room (on a busy machine one
+// may wait several milliseconds), and the room costs a byte a cell for the old cells.
+constexpr int64_t kAheadPixels = int64_t{1} << 24;
 
 // How a stream is cut into pieces: parts of one row (wide rows) or runs of whole rows.
 struct Pieces {
