@@ -205,6 +205,14 @@ void MainWindowTest::CheckMarksFollowMenusScriptsAndSets() {
     QCOMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("301 401 701"));
     f.w().Command(1051);
     QCOMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("306 409 703"));
+
+    // A bitmap read makes the palette Custom.
+    f.files.push_back(f.Path("marks.bmp"));
+    f.w().Command(102);
+    f.files.push_back(f.Path("MARKS.BMP"));
+    f.w().Command(101);
+    QCOMPARE(f.p().settings.PaletteType, 10);
+    QCOMPARE(Checked(f.w()).join(QLatin1Char(' ')), QStringLiteral("311 409 703"));
 }
 
 void MainWindowTest::HeaderRowEmptiesThePanel() {
