@@ -1,6 +1,8 @@
 #include "generators/line_blocks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -18,6 +20,8 @@ namespace {
 constexpr int64_t kSmallJob = 1 << 15;
 // The bytes of one block's combined values, about.
 constexpr int64_t kBlockBytes = 1 << 22;
+// Blocks computed ahead of the one whose lines are being checked, at most.
+constexpr int kAhead = 4;
 
 // Where a line's values go in the image: `across` cells `step` apart from `first`.
 struct LinePlace {
@@ -137,61 +141,154 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
     const size_t across = static_cast<size_t>(job.across);
 
     const int64_t values = static_cast<int64_t>(job.lines) * job.across;
-    int strips = values < kSmallJob ? 1 : ParallelThreads() * std::max(1, job.stripsPerThread);
-    strips = std::max(1, std::min(strips, job.across / std::max(1, job.minStrip)));
-    const int block =
-        static_cast<int>(std::clamp<int64_t>(kBlockBytes / job.across, 1, std::max(1, job.maxBlock)));
+    const int threads = ParallelThreads();
+    int wanted = values < kSmallJob ? 1 : threads * std::max(1, job.stripsPerThread);
+    wanted = std::max(1, std::min(wanted, job.across / std::max(1, job.minStrip)));
     // The strips' edges fall on the cache lines of the image's rows, or, for columns, of
-    // the block's bytes; those start where the image's lines would.
+    // the blocks' bytes; those start where the image's lines would.
     const int shift = job.columns ? 0 : (kLine - LineOffset(buffer)) % kLine;
+    std::vector<int> edges{0};
+    for (int s = 1; s <= wanted; ++s) {
+        const int e = StripEdge(job.across, s, wanted, shift);
+        if (e > edges.back()) edges.push_back(e);  // none narrower than a cache line
+    }
+    const int strips = static_cast<int>(edges.size()) - 1;
+    int block = static_cast<int>(std::clamp<int64_t>(kBlockBytes / job.across, 1, std::max(1, job.maxBlock)));
+    if (job.neighbours)
+        for (int s = 0; s < strips; ++s)
+            block = std::min(block, edges[static_cast<size_t>(s) + 1] - edges[static_cast<size_t>(s)]);
+    const int blocks = (job.lines + block - 1) / block;
+    // Blocks computed ahead of the one checked; their bytes stay until it is.
+    const int ahead = strips == 1 ? 1 : std::min(blocks, kAhead);
+    const size_t slotBytes = across * static_cast<size_t>(std::min(block, job.lines));
     // Left as it comes: each strip first touches its own part.
-    std::unique_ptr<uint8_t[]> storage(
-        new uint8_t[across * static_cast<size_t>(std::min(block, job.lines)) + kLine]);
+    std::unique_ptr<uint8_t[]> storage(new uint8_t[slotBytes * static_cast<size_t>(ahead) + kLine]);
     uint8_t* const bytes =
         storage.get() + (kLine + (job.columns ? 0 : LineOffset(buffer)) - LineOffset(storage.get())) % kLine;
+    auto slotOf = [&](int k) { return bytes + slotBytes * static_cast<size_t>(k % ahead); };
 
     // Where nobody watches, the order the cells change in is not seen: the strips write
-    // the image themselves, and a stop puts back the lines after it.
+    // the image themselves, and a stop puts back what they wrote past it.
     const bool direct = !watching;
-    for (int l0 = 0; l0 < job.lines; l0 += block) {
-        const int l1 = std::min(job.lines, l0 + block);
-        auto run = [&](int s) {
-            const int a0 = StripEdge(job.across, s, strips, shift),
-                      a1 = StripEdge(job.across, s + 1, strips, shift);
-            if (a0 >= a1) return;  // narrower than the cache lines it would start on
-            BlockSink sink(g, job, buffer, bytes, direct, l0, a0, a1);
-            job.strip(l0, l1, a0, a1, sink);
-        };
-        if (strips == 1)
-            run(0);
-        else
-            RunParallel(p, strips, run);
-        if (job.blockDone) job.blockDone();
-
-        for (int l = l0; l < l1; ++l) {
-            const uint8_t* line = bytes + static_cast<size_t>(l - l0) * across;
-            const LinePlace at = PlaceOf(job, buffer, l, 0);
-            if (direct) {
-                if (!finished(l)) continue;
-                // Stopped: the lines after l as they were.
-                for (int k = l + 1; k < l1; ++k) {
-                    const uint8_t* kept = bytes + static_cast<size_t>(k - l0) * across;
-                    const LinePlace back = PlaceOf(job, buffer, k, 0);
-                    for (size_t a = 0; a < across; ++a) back.first[a * back.step] = kept[a];
-                }
-                return l + 1;
-            }
-            for (size_t a = 0; a < across; ++a) at.first[a * at.step] = line[a];
-            if (watching) {
-                if (job.columns)
-                    surface->SetColumnIndices(x0 + l, y0 + height - 1, at.first, width, job.across);
-                else
-                    surface->SetRowIndices(x0, y0 + height - 1 - l, at.first, job.across);
-            }
-            if (finished(l)) return l + 1;
+    // Strip s goes block by block: taken[s] blocks of it have been taken, doneTo[s]
+    // finished (cache lines apart: every core writes them). Block k of strip s may
+    // start once the strips it carries on from have finished block k - 1, and while k
+    // is fewer than `ahead` blocks past those checked. finishedIn[k % ahead] counts the
+    // strips that have finished block k; progress changes whenever any of these does.
+    struct alignas(64) Strip {
+        std::atomic<int> taken{0}, doneTo{0};
+    };
+    std::unique_ptr<Strip[]> lane(new Strip[static_cast<size_t>(strips)]);
+    std::unique_ptr<std::atomic<int>[]> finishedIn(new std::atomic<int>[static_cast<size_t>(ahead)]);
+    for (int i = 0; i < ahead; ++i) finishedIn[static_cast<size_t>(i)].store(0);
+    auto strip = [&](int s) -> Strip& { return lane[static_cast<size_t>(s)]; };
+    std::atomic<uint32_t> progress{0};
+    std::atomic<int> checked{0};  // blocks whose lines have all been checked
+    std::atomic<bool> stop{false};
+    auto moved = [&] {
+        progress.fetch_add(1);
+        progress.notify_all();
+    };
+    // Takes a block of some strip that may start now and computes it: false when none
+    // may. Strips are tried from `from` on, so that the threads spread out.
+    auto computeOne = [&](int from) {
+        const int limit = std::min(blocks, checked.load() + ahead);
+        for (int i = 0; i < strips; ++i) {
+            const int s = (from + i) % strips;
+            int k = strip(s).taken.load();
+            if (k >= limit) continue;
+            bool ready = true;
+            for (int n = std::max(0, s - 1); n <= std::min(strips - 1, s + 1) && ready; ++n)
+                ready = strip(n).doneTo.load() >= k;
+            if (!ready || !strip(s).taken.compare_exchange_strong(k, k + 1)) continue;
+            const int l0 = k * block, l1 = std::min(job.lines, l0 + block);
+            const int a0 = edges[static_cast<size_t>(s)], a1 = edges[static_cast<size_t>(s) + 1];
+            BlockSink sink(g, job, buffer, slotOf(k), direct, l0, a0, a1);
+            job.strip(k, l0, l1, a0, a1, sink);
+            strip(s).doneTo.store(k + 1);
+            finishedIn[static_cast<size_t>(k % ahead)].fetch_add(1);
+            moved();
+            return true;
         }
+        return false;
+    };
+    auto work = [&](int index) {
+        const int from = static_cast<int>(static_cast<int64_t>(index + 1) * strips / threads);
+        while (!stop.load()) {
+            const uint32_t seen = progress.load();
+            if (computeOne(from)) continue;
+            if (checked.load() >= blocks || strip(strips - 1).taken.load() >= blocks) {
+                // Nothing is left to take once every strip has been taken to the end.
+                bool all = true;
+                for (int s = 0; s < strips && all; ++s) all = strip(s).taken.load() >= blocks;
+                if (all) return;
+            }
+            progress.wait(seen);
+        }
+    };
+
+    int stoppedAt = -1;  // the line after which a stop came
+    auto caller = [&] {
+        for (int k = 0; k < blocks; ++k) {
+            std::atomic<int>& ready = finishedIn[static_cast<size_t>(k % ahead)];
+            while (ready.load() < strips) {
+                // A block that may start now is computed here rather than waiting.
+                const uint32_t seen = progress.load();
+                if (!computeOne(0) && ready.load() < strips) progress.wait(seen);
+            }
+            const int l0 = k * block, l1 = std::min(job.lines, l0 + block);
+            for (int l = l0; l < l1; ++l) {
+                if (!direct) {
+                    const uint8_t* line = slotOf(k) + static_cast<size_t>(l - l0) * across;
+                    const LinePlace at = PlaceOf(job, buffer, l, 0);
+                    for (size_t a = 0; a < across; ++a) at.first[a * at.step] = line[a];
+                    if (job.columns)
+                        surface->SetColumnIndices(x0 + l, y0 + height - 1, at.first, width, job.across);
+                    else
+                        surface->SetRowIndices(x0, y0 + height - 1 - l, at.first, job.across);
+                }
+                if (finished(l)) {
+                    stoppedAt = l;
+                    return;
+                }
+            }
+            ready.store(0);
+            checked.store(k + 1);
+            moved();
+        }
+    };
+    auto callerThenStop = [&] {
+        // On every way out the strips stop being taken, and those waiting give up.
+        struct AtExit {
+            std::function<void()> f;
+            ~AtExit() { f(); }
+        } atExit{[&] {
+            stop.store(true);
+            moved();
+        }};
+        caller();
+    };
+    p.pool.Run(std::min(threads, strips) - 1, work, callerThenStop);
+    if (stoppedAt < 0) return job.lines;
+
+    // Stopped: what the strips wrote past the stopped line, as it was.
+    if (direct) {
+        auto putBack = [&](int k, int l, int a0, int a1) {
+            const uint8_t* kept = slotOf(k) + static_cast<size_t>(l - k * block) * across;
+            const LinePlace at = PlaceOf(job, buffer, l, 0);
+            for (int a = a0; a < a1; ++a) at.first[static_cast<size_t>(a) * at.step] = kept[a];
+        };
+        const int k = stoppedAt / block;
+        for (int l = stoppedAt + 1; l < std::min(job.lines, (k + 1) * block); ++l)
+            putBack(k, l, 0, job.across);
+        for (int later = k + 1; later < std::min(blocks, k + ahead); ++later)
+            for (int s = 0; s < strips; ++s) {
+                if (strip(s).doneTo.load() <= later) continue;
+                for (int l = later * block; l < std::min(job.lines, (later + 1) * block); ++l)
+                    putBack(later, l, edges[static_cast<size_t>(s)], edges[static_cast<size_t>(s) + 1]);
+            }
     }
-    return job.lines;
+    return stoppedAt + 1;
 }
 
 }  // namespace pixloom

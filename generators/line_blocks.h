@@ -1,15 +1,18 @@
 // Pictures made line by line (rows, or columns) where each line carries values on to
 // the next and takes a fixed number of random numbers: Streaks and Waterfall.
 //
-// The lines go in blocks. Within a block, strips across the lines are computed on
+// The lines go in blocks, and each block in strips across the lines, computed on
 // several cores, each strip starting the shared generator where a one-core run would
-// be at its first value (a jump ahead), and the values are combined with the old
-// pixels by PlotMode. Where a surface watches, the calling thread then writes the
-// block's lines into the image one after another, in order, and shows each as it is
-// written; where nobody does, the strips write the image themselves and keep the
-// pixels they replace. Either way the calling thread runs AbortCheck after each line,
-// and a stop leaves the lines after it as they were. So the image, what a surface
-// sees, the abort checks and where a stop leaves the image are those of a one-core run.
+// be at its first value (a jump ahead); the values are combined with the old pixels
+// by PlotMode. A strip of a block waits only for the strips of the block before that
+// it carries on from (its own and its neighbours), not for the whole block, so the
+// cores go on to the next blocks while a late one finishes. Where a surface watches,
+// the calling thread writes each finished block's lines into the image one after
+// another, in order, and shows each as it is written; where nobody does, the strips
+// write the image themselves and keep the pixels they replace. Either way the calling
+// thread runs AbortCheck after each line, and a stop leaves the lines after it as they
+// were. So the image, what a surface sees, the abort checks and where a stop leaves
+// the image are those of a one-core run.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -41,11 +44,16 @@ struct LineJob {
     // one that the system holds back; a strip that works out values of its
     // neighbours' again (Waterfall) wants few.
     int stripsPerThread = 4;
-    // Computes lines l0 .. l1 - 1 over positions a0 .. a1 - 1, in line order. The
-    // strips of one block run at the same time and must only write what is theirs.
-    std::function<void(int l0, int l1, int a0, int a1, LineSink& sink)> strip;
-    // On the calling thread after each block's strips, before the block is written.
-    std::function<void()> blockDone;
+    // True when a strip reads, of what the block before left, up to as many positions
+    // on either side of its own as the block has lines: its neighbours' then. Blocks
+    // are then no longer than the narrowest strip is wide.
+    bool neighbours = false;
+    // Computes lines l0 .. l1 - 1 (block number `block`) over positions a0 .. a1 - 1,
+    // in line order. Strips of one block run at the same time, and so may those of
+    // the next blocks once the strips of the block before them that they carry on from
+    // have finished; each must only write what is its own. What a block hands on to
+    // the next is best kept by the block's number, two apart (block % 2).
+    std::function<void(int block, int l0, int l1, int a0, int a1, LineSink& sink)> strip;
 };
 
 // Runs the job; returns the lines written and checked: all of them, or those up to and

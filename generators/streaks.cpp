@@ -82,7 +82,7 @@ public:
             // Each entry of the line drifts on its own: a strip carries its part of it.
             // The strip's part is carried in a copy of its own, which no other core
             // writes to, and handed back at the block's end.
-            job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
+            job.strip = [&](int, int l0, int l1, int a0, int a1, LineSink& sink) {
                 SharedRandom at = start;
                 at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(a0));
                 const uint64_t toNext = perLine;
@@ -102,14 +102,17 @@ public:
             perLine = 2 * static_cast<uint64_t>(width) - 1;
             const bool mirrored = mode == kDiagonal2;
             if (mirrored) std::reverse(line.begin(), line.end());
-            next.resize(line.size());
-            job.blockDone = [&] { line.swap(next); };
-            // mirrored is copied: the strips run after this block has ended.
-            job.strip = [&, mirrored](int l0, int l1, int a0, int a1, LineSink& sink) {
+            // What each block hands on, by the block's number, two apart.
+            next = line;
+            std::vector<int16_t>* ends[2] = {&line, &next};
+            job.neighbours = true;
+            job.strip = [&, mirrored, ends](int block, int l0, int l1, int a0, int a1, LineSink& sink) {
+                const std::vector<int16_t>& from = *ends[block % 2];
+                std::vector<int16_t>& to = *ends[(block + 1) % 2];
                 const int k0 = mirrored ? width - a1 : a0, k1 = mirrored ? width - a0 : a1;
                 // The values from k0 on that the block's last row still needs.
                 int end = std::min(width, k1 + (l1 - l0));
-                std::vector<int16_t> run(line.begin() + k0, line.begin() + end), shown;
+                std::vector<int16_t> run(from.begin() + k0, from.begin() + end), shown;
                 if (mirrored) shown.resize(static_cast<size_t>(k1 - k0));
                 SharedRandom at = start;
                 at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(k0));
@@ -130,7 +133,7 @@ public:
                     else
                         --end;
                 }
-                std::copy(run.begin(), run.begin() + (k1 - k0), next.begin() + k0);
+                std::copy(run.begin(), run.begin() + (k1 - k0), to.begin() + k0);
             };
         }
         const int lines = RunLineJob(p, surface, buffer, x0, y0, job);

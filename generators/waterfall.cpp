@@ -25,6 +25,11 @@ static_assert(std::size(kFields) == kFieldCount, "one table row per field");
 constexpr RecordField kRecord[] = {RecField(kSeed), RecField(kGrain), RecField(kFade), PIXLOOM_RECORD_TAIL};
 constexpr ModuleTable kModule = {"water_fall", kFields, nullptr, {}, {"%d,%d,%d,%d,%d,%d,%d,%d,%d", kRecord}};
 
+// Rows per block and strips per thread: a strip works out again the values of up to a
+// block's rows of its neighbours' columns on either side.
+constexpr int kBlockRows = 16;
+constexpr int kStripsPerThread = 1;
+
 // One step of Grain down or up; Fade tilts the chance upward. One draw. The threshold
 // and the stepped value are 16-bit and wrap before they are compared and clamped.
 struct FixedDrift {
@@ -55,10 +60,11 @@ public:
         // Row 0 walks along the row from one first value: prev keeps each value, the
         // row shows it one drift step on.
         const size_t w = static_cast<size_t>(width);
-        std::vector<int16_t> prev(w), next(w), first(w);
+        // The row below each block's first, by the block's number, two apart.
+        std::vector<int16_t> ends[2] = {std::vector<int16_t>(w), std::vector<int16_t>(w)}, first(w);
         int v = p.random.Next() % drift.colors;
         for (size_t c = 0; c < w; ++c) {
-            prev[c] = static_cast<int16_t>(v);
+            ends[0][c] = static_cast<int16_t>(v);
             v = drift(v, p.random);
             first[c] = static_cast<int16_t>(v);
         }
@@ -70,11 +76,13 @@ public:
         job.lines = height;
         job.across = width;
         job.checkFirst = false;  // row 0 has no abort check
-        job.maxBlock = 64;
+        job.maxBlock = kBlockRows;
         job.minStrip = 64;
-        job.stripsPerThread = 1;  // neighbours would work out more of each other's values
-        job.blockDone = [&] { prev.swap(next); };
-        job.strip = [&](int l0, int l1, int a0, int a1, LineSink& sink) {
+        job.stripsPerThread = kStripsPerThread;
+        job.neighbours = true;
+        job.strip = [&](int block, int l0, int l1, int a0, int a1, LineSink& sink) {
+            const std::vector<int16_t>& prev = ends[block % 2];
+            std::vector<int16_t>& next = ends[(block + 1) % 2];
             if (l0 == 0) sink.Line(0, first.data() + a0);
             const int from = std::max(l0, 1), rows = l1 - from;
             int lo = std::max(0, a0 - rows), hi = std::min(width, a1 + rows);
