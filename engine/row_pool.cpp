@@ -26,11 +26,12 @@ constexpr Clock::duration kStopLook = std::chrono::milliseconds(10);
 // (or a piece, if longer) to tell.
 constexpr Clock::duration kSmallJob = std::chrono::microseconds(6000);
 constexpr Clock::duration kSample = std::chrono::microseconds(200);
-// Rows computed ahead of the one plotted: at least a few pieces per thread, and up to
-// about this many cells. A thread the system puts aside holds up the row it works on;
-// the others go on ahead meanwhile, as long as there is room (on a busy machine one
-// may wait several milliseconds), and the room costs a byte a cell for the old cells.
-constexpr int64_t kAheadPixels = int64_t{1} << 24;
+// Rows computed ahead of the one plotted: at least a few pieces per thread, and as
+// many as about this many bytes of room hold (a byte a cell for the old cells, a word
+// a row for the pieces written). A thread the system puts aside holds up the row it
+// works on; the others go on ahead meanwhile as long as there is room, and on a busy
+// machine that may be several milliseconds.
+constexpr int64_t kAheadBytes = int64_t{1} << 24;
 
 // How a stream is cut into pieces: parts of one row (wide rows) or runs of whole rows.
 struct Pieces {
@@ -65,9 +66,9 @@ int StreamRows(Program& p, const RowStream& s) {
     const Pieces pieces(s);
     const int threads = ParallelThreads();
     const int ahead = static_cast<int>(std::min<int64_t>(
-        height, threads <= 1
-                    ? pieces.runRows
-                    : std::max<int64_t>(kAheadPixels / width, int64_t{pieces.runRows} * (2 * threads + 2))));
+        height, threads <= 1 ? pieces.runRows
+                             : std::max<int64_t>(kAheadBytes / (width + int64_t{sizeof(uint64_t)}),
+                                                 int64_t{pieces.runRows} * (2 * threads + 2))));
 
     // Row r is written through slot r % ahead: the slot keeps the cells the row held
     // before (given back on a stop) and the bits of its pieces written so far.
