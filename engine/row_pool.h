@@ -48,6 +48,14 @@ int StreamRows(Program& p, const RowStream& rows);
 // Stores values[c0 .. c1 - 1] into row[c0 .. c1 - 1] as PlotPixel would, over the
 // cells there, for a plot mode that is one of the modes.
 inline void CombineRow(const GlobalSettings& g, uint8_t* row, const int16_t* values, int c0, int c1) {
+    if (g.PlotMode == 0) {  // the old cell does not count: a clamp, done many at a time
+        const int top = Wrap16(g.ColorCount - 1);
+        for (int c = c0; c < c1; ++c) {
+            const int v = values[c];
+            row[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > top ? top : v));
+        }
+        return;
+    }
     for (int c = c0; c < c1; ++c) row[c] = static_cast<uint8_t>(CombinePixel(g, row[c], values[c]));
 }
 
