@@ -53,17 +53,26 @@ void Band(int start, int width, int n, RunAt&& runAt) {
 // only these values.
 class SineTable {
 public:
-    explicit SineTable(int n) : n_(static_cast<size_t>(n)), values_(3 * n_) {
-        for (int f = 1; f <= 3; ++f)
-            for (int i = 0; i < n; ++i)
+    // Long tables are worked out on every core, in pieces of kPiece places.
+    SineTable(Program& p, int n) : n_(static_cast<size_t>(n)), values_(3 * n_) {
+        const int pieces = (n + kPiece - 1) / kPiece;
+        auto piece = [&](int j) {
+            const int f = j / pieces + 1, i0 = j % pieces * kPiece, i1 = std::min(n, i0 + kPiece);
+            for (int i = i0; i < i1; ++i)
                 values_[static_cast<size_t>(f - 1) * n_ + static_cast<size_t>(i)] =
                     std::sin(static_cast<double>(i) / n * kTwoPi * f);
+        };
+        if (pieces > 1 && ParallelThreads() > 1)
+            RunParallel(p, 3 * pieces, piece);
+        else
+            for (int j = 0; j < 3 * pieces; ++j) piece(j);
     }
     double At(int freq, int i) const {
         return values_[static_cast<size_t>(freq - 1) * n_ + static_cast<size_t>(i)];
     }
 
 private:
+    static constexpr int kPiece = 1024;
     size_t n_;
     std::vector<double> values_;
 };
@@ -241,20 +250,20 @@ public:
         // and the picture is left as it was. Without a buffer nothing is changed or shown,
         // but every cut still takes its random numbers and its abort check.
         if (w < 4 || h < 4) return;
-        const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
-        if (buffer) std::fill(buffer, buffer + size, uint8_t{128});
-
         // Every change is shown at once, whatever RealtimePlot is; a surface that shows
         // nothing need not be told.
         Surface* screen = surface && surface->ShowsPixels() ? surface : nullptr;
         p.random.Seed(Int(p, kSeed));
         const int top = p.settings.ColorCount - 1;
         const int count = Int(p, kCount);
-        const SineTable rowSine(h), columnSine(w);
-        if (buffer && !screen)
+        const SineTable rowSine(p, h), columnSine(p, w);
+        if (buffer && !screen) {
             GenerateUnwatched(p, buffer, w, h, count, top, rowSine, columnSine);
-        else
+        } else {
+            if (buffer)
+                std::fill(buffer, buffer + static_cast<size_t>(w) * static_cast<size_t>(h), uint8_t{128});
             GenerateWatched(p, screen, buffer, x0, y0, w, h, count, top, rowSine, columnSine);
+        }
     }
 
 private:
@@ -295,6 +304,8 @@ private:
     // strips of rows on every core.
     static void GenerateUnwatched(Program& p, uint8_t* buffer, int w, int h, int count, int top,
                                   const SineTable& rowSine, const SineTable& columnSine) {
+        const size_t stride = static_cast<size_t>(w);
+        bool filled = false;
         std::vector<Cut> group;
         std::vector<Placed> placed;  // by cut of the group (unused for cuts across the rows)
         const int threads = ParallelThreads();
@@ -327,10 +338,14 @@ private:
                 if (!cut.acrossRows) Place(cut, columnSine, w, placed[static_cast<size_t>(i)]);
             });
 
-            // Rows ya .. yb - 1 through every cut of the group, in order.
+            // Rows ya .. yb - 1 through every cut of the group, in order; the first
+            // group first sets them to 128.
             run(strips, [&](int s) {
                 const int ya = static_cast<int>(int64_t{h} * s / strips);
                 const int yb = static_cast<int>(int64_t{h} * (s + 1) / strips);
+                if (!filled)
+                    std::fill(buffer + static_cast<size_t>(ya) * stride,
+                              buffer + static_cast<size_t>(yb) * stride, uint8_t{128});
                 for (size_t i = 0; i < group.size(); ++i) {
                     const Cut& cut = group[i];
                     if (cut.acrossRows)
@@ -339,11 +354,13 @@ private:
                         ApplyAlongColumns(cut, placed[i], buffer, w, h, ya, yb);
                 }
             });
+            filled = true;
             const int first = n - static_cast<int>(group.size());
             for (int k = first; k < n; ++k)
                 ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(k + 1) * h / count));
             if (stopped) break;
         }
+        if (!filled) std::fill(buffer, buffer + stride * static_cast<size_t>(h), uint8_t{128});  // no cuts
     }
 };
 
