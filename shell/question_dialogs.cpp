@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,10 +118,21 @@ QPushButton* QuestionDialog::AddButton(int id, const char* text, int x, int y, i
     return button;
 }
 
-void QuestionDialog::Finish(QPushButton* okay, QPushButton* cancel) {
-    okay->setDefault(true);
+void QuestionDialog::Finish(QPushButton* okay, QPushButton* cancel, bool okayIsDefault) {
+    okay->setDefault(okayIsDefault);
     connect(okay, &QPushButton::clicked, this, [this] { OnOkay(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// Enter is Okay wherever the focus is, but on a button, which it presses; with no
+// default button the dialog says nothing itself.
+void QuestionDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QPushButton*>(focusWidget())) {
+        OnOkay();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void QuestionDialog::showEvent(QShowEvent* event) {
@@ -138,7 +150,7 @@ ChooseSetDialog::ChooseSetDialog(QWidget* parent, const std::vector<std::string>
     AddStatic("Available Functions", Qt::AlignLeft, 10, 9, 87, 8);
     QPushButton* okay = AddButton(kIdOkay, "&Okay", 116, 17, 45, 12);
     QPushButton* cancel = AddButton(kIdCancel, "&Cancel", 116, 34, 45, 12);
-    Finish(okay, cancel);
+    Finish(okay, cancel, false);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         chosen_ = item->text().toStdString();
         accept();
@@ -165,7 +177,7 @@ SaveSetDialog::SaveSetDialog(QWidget* parent, const std::vector<std::string>& na
     QPushButton* cancel = AddButton(kIdCancel, "&Cancel", 116, 34, 45, 12);
     AddStatic("Available Functions", Qt::AlignLeft, 10, 9, 87, 8);
     AddStatic("Name", Qt::AlignLeft, 10, 121, 21, 8);
-    Finish(okay, cancel);
+    Finish(okay, cancel, false);
     const auto copyRow = [this] {
         const QList<QListWidgetItem*> selected = list_->selectedItems();
         if (!selected.isEmpty()) name_->setText(selected.front()->text());
@@ -188,7 +200,7 @@ ImageAttributesDialog::ImageAttributesDialog(QWidget* parent, int width, int hei
     heightField_ = AddField(102, 54, 28, 32, 12);
     QPushButton* okay = AddButton(kIdOkay, "&Okay", 122, 7, 40, 12);
     QPushButton* cancel = AddButton(kIdCancel, "&Cancel", 122, 27, 40, 12);
-    Finish(okay, cancel);
+    Finish(okay, cancel, true);
     widthField_->setText(QString::number(width));
     heightField_->setText(QString::number(height));
     widthField_->setFocus();
@@ -208,7 +220,7 @@ ValueInputDialog::ValueInputDialog(QWidget* parent, std::string_view question, s
     QPushButton* okay = AddButton(kIdOkay, "&Okay", 10, 31, 40, 12);
     QPushButton* cancel = AddButton(kIdCancel, "&Cancel", 66, 31, 40, 12);
     AddStatic(prompt.empty() ? QString("Value") : Text(prompt), Qt::AlignRight, 9, 11, 21, 8);
-    Finish(okay, cancel);
+    Finish(okay, cancel, true);
     field_->setText(QString::number(value));
     field_->setFocus();
     field_->selectAll();

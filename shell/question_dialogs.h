@@ -43,10 +43,12 @@ protected:
     QLineEdit* AddField(int id, int x, int y, int width, int height);
     QListWidget* AddList(int id, const std::vector<std::string>& names, int x, int y, int width, int height);
     QPushButton* AddButton(int id, const char* text, int x, int y, int width, int height);
-    // Connects Okay to OnOkay and Cancel to reject.
-    void Finish(QPushButton* okay, QPushButton* cancel);
+    // Connects Okay to OnOkay and Cancel to reject; Okay is drawn as the default button
+    // or not (Enter is Okay either way).
+    void Finish(QPushButton* okay, QPushButton* cancel, bool okayIsDefault);
     virtual void OnOkay() = 0;
 
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

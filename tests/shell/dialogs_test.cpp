@@ -234,6 +234,8 @@ private Q_SLOTS:
             d = std::make_unique<ValueInputDialog>(nullptr, "Fractal Palette Seed", "Value", 2292);
         const DialogUnits& u = d->Units();
         QCOMPARE(d->windowTitle(), caption);
+        // Only the size and number dialogs have a default button; Enter is Okay in all.
+        QCOMPARE(Control<QPushButton>(*d, 1)->isDefault(), which == "attributes" || which == "number");
         QCOMPARE(d->size(), QSize(u.X(size.width()), u.Y(size.height())));
 
         const QList<QLabel*> labels = d->findChildren<QLabel*>();
@@ -322,6 +324,15 @@ private Q_SLOTS:
             d.show();
             ClickRow(d, 1);
             Click(d, kIdOkay);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(d.Chosen(), std::string("mine"));
+        }
+        {
+            // Enter in the list is Okay, though Okay is no default button.
+            ChooseSetDialog d(nullptr, kNames);
+            d.show();
+            ClickRow(d, 1);
+            QTest::keyClick(Control<QListWidget>(d, 101), Qt::Key_Return);
             QCOMPARE(d.result(), int(QDialog::Accepted));
             QCOMPARE(d.Chosen(), std::string("mine"));
         }
