@@ -11,13 +11,16 @@ namespace pixloom {
 
 class GenerationSurface final : public Surface {
 public:
-    explicit GenerationSurface(Surface* target) : target_(target), shows_(target && target->ShowsPixels()) {}
+    explicit GenerationSurface(Surface* target) : target_(target), shows_(target && target->ShowsPixels()) {
+        if (shows_) plane_ = target->Plane();  // stores go to the target's plane directly
+    }
 
     Surface* target() const { return target_; }
     // The target is going away: nothing reaches it from now on.
     void Lose() {
         target_ = nullptr;
         shows_ = false;
+        plane_ = nullptr;
     }
 
     void SetPixelIndex(int x, int y, uint8_t index) override {

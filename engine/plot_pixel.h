@@ -73,7 +73,7 @@ inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels,
         pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
     const int v = CombinePixel(g, cell, value);
     if (v < 0) return;
-    if (g.RealtimePlot) target->SetPixelIndex(x0 + column, y0 + height - 1 - row, static_cast<uint8_t>(v));
+    if (g.RealtimePlot) target->StorePixelIndex(x0 + column, y0 + height - 1 - row, static_cast<uint8_t>(v));
     cell = static_cast<uint8_t>(v);
 }
 

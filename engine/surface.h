@@ -14,9 +14,41 @@
 
 namespace pixloom {
 
+// Screen memory a surface lets the engine store into directly, for work that shows its
+// pixels one at a time: a store each instead of a call each. Pixel (x, y) of the screen,
+// for left <= x < left + width and top <= y < top + height, holds its palette index at
+// indices[(y - top) * stride + (x - left)]; a store there marks its row, rows[y - top],
+// with 1, and the owner shows the marked rows anew and clears their marks. With indices
+// null the plane cannot be used now.
+struct IndexPlane {
+    uint8_t* indices = nullptr;
+    uint8_t* rows = nullptr;
+    ptrdiff_t stride = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
 class Surface {
 public:
     virtual ~Surface() = default;
+    // SetPixelIndex by a store into the surface's plane when it has one usable now;
+    // otherwise the call. Pixels outside the plane are left alone.
+    void StorePixelIndex(int x, int y, uint8_t index) {
+        IndexPlane* plane = plane_;
+        if (plane == nullptr || plane->indices == nullptr) {
+            SetPixelIndex(x, y, index);
+            return;
+        }
+        x -= plane->left;
+        y -= plane->top;
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(plane->width) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(plane->height))
+            return;
+        plane->indices[y * plane->stride + x] = index;
+        plane->rows[y] = 1;
+    }
+    // The plane this surface's pixels can be stored into, or null (then every pixel is a call).
+    IndexPlane* Plane() const { return plane_; }
+
     // Set one screen pixel to the colour of a palette index.
     virtual void SetPixelIndex(int x, int y, uint8_t index) {
         (void)x;
@@ -53,6 +85,11 @@ public:
     // False for a surface that shows nothing: work whose only effect is on the screen
     // may then be skipped (the pixels in the buffer must come out the same).
     virtual bool ShowsPixels() const { return true; }
+
+protected:
+    // Set by a surface that has a plane; it keeps the plane current (indices null while
+    // it must see every pixel itself) for as long as it lives.
+    IndexPlane* plane_ = nullptr;
 };
 
 // A surface that accepts every call and shows nothing.

@@ -20,31 +20,45 @@ QVector<QRgb> PaletteColours(const Program& p) {
     return colours;
 }
 
+void IndexedView::Planes() {
+    bits_ = image_.isNull() ? nullptr : image_.bits();
+    stride_ = image_.isNull() ? 0 : image_.bytesPerLine();
+    rgb_ = shown_.isNull() ? nullptr : reinterpret_cast<QRgb*>(shown_.bits());
+    rgbStride_ = shown_.isNull() ? 0 : shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    if (marks_.size() != static_cast<size_t>(height_)) marks_.assign(static_cast<size_t>(height_), 0);
+    own_.indices = overlayBits_ ? nullptr : bits_;
+    own_.rows = marks_.data();
+    own_.stride = stride_;
+    own_.left = origin_.x();
+    own_.top = origin_.y();
+    own_.width = width_;
+    own_.height = height_;
+}
+
 void IndexedView::Place(QPoint origin, QSize size) {
-    origin_ = origin;
+    if (origin != origin_) {
+        origin_ = origin;
+        Planes();
+    }
     if (size == image_.size() && !image_.isNull()) return;
     DropOverlay();
+    overlay_ = QImage();
     if (size.isEmpty()) {
         image_ = shown_ = QImage();
-        bits_ = nullptr;
-        rgb_ = nullptr;
-        stride_ = rgbStride_ = 0;
         width_ = height_ = 0;
-        return;
+    } else {
+        width_ = size.width();
+        height_ = size.height();
+        image_ = QImage(size, QImage::Format_Indexed8);
+        image_.setColorTable(colours_);
+        image_.fill(0);
+        shown_ = QImage(size, QImage::Format_RGB32);
     }
-    width_ = size.width();
-    height_ = size.height();
-    image_ = QImage(size, QImage::Format_Indexed8);
-    image_.setColorTable(colours_);
-    image_.fill(0);
-    bits_ = image_.bits();
-    stride_ = image_.bytesPerLine();
-    shown_ = QImage(size, QImage::Format_RGB32);
-    rgb_ = reinterpret_cast<QRgb*>(shown_.bits());
-    rgbStride_ = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    changedTop_ = 1 << 30;
-    changedBottom_ = -1;
+    Planes();
+    changedLeft_ = changedTop_ = 1 << 30;
+    changedRight_ = changedBottom_ = -1;
     Render(0, height_);
+    Changed(0, 0, width_, height_);
 }
 
 void IndexedView::SetColours(const QVector<QRgb>& colours) {
@@ -52,15 +66,13 @@ void IndexedView::SetColours(const QVector<QRgb>& colours) {
     // is filled up to 256 entries with black, so every byte value has one.
     colours_ = colours.mid(0, 256);
     colours_.resize(256, qRgb(0, 0, 0));
-    table_ = colours_.constData();
-    if (image_.isNull()) return;
-    image_.setColorTable(colours_);
-    bits_ = image_.bits();
-    Touch(0, height_);
+    if (!image_.isNull()) image_.setColorTable(colours_);
+    Planes();
+    RenderAll();
 }
 
 void IndexedView::Render(int y0, int y1) {
-    const QRgb* table = table_;
+    const QRgb* table = colours_.constData();
     const int w = width_;
     for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
         const uchar* in = bits_ + y * stride_;
@@ -73,19 +85,52 @@ void IndexedView::Render(int y0, int y1) {
     }
 }
 
+void IndexedView::RenderAll() { renderAll_ = !image_.isNull(); }
+
 void IndexedView::Flush() {
-    if (changedBottom_ <= changedTop_) return;
-    Render(changedTop_, changedBottom_);
-    if (changedTop_ < dirtyTop_) dirtyTop_ = changedTop_;
-    if (changedBottom_ > dirtyBottom_) dirtyBottom_ = changedBottom_;
-    changedTop_ = 1 << 30;
-    changedBottom_ = -1;
+    if (renderAll_) {
+        renderAll_ = false;
+        std::fill(marks_.begin(), marks_.end(), uint8_t(0));
+        Render(0, height_);
+        Changed(0, 0, width_, height_);
+        return;
+    }
+    // The rows pixels were stored into.
+    const uint8_t* marks = marks_.data();
+    for (int y = 0; y < height_; ++y) {
+        if (!marks[y]) continue;
+        int end = y + 1;
+        while (end < height_ && marks[end]) ++end;
+        std::fill(marks_.begin() + y, marks_.begin() + end, uint8_t(0));
+        Render(y, end);
+        Changed(0, y, width_, end);
+        y = end;
+    }
+}
+
+void IndexedView::Changed(int x0, int y0, int x1, int y1) {
+    if (x0 < changedLeft_) changedLeft_ = x0;
+    if (x1 > changedRight_) changedRight_ = x1;
+    if (y0 < changedTop_) changedTop_ = y0;
+    if (y1 > changedBottom_) changedBottom_ = y1;
 }
 
 void IndexedView::DropOverlay() {
-    overlay_ = QImage();
+    if (!overlayBits_) return;
+    if (overlayPixels_ > 0) overlay_ = QImage();
+    overlayPixels_ = 0;
     overlayBits_ = nullptr;
     overlayStride_ = 0;
+    Planes();
+}
+
+void IndexedView::ClearOverlay(QRgb* over, int count, qsizetype step) {
+    for (int i = 0; i < count; ++i, over += step)
+        if (*over != 0) {
+            *over = 0;
+            --overlayPixels_;
+        }
+    if (overlayPixels_ == 0) DropOverlay();
 }
 
 void IndexedView::DrawBuffer(const PixelBuffer& buffer) {
@@ -95,7 +140,7 @@ void IndexedView::DrawBuffer(const PixelBuffer& buffer) {
     const int h = std::min<int>(buffer.height, image_.height());
     const uint8_t* src = buffer.data();
     image_.fill(0);
-    bits_ = image_.bits();
+    Planes();
     if (src && w > 0 && h > 0) {
         // The view shows the buffer from its top-left corner: its top row is the
         // buffer's last.
@@ -105,12 +150,7 @@ void IndexedView::DrawBuffer(const PixelBuffer& buffer) {
             std::memcpy(bits_ + y * stride_, row, static_cast<size_t>(w));
         }
     }
-    Touch(0, height_);
-}
-
-void IndexedView::Touch(int y0, int y1) {
-    if (y0 < changedTop_) changedTop_ = y0;
-    if (y1 > changedBottom_) changedBottom_ = y1;
+    RenderAll();
 }
 
 void IndexedView::SetPixelIndex(int x, int y, uint8_t index) {
@@ -120,9 +160,9 @@ void IndexedView::SetPixelIndex(int x, int y, uint8_t index) {
         static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
         return;
     bits_[y * stride_ + x] = index;
-    if (y < changedTop_) changedTop_ = y;
-    if (y >= changedBottom_) changedBottom_ = y + 1;
-    if (overlayBits_) overlayBits_[y * overlayStride_ + x] = 0;
+    rgb_[y * rgbStride_ + x] = colours_.constData()[index];
+    if (overlayBits_) ClearOverlay(overlayBits_ + y * overlayStride_ + x, 1, 1);
+    Changed(x, y, x + 1, y + 1);
 }
 
 void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count) {
@@ -134,9 +174,11 @@ void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count)
     if (x + last > width_) last = width_ - x;
     if (first >= last) return;
     std::memcpy(bits_ + y * stride_ + x + first, indices + first, static_cast<size_t>(last - first));
-    if (overlayBits_) std::fill_n(overlayBits_ + y * overlayStride_ + x + first, last - first, QRgb(0));
-    if (y < changedTop_) changedTop_ = y;
-    if (y >= changedBottom_) changedBottom_ = y + 1;
+    const QRgb* table = colours_.constData();
+    QRgb* out = rgb_ + y * rgbStride_ + x;
+    for (int i = first; i < last; ++i) out[i] = table[indices[i]];
+    if (overlayBits_) ClearOverlay(overlayBits_ + y * overlayStride_ + x + first, last - first, 1);
+    Changed(x + first, y, x + last, y + 1);
 }
 
 void IndexedView::SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff_t stride, int count) {
@@ -146,48 +188,57 @@ void IndexedView::SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff
     // Pixel i lies on row y - i: those from y - height_ + 1 .. y inside the view.
     const int first = std::max(0, y - height_ + 1), last = std::min(count, y + 1);
     if (first >= last) return;
+    const QRgb* table = colours_.constData();
     uchar* cell = bits_ + (y - first) * stride_ + x;
-    for (int i = first; i < last; ++i, cell -= stride_) *cell = indices[i * stride];
-    if (overlayBits_) {
-        QRgb* over = overlayBits_ + (y - first) * overlayStride_ + x;
-        for (int i = first; i < last; ++i, over -= overlayStride_) *over = 0;
+    QRgb* out = rgb_ + (y - first) * rgbStride_ + x;
+    for (int i = first; i < last; ++i, cell -= stride_, out -= rgbStride_) {
+        *cell = indices[i * stride];
+        *out = table[*cell];
     }
-    const int top = y - (last - 1), bottom = y - first + 1;  // rows top .. bottom - 1
-    if (top < changedTop_) changedTop_ = top;
-    if (bottom > changedBottom_) changedBottom_ = bottom;
+    if (overlayBits_)
+        ClearOverlay(overlayBits_ + (y - first) * overlayStride_ + x, last - first, -overlayStride_);
+    Changed(x, y - (last - 1), x + 1, y - first + 1);
 }
 
 void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     x -= origin_.x();
     y -= origin_.y();
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (!overlayBits_) {
-        overlay_ = QImage(image_.size(), QImage::Format_ARGB32);
-        overlay_.fill(Qt::transparent);
+        if (overlay_.isNull()) {
+            overlay_ = QImage(image_.size(), QImage::Format_ARGB32);
+            overlay_.fill(Qt::transparent);
+        }
         overlayBits_ = reinterpret_cast<QRgb*>(overlay_.bits());
         overlayStride_ = overlay_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        Planes();
     }
-    overlayBits_[y * overlayStride_ + x] = qRgb(r, g, b);
-    Touch(y, y + 1);
+    QRgb& over = overlayBits_[y * overlayStride_ + x];
+    if (over == 0) ++overlayPixels_;
+    over = rgb_[y * rgbStride_ + x] = qRgb(r, g, b);
+    Changed(x, y, x + 1, y + 1);
 }
 
 void IndexedView::FillRect(int left, int top, int right, int bottom, uint8_t index) {
     const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(-origin_) &
                     QRect(QPoint(0, 0), image_.size());
     if (r.isEmpty()) return;
+    const QRgb colour = colours_.constData()[index];
     for (int y = r.top(); y <= r.bottom(); ++y) {
         std::memset(bits_ + y * stride_ + r.left(), index, static_cast<size_t>(r.width()));
-        if (overlayBits_) std::fill_n(overlayBits_ + y * overlayStride_ + r.left(), r.width(), QRgb(0));
+        std::fill_n(rgb_ + y * rgbStride_ + r.left(), r.width(), colour);
+        if (overlayBits_) ClearOverlay(overlayBits_ + y * overlayStride_ + r.left(), r.width(), 1);
     }
-    Touch(r.top(), r.bottom() + 1);
+    Changed(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
 }
 
 QRect IndexedView::TakeDirty() {
     Flush();
-    if (dirtyBottom_ <= dirtyTop_) return {};
-    const QRect r(origin_.x(), origin_.y() + dirtyTop_, image_.width(), dirtyBottom_ - dirtyTop_);
-    dirtyTop_ = 1 << 30;
-    dirtyBottom_ = -1;
+    if (changedRight_ <= changedLeft_ || changedBottom_ <= changedTop_) return {};
+    const QRect r(origin_.x() + changedLeft_, origin_.y() + changedTop_, changedRight_ - changedLeft_,
+                  changedBottom_ - changedTop_);
+    changedLeft_ = changedTop_ = 1 << 30;
+    changedRight_ = changedBottom_ = -1;
     return r;
 }
 

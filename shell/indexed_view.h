@@ -4,13 +4,15 @@
 // It is the Surface a generation draws on; the widget that owns it paints it.
 //
 // The screen has no hardware palette: beside the indices the view keeps their colours
-// as RGB, rendered (with the overlay on top) for the rows changed since the last paint
-// and for all of them when the table changes, so a paint is a plain copy. A plotted
-// pixel only stores its index and widens the range of changed rows.
+// as RGB, so a paint is a plain copy. A pixel drawn during a generation gets its colour
+// at once and widens the changed rectangle, which the owner repaints; a new picture or
+// a new colour table is rendered whole, at the next paint. Pixels plotted one at a time
+// are stored straight into the view's plane (engine/surface.h), without a call each.
 #pragma once
 #include <QImage>
 #include <QRect>
 #include <QVector>
+#include <vector>
 
 #include "engine/buffers.h"
 #include "engine/surface.h"
@@ -21,7 +23,7 @@ namespace pixloom::shell {
 
 class IndexedView final : public Surface {
 public:
-    IndexedView() = default;
+    IndexedView() { plane_ = &own_; }
     IndexedView(const IndexedView&) = delete;
     IndexedView& operator=(const IndexedView&) = delete;
 
@@ -44,31 +46,41 @@ public:
     void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override;
     void FillRect(int left, int top, int right, int bottom, uint8_t index) override;
 
-    // Rows drawn since the last call, in widget coordinates (empty when none); the
-    // owner repaints them.
+    // What changed since the last call, in widget coordinates (empty when nothing); the
+    // owner repaints it.
     QRect TakeDirty();
     void Paint(QPainter& painter, const QRect& clip);
 
 private:
-    void Touch(int y0, int y1);
+    void RenderAll();  // the next paint renders every row anew
     // The colours of rows y0 .. y1 - 1 from their indices, then the overlay.
     void Render(int y0, int y1);
-    void Flush();  // renders the changed rows; they then wait for a repaint
+    void Flush();  // renders what RenderAll asked for; it then waits for a repaint
+    void Changed(int x0, int y0, int x1, int y1);  // [x0, x1) x [y0, y1) shows anew
+    // Clears the overlay at count pixels from over on, step apart; when none is left
+    // the overlay goes (and pixels can be stored into the plane again).
+    void ClearOverlay(QRgb* over, int count, qsizetype step);
     void DropOverlay();
+    void Planes();  // the pointers into the images, after they were made or changed
 
     QPoint origin_;
-    QImage image_;    // Indexed8: the indices, with the colour table
-    QImage shown_;    // RGB32: their colours, as painted
-    QImage overlay_;  // ARGB32, transparent where nothing was drawn; null when unused
+    QImage image_;  // Indexed8: the indices, with the colour table
+    QImage shown_;  // RGB32: their colours, as painted; as many pixels a row as image_ has bytes
+    // ARGB32, transparent where nothing was drawn. In use while overlayBits_ is set;
+    // kept for the next outline while all its pixels are transparent.
+    QImage overlay_;
+    int overlayPixels_ = 0;  // those not transparent
     QVector<QRgb> colours_ = QVector<QRgb>(256, qRgb(0, 0, 0));
-    const QRgb* table_ = colours_.constData();
-    int changedTop_ = 1 << 30, changedBottom_ = -1;  // rows to render
-    int dirtyTop_ = 1 << 30, dirtyBottom_ = -1;      // rows to repaint
+    // The view's own plane: the pointers into image_ and shown_ (indices null while an
+    // overlay is up, whose pixels an index must clear).
+    IndexPlane own_;
+    std::vector<uint8_t> marks_;  // own_.rows
+    bool renderAll_ = false;
+    int changedLeft_ = 1 << 30, changedTop_ = 1 << 30, changedRight_ = -1, changedBottom_ = -1;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     QRgb* rgb_ = nullptr;
     qsizetype rgbStride_ = 0;  // in pixels
-    // Kept apart from the images for the pixel path, which runs once per pixel plotted.
     int width_ = 0, height_ = 0;
     QRgb* overlayBits_ = nullptr;
     qsizetype overlayStride_ = 0;  // in pixels

@@ -17,7 +17,10 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace pixloom::shell {
 namespace {
@@ -59,6 +62,12 @@ struct Desktop {
 
 Desktop* desktop = nullptr;
 
+// The 1024 x 1024 generations: functions that fill rows through the pool, and those
+// that draw on the surface in their own way (pixel by pixel, outlines, runs, columns,
+// whole-image clears, filters).
+constexpr int kGenerated[] = {kCrossWaves, kClouds, kPlasma,  kBubbles,   kCircles, kCuts,
+                              kMeander,    kParkay, kStreaks, kWaterfall, kBlur,    kScramble};
+
 // The "Pre&view" button's command, then the paint of the preview: what the user waits for.
 void BM_Preview(benchmark::State& state) {
     const int function = static_cast<int>(state.range(0));
@@ -82,6 +91,7 @@ void BM_Generate1024(benchmark::State& state) {
     const bool realtime = state.range(1) != 0;
     desktop->Select(function);
     desktop->ImageSize(1024, 1024);
+    if (function == kCircles) desktop->program->panel.SetText(1, "8");  // as for the preview
     desktop->program->settings.RealtimePlot = realtime;
     MainWindow& w = *desktop->window;
     w.Command(1011);
@@ -93,6 +103,42 @@ void BM_Generate1024(benchmark::State& state) {
     desktop->program->settings.RealtimePlot = true;
     state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)) +
                    (realtime ? ", realtime" : ", off"));
+}
+
+// The same, off and on in turn, each pair timed apart: on a busy machine the ratio of
+// a pair is steadier than two medians taken seconds apart. Reports the median off and
+// realtime times and the median of the pairs' ratios.
+void BM_RealtimeCost1024(benchmark::State& state) {
+    const int function = static_cast<int>(state.range(0));
+    desktop->Select(function);
+    desktop->ImageSize(1024, 1024);
+    if (function == kCircles) desktop->program->panel.SetText(1, "8");
+    MainWindow& w = *desktop->window;
+    w.Command(1011);
+    w.Display()->repaint();
+    auto timed = [&](bool realtime) {
+        desktop->program->settings.RealtimePlot = realtime;
+        const auto start = std::chrono::steady_clock::now();
+        w.Command(1010);
+        w.Display()->repaint();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> off, on, ratio;
+    for (auto _ : state) {
+        off.push_back(timed(false));
+        on.push_back(timed(true));
+        ratio.push_back(on.back() / off.back());
+        state.SetIterationTime((off.back() + on.back()) / 1000.0);
+    }
+    desktop->program->settings.RealtimePlot = true;
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["off_ms"] = median(off);
+    state.counters["realtime_ms"] = median(on);
+    state.counters["ratio"] = median(ratio);
+    state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)));
 }
 
 // One colour-cycling frame: the table rotated, handed to the views, the display repainted.
@@ -114,11 +160,16 @@ void Register() {
     for (int f = 1; f <= kFunctionRows; ++f)
         if (IsFunction(f))
             benchmark::RegisterBenchmark("Preview128", BM_Preview)->Arg(f)->Unit(benchmark::kMillisecond);
-    for (int f : {kCrossWaves, kClouds, kPlasma, kBubbles})
+    for (int f : kGenerated)
         for (int rt : {0, 1})
             benchmark::RegisterBenchmark("Generate1024", BM_Generate1024)
                 ->Args({f, rt})
                 ->Unit(benchmark::kMillisecond);
+    for (int f : kGenerated)
+        benchmark::RegisterBenchmark("RealtimeCost1024", BM_RealtimeCost1024)
+            ->Arg(f)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CycleFrame1024", BM_CycleFrame1024)->Unit(benchmark::kMillisecond);
 }
 
