@@ -1,5 +1,7 @@
 #include "engine/row_pool.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -23,15 +25,23 @@ constexpr Clock::duration kStopLook = std::chrono::milliseconds(10);
 // A job that would take less than this alone stays on the calling thread: waking the
 // workers would cost more than it gains, and on a busy machine a preview would cost
 // more CPU than one thread. The calling thread computes the first pieces for kSample
-// (or a piece, if longer) to tell.
-constexpr Clock::duration kSmallJob = std::chrono::microseconds(6000);
-constexpr Clock::duration kSample = std::chrono::microseconds(200);
+// (or a piece, if longer) to tell, and counts the processor time they took: a thread
+// the system sets aside meanwhile must not make a small job look large.
+constexpr std::chrono::nanoseconds kSmallJob = std::chrono::microseconds(6000);
+constexpr std::chrono::nanoseconds kSample = std::chrono::microseconds(200);
 // Rows computed ahead of the one plotted: at least a few pieces per thread, and as
 // many as about this many bytes of room hold (a byte a cell for the old cells, a word
 // a row for the pieces written). A thread the system puts aside holds up the row it
 // works on; the others go on ahead meanwhile as long as there is room, and on a busy
 // machine that may be several milliseconds.
 constexpr int64_t kAheadBytes = int64_t{1} << 24;
+
+// The processor time the calling thread has had.
+std::chrono::nanoseconds ThreadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 // How a stream is cut into pieces: parts of one row (wide rows) or runs of whole rows.
 struct Pieces {
@@ -168,16 +178,16 @@ int StreamRows(Program& p, const RowStream& s) {
 
     int helpers = threads - 1;
     if (helpers > 0 && !ParallelThreadsForced()) {
-        // The first pieces, timed on this thread, tell how large the job is.
-        const Clock::time_point start = Clock::now();
-        Clock::duration spent{};
+        // The first pieces, timed on this thread, tell how large the job is (the clock
+        // on the wall is cheap to read after each piece, the processor time is not).
+        const Clock::time_point started = Clock::now();
+        const std::chrono::nanoseconds start = ThreadTime();
         int64_t sampled = 0;
-        while (sampled < pieces.total && fits(sampled, 0) && spent < kSample) {
+        while (sampled < pieces.total && fits(sampled, 0) && Clock::now() - started < kSample) {
             computePiece(sampled, callerRoom);
             next.store(++sampled);
-            spent = Clock::now() - start;
         }
-        if (spent < kSmallJob * sampled / pieces.total) helpers = 0;
+        if (ThreadTime() - start < kSmallJob * sampled / pieces.total) helpers = 0;
     }
     // On every way out of the caller the workers stop taking pieces.
     auto callerThenStop = [&] {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/function_list.h"
@@ -173,6 +174,27 @@ TEST(RowPool, AStopWaitingDuringAVeryWideRowEndsItWithinAFewPieces) {
         EXPECT_TRUE(p.settings.AbortRequested) << threads;
         EXPECT_LT(pieces.load(), 32) << threads;
         EXPECT_TRUE(host.input.empty()) << threads;
+    }
+}
+
+// A preview's worth of cheap rows is not worth waking the workers for: with the count
+// left to the pool every row is computed on the calling thread.
+TEST(RowPool, ASmallJobStaysOnTheCallingThread) {
+    Threads use(0);
+    RecordingHost host;
+    Program p(host);
+    for (const auto& [width, height] : {std::pair{128, 128}, std::pair{4, 2000}, std::pair{3000, 3}}) {
+        Streamed job(width, height, false);
+        const auto write = job.s.compute;
+        std::atomic<int> elsewhere{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        job.s.compute = [&](int r, int c0, int c1, uint8_t* row, int16_t* values) {
+            if (std::this_thread::get_id() != caller) ++elsewhere;
+            write(r, c0, c1, row, values);
+        };
+        EXPECT_EQ(StreamRows(p, job.s), height);
+        EXPECT_EQ(elsewhere.load(), 0) << width << "x" << height;
+        job.ExpectPlottedAndNoMore();
     }
 }
 
