@@ -17,14 +17,15 @@ namespace pixloom {
 // Screen memory a surface lets the engine store into directly, for work that shows its
 // pixels one at a time: a store each instead of a call each. Pixel (x, y) of the screen,
 // for left <= x < left + width and top <= y < top + height, holds its palette index at
-// indices[(y - top) * stride + (x - left)]; a store there marks its row, rows[y - top],
-// with 1, and the owner shows the marked rows anew and clears their marks. With indices
-// null the plane cannot be used now.
+// indices[(y - top) * stride + (x - left)]. A store there also sets bit
+// (x - left) >> shift of its row's marks, rows[y - top] (shift keeps the bits within
+// 32); the owner shows the marked parts anew and clears their marks. With indices null
+// the plane cannot be used now.
 struct IndexPlane {
     uint8_t* indices = nullptr;
-    uint8_t* rows = nullptr;
+    uint32_t* rows = nullptr;
     ptrdiff_t stride = 0;
-    int left = 0, top = 0, width = 0, height = 0;
+    int left = 0, top = 0, width = 0, height = 0, shift = 0;
 };
 
 class Surface {
@@ -44,7 +45,7 @@ public:
             static_cast<unsigned>(y) >= static_cast<unsigned>(plane->height))
             return;
         plane->indices[y * plane->stride + x] = index;
-        plane->rows[y] = 1;
+        plane->rows[y] |= 1u << (x >> plane->shift);
     }
     // The plane this surface's pixels can be stored into, or null (then every pixel is a call).
     IndexPlane* Plane() const { return plane_; }

@@ -1,6 +1,7 @@
 #include "shell/indexed_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include <QPainter>
@@ -26,6 +27,9 @@ void IndexedView::Planes() {
     rgb_ = shown_.isNull() ? nullptr : reinterpret_cast<QRgb*>(shown_.bits());
     rgbStride_ = shown_.isNull() ? 0 : shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     if (marks_.size() != static_cast<size_t>(height_)) marks_.assign(static_cast<size_t>(height_), 0);
+    int shift = 0;  // 32 parts a row at most
+    while ((width_ - 1) >> shift >= 32) ++shift;
+    own_.shift = shift;
     own_.indices = overlayBits_ ? nullptr : bits_;
     own_.rows = marks_.data();
     own_.stride = stride_;
@@ -72,17 +76,18 @@ void IndexedView::SetColours(const QVector<QRgb>& colours) {
 }
 
 void IndexedView::Render(int y0, int y1) {
+    for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) RenderPart(y, 0, width_);
+}
+
+void IndexedView::RenderPart(int y, int x0, int x1) {
     const QRgb* table = colours_.constData();
-    const int w = width_;
-    for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
-        const uchar* in = bits_ + y * stride_;
-        QRgb* out = rgb_ + y * rgbStride_;
-        for (int x = 0; x < w; ++x) out[x] = table[in[x]];
-        if (!overlayBits_) continue;
-        const QRgb* over = overlayBits_ + y * overlayStride_;
-        for (int x = 0; x < w; ++x)
-            if (qAlpha(over[x]) != 0) out[x] = over[x];
-    }
+    const uchar* in = bits_ + y * stride_;
+    QRgb* out = rgb_ + y * rgbStride_;
+    for (int x = x0; x < x1; ++x) out[x] = table[in[x]];
+    if (!overlayBits_ || overlayRows_[static_cast<size_t>(y)] == 0) return;
+    const QRgb* over = overlayBits_ + y * overlayStride_;
+    for (int x = x0; x < x1; ++x)
+        if (qAlpha(over[x]) != 0) out[x] = over[x];
 }
 
 void IndexedView::RenderAll() { renderAll_ = !image_.isNull(); }
@@ -90,21 +95,25 @@ void IndexedView::RenderAll() { renderAll_ = !image_.isNull(); }
 void IndexedView::Flush() {
     if (renderAll_) {
         renderAll_ = false;
-        std::fill(marks_.begin(), marks_.end(), uint8_t(0));
+        std::fill(marks_.begin(), marks_.end(), 0u);
         Render(0, height_);
         Changed(0, 0, width_, height_);
         return;
     }
-    // The rows pixels were stored into.
-    const uint8_t* marks = marks_.data();
+    // The parts of rows that pixels were stored into.
+    const int part = 1 << own_.shift;
     for (int y = 0; y < height_; ++y) {
-        if (!marks[y]) continue;
-        int end = y + 1;
-        while (end < height_ && marks[end]) ++end;
-        std::fill(marks_.begin() + y, marks_.begin() + end, uint8_t(0));
-        Render(y, end);
-        Changed(0, y, width_, end);
-        y = end;
+        uint32_t marks = marks_[static_cast<size_t>(y)];
+        if (marks == 0) continue;
+        marks_[static_cast<size_t>(y)] = 0;
+        while (marks != 0) {
+            const int first = std::countr_zero(marks);
+            const int run = std::countr_one(marks >> first);  // parts first .. first + run - 1
+            marks = run + first >= 32 ? 0 : marks & ~((2u << (first + run - 1)) - 1);
+            const int x0 = first * part, x1 = std::min(width_, (first + run) * part);
+            RenderPart(y, x0, x1);
+            Changed(x0, y, x1, y + 1);
+        }
     }
 }
 
@@ -119,15 +128,20 @@ void IndexedView::DropOverlay() {
     if (!overlayBits_) return;
     if (overlayPixels_ > 0) overlay_ = QImage();
     overlayPixels_ = 0;
+    overlayRows_.clear();
     overlayBits_ = nullptr;
     overlayStride_ = 0;
     Planes();
 }
 
-void IndexedView::ClearOverlay(QRgb* over, int count, qsizetype step) {
-    for (int i = 0; i < count; ++i, over += step)
-        if (*over != 0) {
-            *over = 0;
+void IndexedView::ClearOverlay(int y, int x0, int x1) {
+    int& left = overlayRows_[static_cast<size_t>(y)];
+    if (left == 0) return;
+    QRgb* over = overlayBits_ + y * overlayStride_;
+    for (int x = x0; x < x1 && left > 0; ++x)
+        if (over[x] != 0) {
+            over[x] = 0;
+            --left;
             --overlayPixels_;
         }
     if (overlayPixels_ == 0) DropOverlay();
@@ -161,7 +175,7 @@ void IndexedView::SetPixelIndex(int x, int y, uint8_t index) {
         return;
     bits_[y * stride_ + x] = index;
     rgb_[y * rgbStride_ + x] = colours_.constData()[index];
-    if (overlayBits_) ClearOverlay(overlayBits_ + y * overlayStride_ + x, 1, 1);
+    if (overlayBits_) ClearOverlay(y, x, x + 1);
     Changed(x, y, x + 1, y + 1);
 }
 
@@ -177,7 +191,7 @@ void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count)
     const QRgb* table = colours_.constData();
     QRgb* out = rgb_ + y * rgbStride_ + x;
     for (int i = first; i < last; ++i) out[i] = table[indices[i]];
-    if (overlayBits_) ClearOverlay(overlayBits_ + y * overlayStride_ + x + first, last - first, 1);
+    if (overlayBits_) ClearOverlay(y, x + first, x + last);
     Changed(x + first, y, x + last, y + 1);
 }
 
@@ -195,8 +209,7 @@ void IndexedView::SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff
         *cell = indices[i * stride];
         *out = table[*cell];
     }
-    if (overlayBits_)
-        ClearOverlay(overlayBits_ + (y - first) * overlayStride_ + x, last - first, -overlayStride_);
+    for (int i = first; i < last && overlayBits_; ++i) ClearOverlay(y - i, x, x + 1);
     Changed(x, y - (last - 1), x + 1, y - first + 1);
 }
 
@@ -211,10 +224,14 @@ void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
         }
         overlayBits_ = reinterpret_cast<QRgb*>(overlay_.bits());
         overlayStride_ = overlay_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        overlayRows_.assign(static_cast<size_t>(height_), 0);
         Planes();
     }
     QRgb& over = overlayBits_[y * overlayStride_ + x];
-    if (over == 0) ++overlayPixels_;
+    if (over == 0) {
+        ++overlayPixels_;
+        ++overlayRows_[static_cast<size_t>(y)];
+    }
     over = rgb_[y * rgbStride_ + x] = qRgb(r, g, b);
     Changed(x, y, x + 1, y + 1);
 }
@@ -227,7 +244,7 @@ void IndexedView::FillRect(int left, int top, int right, int bottom, uint8_t ind
     for (int y = r.top(); y <= r.bottom(); ++y) {
         std::memset(bits_ + y * stride_ + r.left(), index, static_cast<size_t>(r.width()));
         std::fill_n(rgb_ + y * rgbStride_ + r.left(), r.width(), colour);
-        if (overlayBits_) ClearOverlay(overlayBits_ + y * overlayStride_ + r.left(), r.width(), 1);
+        if (overlayBits_) ClearOverlay(y, r.left(), r.right() + 1);
     }
     Changed(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
 }

@@ -32,7 +32,7 @@ public:
     void Place(QPoint origin, QSize size);
     QRect Rect() const { return QRect(origin_, image_.size()); }
     const QImage& Image() const { return image_; }
-    bool HasOverlay() const { return !overlay_.isNull(); }
+    bool HasOverlay() const { return overlayBits_ != nullptr; }
 
     // The colour table: the palette's entries in use; pixel values beyond them show black.
     void SetColours(const QVector<QRgb>& colours);
@@ -55,11 +55,12 @@ private:
     void RenderAll();  // the next paint renders every row anew
     // The colours of rows y0 .. y1 - 1 from their indices, then the overlay.
     void Render(int y0, int y1);
-    void Flush();  // renders what RenderAll asked for; it then waits for a repaint
+    void RenderPart(int y, int x0, int x1);  // of row y, x0 .. x1 - 1
+    void Flush();                            // renders what RenderAll asked for; it then waits for a repaint
     void Changed(int x0, int y0, int x1, int y1);  // [x0, x1) x [y0, y1) shows anew
-    // Clears the overlay at count pixels from over on, step apart; when none is left
-    // the overlay goes (and pixels can be stored into the plane again).
-    void ClearOverlay(QRgb* over, int count, qsizetype step);
+    // Clears the overlay on row y from x0 to x1 - 1; when none of it is left the
+    // overlay goes (and pixels can be stored into the plane again).
+    void ClearOverlay(int y, int x0, int x1);
     void DropOverlay();
     void Planes();  // the pointers into the images, after they were made or changed
 
@@ -69,12 +70,13 @@ private:
     // ARGB32, transparent where nothing was drawn. In use while overlayBits_ is set;
     // kept for the next outline while all its pixels are transparent.
     QImage overlay_;
-    int overlayPixels_ = 0;  // those not transparent
+    int overlayPixels_ = 0;         // those not transparent
+    std::vector<int> overlayRows_;  // of them, on each row
     QVector<QRgb> colours_ = QVector<QRgb>(256, qRgb(0, 0, 0));
     // The view's own plane: the pointers into image_ and shown_ (indices null while an
     // overlay is up, whose pixels an index must clear).
     IndexPlane own_;
-    std::vector<uint8_t> marks_;  // own_.rows
+    std::vector<uint32_t> marks_;  // own_.rows
     bool renderAll_ = false;
     int changedLeft_ = 1 << 30, changedTop_ = 1 << 30, changedRight_ = -1, changedBottom_ = -1;
     uchar* bits_ = nullptr;

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -106,8 +107,9 @@ void BM_Generate1024(benchmark::State& state) {
 }
 
 // The same, off and on in turn, each pair timed apart: on a busy machine the ratio of
-// a pair is steadier than two medians taken seconds apart. Reports the median off and
-// realtime times and the median of the pairs' ratios.
+// a pair is steadier than two medians taken seconds apart. Reports the medians of the
+// off and realtime times and of the pairs' ratios, by the clock and by this thread's
+// processor time (all of the work for the functions that use no worker threads).
 void BM_RealtimeCost1024(benchmark::State& state) {
     const int function = static_cast<int>(state.range(0));
     desktop->Select(function);
@@ -116,28 +118,47 @@ void BM_RealtimeCost1024(benchmark::State& state) {
     MainWindow& w = *desktop->window;
     w.Command(1011);
     w.Display()->repaint();
+    struct Times {
+        double wall, cpu;
+    };
+    auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
     auto timed = [&](bool realtime) {
         desktop->program->settings.RealtimePlot = realtime;
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = threadMs();
         w.Command(1010);
         w.Display()->repaint();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return Times{
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            threadMs() - cpu};
     };
-    std::vector<double> off, on, ratio;
+    std::vector<double> off, on, ratio, offCpu, onCpu, cpuRatio;
     for (auto _ : state) {
-        off.push_back(timed(false));
-        on.push_back(timed(true));
-        ratio.push_back(on.back() / off.back());
-        state.SetIterationTime((off.back() + on.back()) / 1000.0);
+        const Times a = timed(false), b = timed(true);
+        off.push_back(a.wall);
+        on.push_back(b.wall);
+        ratio.push_back(b.wall / a.wall);
+        offCpu.push_back(a.cpu);
+        onCpu.push_back(b.cpu);
+        cpuRatio.push_back(b.cpu / a.cpu);
+        state.SetIterationTime((a.wall + b.wall) / 1000.0);
     }
     desktop->program->settings.RealtimePlot = true;
     auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
         std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
+        return v[v.size() / 2];
     };
     state.counters["off_ms"] = median(off);
     state.counters["realtime_ms"] = median(on);
     state.counters["ratio"] = median(ratio);
+    state.counters["off_cpu_ms"] = median(offCpu);
+    state.counters["realtime_cpu_ms"] = median(onCpu);
+    state.counters["cpu_ratio"] = median(cpuRatio);
     state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)));
 }
 
