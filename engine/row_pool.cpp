@@ -183,7 +183,8 @@ int StreamRows(Program& p, const RowStream& s) {
         const Clock::time_point started = Clock::now();
         const std::chrono::nanoseconds start = ThreadTime();
         int64_t sampled = 0;
-        while (sampled < pieces.total && fits(sampled, 0) && Clock::now() - started < kSample) {
+        while (sampled < pieces.total && fits(sampled, 0) &&
+               (sampled == 0 || Clock::now() - started < kSample)) {
             computePiece(sampled, callerRoom);
             next.store(++sampled);
         }
