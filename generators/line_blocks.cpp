@@ -18,8 +18,9 @@ namespace {
 
 // Below this many values a picture is made on the calling thread alone.
 constexpr int64_t kSmallJob = 1 << 15;
-// The bytes of one block's combined values, about.
-constexpr int64_t kBlockBytes = 1 << 22;
+// The bytes of one block's combined values, about (the blocks ahead of the checks hold
+// several).
+constexpr int64_t kBlockBytes = 1 << 20;
 // Blocks computed ahead of the one whose lines are being checked, at most.
 constexpr int kAhead = 4;
 
