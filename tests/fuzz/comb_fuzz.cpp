@@ -19,7 +19,10 @@ namespace {
 std::map<std::string, std::set<std::string>> PlainMembers(std::string_view bytes) {
     std::map<std::string, std::set<std::string>> members;
     std::set<std::string> compressed;
-    if (bytes.size() < install::kCombHeaderSize) return members;
+    // Without the signature the file is copied whole, as any other file.
+    if (bytes.size() < install::kCombHeaderSize ||
+        !install::IsCombSignature(reinterpret_cast<const uint8_t*>(bytes.data())))
+        return members;
     const int count = install::CombMemberCount(reinterpret_cast<const uint8_t*>(bytes.data()));
     size_t at = install::kCombHeaderSize;
     for (int i = 0; i < count && at + install::kCombMemberHeaderSize <= bytes.size(); ++i) {
