@@ -1,16 +1,12 @@
 #include "engine/buffers.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "engine/program.h"
 
 namespace pixloom {
 namespace {
-
-// The bytes of the undo copy one thread copies in one go.
-constexpr size_t kCopyBlock = size_t{1} << 20;
 
 // A zero-filled block of width x height bytes, or false when it cannot be had.
 bool AllocateZeroed(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height) {
@@ -87,14 +83,8 @@ bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height)
     undo.valid = false;
     const size_t bytes = source.pixels.size();
     if (undo.pixels.size() == bytes) {
-        // A copy of the same size is written over (every generation of an animation),
-        // a large one a block per core at a time.
-        const int blocks = static_cast<int>(std::max<size_t>(1, bytes / kCopyBlock));
-        p.pool.ForEach(blocks, [&](int b) {
-            const size_t from = bytes * static_cast<size_t>(b) / static_cast<size_t>(blocks);
-            const size_t to = bytes * static_cast<size_t>(b + 1) / static_cast<size_t>(blocks);
-            std::memcpy(undo.pixels.data() + from, source.pixels.data() + from, to - from);
-        });
+        // A copy of the same size is written over (every generation of an animation).
+        p.pool.Copy(undo.pixels.data(), source.pixels.data(), bytes);
     } else {
         // A new block is taken as a copy, never cleared first.
         DiscardUndo(p);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 namespace pixloom {
 namespace {
@@ -130,6 +131,17 @@ void WorkerPool::ForEach(int count, const std::function<void(int)>& job) {
     };
     Run(
         count - 1, [&](int) { drain(); }, drain);
+}
+
+void WorkerPool::Copy(uint8_t* to, const uint8_t* from, size_t bytes) {
+    // A part is large enough that sharing it out costs less than it gains.
+    constexpr size_t kPart = size_t{1} << 20;
+    const int parts = static_cast<int>(std::max<size_t>(1, bytes / kPart));
+    ForEach(parts, [&](int i) {
+        const size_t begin = bytes * static_cast<size_t>(i) / static_cast<size_t>(parts);
+        const size_t end = bytes * static_cast<size_t>(i + 1) / static_cast<size_t>(parts);
+        std::memcpy(to + begin, from + begin, end - begin);
+    });
 }
 
 }  // namespace pixloom

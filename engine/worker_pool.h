@@ -4,6 +4,7 @@
 // caller.
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -41,6 +42,10 @@ public:
 
     // Runs job(0) .. job(count - 1), spread over the pool and the caller, and waits.
     void ForEach(int count, const std::function<void(int)>& job);
+
+    // Copies bytes from one block to another (which must not overlap), a large copy a
+    // part per core.
+    void Copy(uint8_t* to, const uint8_t* from, size_t bytes);
 
 private:
     void Resize(int workers);

@@ -48,7 +48,7 @@ bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0,
     const int low = std::max(firstRow - 1, 0), high = std::min(lastRow + 1, height - 1);
     std::vector<uint8_t> copy;
     if (!Reserve(p, copy, w * static_cast<size_t>(high - low + 1))) return false;
-    std::memcpy(copy.data(), buffer + static_cast<size_t>(low) * w, copy.size());
+    p.pool.Copy(copy.data(), buffer + static_cast<size_t>(low) * w, copy.size());
     auto unfiltered = [&](int r) -> const uint8_t* {
         return r < 0 || r >= height ? nullptr : copy.data() + static_cast<size_t>(r - low) * w;
     };
