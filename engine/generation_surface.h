@@ -18,6 +18,7 @@ public:
     Surface* target() const { return target_; }
     // The target is going away: nothing reaches it from now on.
     void Lose() {
+        Unwatch();
         target_ = nullptr;
         shows_ = false;
         plane_ = nullptr;
@@ -38,11 +39,20 @@ public:
     void FillRect(int left, int top, int right, int bottom, uint8_t index) override {
         if (shows_) target_->FillRect(left, top, right, bottom, index);
     }
+    bool WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) override {
+        watching_ = shows_ && target_->WatchNonZero(pixels, x0, y0, width, height);
+        return watching_;
+    }
+    void Unwatch() override {
+        if (watching_) target_->Unwatch();
+        watching_ = false;
+    }
     bool ShowsPixels() const override { return shows_; }
 
 private:
     Surface* target_;
-    bool shows_;  // a target that shows what it is given
+    bool shows_;             // a target that shows what it is given
+    bool watching_ = false;  // a buffer, for the target
 };
 
 }  // namespace pixloom

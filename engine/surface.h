@@ -83,6 +83,24 @@ public:
         (void)bottom;
         (void)index;
     }
+    // Shows, at the surface's repaints from now until Unwatch, every byte of pixels that
+    // is not 0, as if a SetPixelIndex call had brought it when it was written: pixels is
+    // a generation's buffer, width x height with row 0 at the bottom, drawn at x0, y0.
+    // For work that clears its buffer to 0 and then writes no pixel but through
+    // PlotPixel, and not one twice unless it was 0: every other byte then shows what was
+    // plotted there, and the 0s plotted must still come as calls. False when the surface
+    // will not watch (the default): then every pixel must come as a call.
+    virtual bool WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) {
+        (void)pixels;
+        (void)x0;
+        (void)y0;
+        (void)width;
+        (void)height;
+        return false;
+    }
+    // Takes what the watched buffer holds now, as the next repaint will show it, and
+    // stops watching.
+    virtual void Unwatch() {}
     // False for a surface that shows nothing: work whose only effect is on the screen
     // may then be skipped (the pixels in the buffer must come out the same).
     virtual bool ShowsPixels() const { return true; }

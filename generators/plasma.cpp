@@ -36,6 +36,12 @@ public:
         if (buffer == nullptr || width < 1 || height < 1 || p.settings.ColorCount < 1) return;
         Run run{p, surface, buffer, x0, y0, width, height, Real(kScale)};
         std::fill(buffer, buffer + static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        // Every pixel is plotted once, or again while it reads 0, so a screen that
+        // watches the buffer shows what was plotted without a call per pixel.
+        Watch watch{p.settings.RealtimePlot && surface && surface->WatchNonZero(buffer, x0, y0, width, height)
+                        ? surface
+                        : nullptr};
+        run.watched = watch.surface != nullptr;
         const int w = width - 1, h = height - 1;
         run.Plot(0, 0, run.RandomIndex());
         run.Plot(w, 0, run.RandomIndex());
@@ -45,12 +51,20 @@ public:
     }
 
 private:
+    struct Watch {
+        Surface* surface;  // watching the buffer, or null
+        ~Watch() {
+            if (surface) surface->Unwatch();
+        }
+    };
+
     struct Run {
         Program& p;
         Surface* surface;
         uint8_t* buffer;
         int x0, y0, width, height;
         double scale;
+        bool watched = false;  // the surface shows the buffer's bytes that are not 0
 
         int Read(int x, int y) const {
             return buffer[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
@@ -64,7 +78,18 @@ private:
             return true;
         }
         void Plot(int x, int y, int value) const {
-            PlotPixel(p.settings, surface, buffer, x0, y0, x, y, height, width, static_cast<int16_t>(value));
+            if (!watched) {
+                PlotPixel(p.settings, surface, buffer, x0, y0, x, y, height, width,
+                          static_cast<int16_t>(value));
+                return;
+            }
+            uint8_t& cell =
+                buffer[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const int v = CombinePixel(p.settings, cell, static_cast<int16_t>(value));
+            if (v < 0) return;
+            cell = static_cast<uint8_t>(v);
+            // A 0 looks unset to the watching screen: it comes as a call.
+            if (v == 0) surface->StorePixelIndex(x0 + x, y0 + height - 1 - y, 0);
         }
         int RandomIndex() const { return p.random.Next() % p.settings.ColorCount; }
 

@@ -10,6 +10,29 @@
 #include "palette/palette_table.h"
 
 namespace pixloom::shell {
+namespace {
+
+// out[i] = table[in[i]] for n pixels; eight indices read at a time, which takes about
+// half the time of one at a time.
+void Colour(const uchar* in, QRgb* out, const QRgb* table, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, in + i, 8);
+        QRgb* o = out + i;
+        o[0] = table[v & 255];
+        o[1] = table[(v >> 8) & 255];
+        o[2] = table[(v >> 16) & 255];
+        o[3] = table[(v >> 24) & 255];
+        o[4] = table[(v >> 32) & 255];
+        o[5] = table[(v >> 40) & 255];
+        o[6] = table[(v >> 48) & 255];
+        o[7] = table[v >> 56];
+    }
+    for (; i < n; ++i) out[i] = table[in[i]];
+}
+
+}  // namespace
 
 QVector<QRgb> PaletteColours(const Program& p) {
     const int n = p.settings.ColorCount > 0 ? p.settings.ColorCount : 0;
@@ -45,6 +68,7 @@ void IndexedView::Place(QPoint origin, QSize size) {
         Planes();
     }
     if (size == image_.size() && !image_.isNull()) return;
+    watched_ = nullptr;  // it may lie outside now
     DropOverlay();
     overlay_ = QImage();
     if (size.isEmpty()) {
@@ -83,7 +107,7 @@ void IndexedView::RenderPart(int y, int x0, int x1) {
     const QRgb* table = colours_.constData();
     const uchar* in = bits_ + y * stride_;
     QRgb* out = rgb_ + y * rgbStride_;
-    for (int x = x0; x < x1; ++x) out[x] = table[in[x]];
+    Colour(in + x0, out + x0, table, x1 - x0);
     if (!overlayBits_ || overlayRows_[static_cast<size_t>(y)] == 0) return;
     const QRgb* over = overlayBits_ + y * overlayStride_;
     for (int x = x0; x < x1; ++x)
@@ -92,7 +116,8 @@ void IndexedView::RenderPart(int y, int x0, int x1) {
 
 void IndexedView::RenderAll() { renderAll_ = !image_.isNull(); }
 
-void IndexedView::Flush() {
+void IndexedView::Flush(bool take) {
+    if (take && watched_) TakeWatched();
     if (renderAll_) {
         renderAll_ = false;
         std::fill(marks_.begin(), marks_.end(), 0u);
@@ -114,6 +139,59 @@ void IndexedView::Flush() {
             RenderPart(y, x0, x1);
             Changed(x0, y, x1, y + 1);
         }
+    }
+}
+
+bool IndexedView::WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) {
+    const QRect area(x0 - origin_.x(), y0 - origin_.y(), width, height);
+    if (!pixels || area.isEmpty() || !QRect(0, 0, width_, height_).contains(area)) return false;
+    watched_ = pixels;
+    watchedWidth_ = width;
+    watchedHeight_ = height;
+    watchedAt_ = area.topLeft();
+    return true;
+}
+
+void IndexedView::Unwatch() {
+    if (watched_) TakeWatched();
+    watched_ = nullptr;
+}
+
+void IndexedView::TakeWatched() {
+    const int shift = own_.shift;
+    for (int r = 0; r < watchedHeight_; ++r) {
+        const int y = watchedAt_.y() + watchedHeight_ - 1 - r;
+        const uint8_t* in = watched_ + static_cast<size_t>(r) * static_cast<size_t>(watchedWidth_);
+        uint8_t* out = bits_ + y * stride_ + watchedAt_.x();
+        uint32_t& marks = marks_[static_cast<size_t>(y)];
+        // An outline over a pixel goes when the pixel is plotted, even with the index it had.
+        if (overlayBits_ && overlayRows_[static_cast<size_t>(y)] > 0) {
+            const QRgb* over = overlayBits_ + y * overlayStride_ + watchedAt_.x();
+            for (int c = 0; c < watchedWidth_ && overlayBits_; ++c)
+                if (over[c] != 0 && in[c] != 0) {
+                    out[c] = in[c];
+                    marks |= 1u << ((watchedAt_.x() + c) >> shift);
+                    ClearOverlay(y, watchedAt_.x() + c, watchedAt_.x() + c + 1);
+                }
+        }
+        // Eight bytes at a time: most are unchanged, or not plotted yet (0).
+        int c = 0;
+        for (; c + 8 <= watchedWidth_; c += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, in + c, 8);
+            std::memcpy(&b, out + c, 8);
+            if (a == b || a == 0) continue;
+            for (int k = c; k < c + 8; ++k)
+                if (in[k] != 0 && in[k] != out[k]) {
+                    out[k] = in[k];
+                    marks |= 1u << ((watchedAt_.x() + k) >> shift);
+                }
+        }
+        for (; c < watchedWidth_; ++c)
+            if (in[c] != 0 && in[c] != out[c]) {
+                out[c] = in[c];
+                marks |= 1u << ((watchedAt_.x() + c) >> shift);
+            }
     }
 }
 
@@ -190,7 +268,7 @@ void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count)
     std::memcpy(bits_ + y * stride_ + x + first, indices + first, static_cast<size_t>(last - first));
     const QRgb* table = colours_.constData();
     QRgb* out = rgb_ + y * rgbStride_ + x;
-    for (int i = first; i < last; ++i) out[i] = table[indices[i]];
+    Colour(indices + first, out + first, table, last - first);
     if (overlayBits_) ClearOverlay(y, x + first, x + last);
     Changed(x + first, y, x + last, y + 1);
 }
@@ -261,7 +339,7 @@ QRect IndexedView::TakeDirty() {
 
 void IndexedView::Paint(QPainter& painter, const QRect& clip) {
     if (shown_.isNull()) return;
-    Flush();
+    Flush(false);  // what is watched shows at the repaint asked for
     const QRect target = clip & Rect();
     if (target.isEmpty()) return;
     painter.drawImage(target.topLeft(), shown_, target.translated(-origin_));

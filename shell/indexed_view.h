@@ -45,6 +45,9 @@ public:
     void SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff_t stride, int count) override;
     void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override;
     void FillRect(int left, int top, int right, int bottom, uint8_t index) override;
+    // Watches a buffer that lies within the view.
+    bool WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) override;
+    void Unwatch() override;
 
     // What changed since the last call, in widget coordinates (empty when nothing); the
     // owner repaints it.
@@ -56,7 +59,10 @@ private:
     // The colours of rows y0 .. y1 - 1 from their indices, then the overlay.
     void Render(int y0, int y1);
     void RenderPart(int y, int x0, int x1);  // of row y, x0 .. x1 - 1
-    void Flush();                            // renders what RenderAll asked for; it then waits for a repaint
+    // Takes the watched buffer's new pixels (with take), then renders what changed; it
+    // then waits for a repaint.
+    void Flush(bool take = true);
+    void TakeWatched();  // the watched buffer's bytes that are not 0 and not shown yet
     void Changed(int x0, int y0, int x1, int y1);  // [x0, x1) x [y0, y1) shows anew
     // Clears the overlay on row y from x0 to x1 - 1; when none of it is left the
     // overlay goes (and pixels can be stored into the plane again).
@@ -77,6 +83,10 @@ private:
     // overlay is up, whose pixels an index must clear).
     IndexPlane own_;
     std::vector<uint32_t> marks_;  // own_.rows
+    // The watched buffer (null when none), its size and where its top-left pixel is shown.
+    const uint8_t* watched_ = nullptr;
+    int watchedWidth_ = 0, watchedHeight_ = 0;
+    QPoint watchedAt_;
     bool renderAll_ = false;
     int changedLeft_ = 1 << 30, changedTop_ = 1 << 30, changedRight_ = -1, changedBottom_ = -1;
     uchar* bits_ = nullptr;
