@@ -1,5 +1,7 @@
 // Realtime Plot on a view: at every repaint during a generation the view shows exactly
-// what was plotted so far over the picture it showed before, and at the end the buffer.
+// what one call per pixel would have shown by then, over the picture it showed before
+// (whatever shortcuts the view and the generator take: stores into its plane, a watched
+// buffer), and at the end the buffer.
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -26,123 +28,160 @@ private Q_SLOTS:
 namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
+using Screen = std::vector<QRgb>;  // kWidth x kHeight colours, top row first
 
-// Hands out the view and calls probe at every abort check, as the window's heartbeat
-// repaints there; remembers the rows reported plotted.
+// The screen as calls alone make it: every pixel from its own SetPixelIndex.
+class CallScreen final : public Surface {
+public:
+    Screen pixels = Screen(kWidth * kHeight);
+    QVector<QRgb> colours;
+    void SetPixelIndex(int x, int y, uint8_t index) override {
+        if (Inside(x, y)) pixels[static_cast<size_t>(y * kWidth + x)] = Colour(colours, index);
+    }
+    void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override {
+        if (Inside(x, y)) pixels[static_cast<size_t>(y * kWidth + x)] = qRgb(r, g, b);
+    }
+    void FillRect(int left, int top, int right, int bottom, uint8_t index) override {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) SetPixelIndex(x, y, index);
+    }
+    static bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < kWidth && y < kHeight; }
+    static QRgb Colour(const QVector<QRgb>& colours, uint8_t v) {
+        return v < colours.size() ? colours[v] : qRgb(0, 0, 0);
+    }
+};
+
+// Hands out its surface and calls probe at every abort check, where the window's
+// heartbeat repaints.
 class ProbeHost final : public HeadlessHost {
 public:
-    IndexedView* view = nullptr;
+    Surface* surface = nullptr;
     std::function<void()> probe;
-    std::vector<bool> reported = std::vector<bool>(kHeight, false);
-    Surface* OpenDisplay() override { return view; }
+    Surface* OpenDisplay() override { return surface; }
     InputEvent TakeInput(AbortMode) override {
         if (probe) probe();
         return {};
     }
-    void RowsPlotted(int first, int last, int) override {
-        for (int r = std::max(first, 0); r <= std::min(last, kHeight - 1); ++r)
-            reported[static_cast<size_t>(r)] = true;
+};
+
+// A program at start-up with a kWidth x kHeight image of the old picture (no pixel 0,
+// which Plasma's cleared buffer holds where it has not plotted yet).
+struct Setup {
+    Setup(int function, int plotMode) : p(host) {
+        p.settingsPath = (dir.path() + QStringLiteral("/pixloom.ini")).toStdString();
+        InstallModules(p);
+        StartUp(p, 7);
+        p.settings.ImageWidth = kWidth;
+        p.settings.ImageHeight = kHeight;
+        AllocateImage(p, kWidth, kHeight);
+        SwitchFunction(p, function);
+        p.settings.RealtimePlot = true;
+        p.settings.PlotMode = static_cast<int16_t>(plotMode);
+        for (int r = 0; r < kHeight; ++r)
+            for (int c = 0; c < kWidth; ++c)
+                p.images.image.pixels[static_cast<size_t>(r * kWidth + c)] = uint8_t(1 + (r + 3 * c) % 200);
     }
+    QTemporaryDir dir;
+    ProbeHost host;
+    Program p;
 };
 
 // The screen after a repaint of what the view reports changed, as its window does.
-const QImage& Repainted(IndexedView& view, QImage& screen) {
-    if (screen.isNull()) {
-        screen = QImage(kWidth, kHeight, QImage::Format_RGB32);
-        screen.fill(Qt::white);
-    }
+Screen Repainted(IndexedView& view, QImage& screen) {
     const QRect changed = view.TakeDirty();
-    QPainter painter(&screen);
-    painter.setClipRect(changed);
-    view.Paint(painter, changed);
-    return screen;
+    {
+        QPainter painter(&screen);
+        painter.setClipRect(changed);
+        view.Paint(painter, changed);
+    }
+    Screen s(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) s[static_cast<size_t>(y * kWidth + x)] = screen.pixel(x, y);
+    return s;
+}
+
+QString FirstDifference(const Screen& got, const Screen& want) {
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i])
+            return QStringLiteral("pixel %1,%2 shows %3, not %4")
+                .arg(i % kWidth)
+                .arg(i / kWidth)
+                .arg(got[i], 0, 16)
+                .arg(want[i], 0, 16);
+    return {};
 }
 
 }  // namespace
 
 void RealtimePlotTest::RepaintsShowWhatWasPlotted_data() {
     QTest::addColumn<int>("function");
-    QTest::addColumn<bool>("outline");  // an outline on the old picture: pixels come one call each
-    QTest::newRow("Plasma") << int(kPlasma) << false;
-    QTest::newRow("Plasma over an outline") << int(kPlasma) << true;
-    QTest::newRow("Clouds, by rows") << int(kClouds) << false;
+    QTest::addColumn<int>("plotMode");
+    QTest::addColumn<bool>("outline");  // one on the old picture: the view takes every pixel as a call
+    QTest::newRow("Plasma") << int(kPlasma) << 0 << false;
+    QTest::newRow("Plasma, Mix 25% (plots 0s)") << int(kPlasma) << 1 << false;
+    QTest::newRow("Plasma over an outline") << int(kPlasma) << 0 << true;
+    QTest::newRow("Meander, pixel by pixel") << int(kMeander) << 0 << false;
+    QTest::newRow("Clouds, by rows") << int(kClouds) << 0 << false;
 }
 
 void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
     QFETCH(int, function);
+    QFETCH(int, plotMode);
     QFETCH(bool, outline);
-    QTemporaryDir dir;
-    ProbeHost host;
-    Program p(host);
-    p.settingsPath = (dir.path() + QStringLiteral("/pixloom.ini")).toStdString();
-    InstallModules(p);
-    StartUp(p, 7);
-    p.settings.ImageWidth = kWidth;
-    p.settings.ImageHeight = kHeight;
-    QVERIFY(AllocateImage(p, kWidth, kHeight));
-    SwitchFunction(p, function);
-    p.settings.RealtimePlot = true;
 
-    // The old picture: no pixel 0, which Plasma's cleared buffer holds where it has not
-    // plotted yet.
-    PixelBuffer& image = p.images.image;
-    for (int r = 0; r < kHeight; ++r)
-        for (int c = 0; c < kWidth; ++c)
-            image.pixels[static_cast<size_t>(r * kWidth + c)] = uint8_t(1 + (r + 3 * c) % 200);
-    const std::vector<uint8_t> old(image.pixels.begin(), image.pixels.end());
-    const QVector<QRgb> colours = PaletteColours(p);
-    auto colour = [&](uint8_t v) { return v < colours.size() ? colours[v] : qRgb(0, 0, 0); };
+    // What calls alone show at each abort check.
+    std::vector<Screen> expected;
+    {
+        Setup s(function, plotMode);
+        CallScreen calls;
+        calls.colours = PaletteColours(s.p);
+        for (int r = 0; r < kHeight; ++r)
+            for (int c = 0; c < kWidth; ++c)
+                calls.SetPixelIndex(c, kHeight - 1 - r,
+                                    s.p.images.image.pixels[static_cast<size_t>(r * kWidth + c)]);
+        if (outline) calls.SetPixelRgb(5, 5, 255, 0, 0);
+        s.host.surface = &calls;
+        s.host.probe = [&] { expected.push_back(calls.pixels); };
+        GenerateRequest(s.p);
+        expected.push_back(calls.pixels);
+    }
+
+    Setup s(function, plotMode);
     IndexedView view;
+    const QVector<QRgb> colours = PaletteColours(s.p);
     view.SetColours(colours);
     view.Place(QPoint(0, 0), QSize(kWidth, kHeight));
-    view.DrawBuffer(image);
+    view.DrawBuffer(s.p.images.image);
     if (outline) view.SetPixelRgb(5, 5, 255, 0, 0);
-    QImage screen;
+    QImage screen(kWidth, kHeight, QImage::Format_RGB32);
+    screen.fill(Qt::white);
     Repainted(view, screen);
-    host.view = &view;
-
-    // The pixel each buffer cell should show: its new value once plotted, else the old.
-    auto plotted = [&](int r, int c) -> bool {
-        const uint8_t v = image.pixels[static_cast<size_t>(r * kWidth + c)];
-        if (function != kPlasma) return host.reported[static_cast<size_t>(r)];
-        const bool corner = (r == 0 || r == kHeight - 1) && (c == 0 || c == kWidth - 1);
-        return v != 0 || corner;  // its corners may be plotted with 0
-    };
-    int probes = 0, midway = 0;
+    s.host.surface = &view;
+    size_t probes = 0;
     QString failure;  // the first wrong pixel
-    host.probe = [&] {
+    s.host.probe = [&] {
+        const Screen shown = Repainted(view, screen);
+        if (failure.isEmpty() && probes < expected.size()) {
+            const QString d = FirstDifference(shown, expected[probes]);
+            if (!d.isEmpty()) failure = QStringLiteral("abort check %1: ").arg(probes) + d;
+        }
         ++probes;
-        if (!failure.isEmpty()) return;
-        const QImage& shot = Repainted(view, screen);
-        int shownNew = 0, shownOld = 0;
-        for (int r = 0; r < kHeight; ++r)
-            for (int c = 0; c < kWidth; ++c) {
-                const size_t i = static_cast<size_t>(r * kWidth + c);
-                const bool isNew = plotted(r, c);
-                QRgb want = colour(isNew ? image.pixels[i] : old[i]);
-                if (outline && !isNew && r == kHeight - 1 - 5 && c == 5) want = qRgb(255, 0, 0);
-                const QRgb got = shot.pixel(c, kHeight - 1 - r);
-                if (got != want && failure.isEmpty())
-                    failure = QStringLiteral("probe %1: pixel %2,%3 shows %4, not %5")
-                                  .arg(probes)
-                                  .arg(c)
-                                  .arg(kHeight - 1 - r)
-                                  .arg(got, 0, 16)
-                                  .arg(want, 0, 16);
-                (isNew ? shownNew : shownOld)++;
-            }
-        if (shownNew > 0 && shownOld > 0) ++midway;
     };
-    GenerateRequest(p);
-    host.probe = nullptr;
+    GenerateRequest(s.p);
+    s.host.probe = nullptr;
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY2(midway >= 3, qPrintable(QString::number(midway)));
+    QCOMPARE(probes + 1, expected.size());
+    QVERIFY(expected.size() > 10);
+
     // At the end the screen is the buffer.
-    const QImage& shot = Repainted(view, screen);
+    const Screen shown = Repainted(view, screen);
+    QCOMPARE(FirstDifference(shown, expected.back()), QString());
+    Screen buffer(kWidth * kHeight);
     for (int r = 0; r < kHeight; ++r)
         for (int c = 0; c < kWidth; ++c)
-            QCOMPARE(shot.pixel(c, kHeight - 1 - r),
-                     colour(image.pixels[static_cast<size_t>(r * kWidth + c)]));
+            buffer[static_cast<size_t>((kHeight - 1 - r) * kWidth + c)] =
+                CallScreen::Colour(colours, s.p.images.image.pixels[static_cast<size_t>(r * kWidth + c)]);
+    QCOMPARE(FirstDifference(shown, buffer), QString());
 }
 
 QTEST_MAIN(RealtimePlotTest)
