@@ -21,20 +21,29 @@ public:
     // s -> a s + c (mod 2^32), and so is any number of them, found by squaring. A
     // strip of rows that takes a fixed number of draws per pixel can so start where a
     // one-core run would be.
-    static uint32_t Advance(uint32_t state, uint64_t n) {
-        uint32_t a = 22695477u, c = 1u;  // one draw
-        uint32_t ta = 1u, tc = 0u;       // the draws so far: the identity
-        for (; n != 0; n >>= 1) {
-            if (n & 1u) {
-                ta = ta * a;
-                tc = tc * a + c;
-            }
-            c = c * a + c;  // the map applied twice
-            a = a * a;
-        }
-        return ta * state + tc;
-    }
+    static uint32_t Advance(uint32_t state, uint64_t n) { return Jump(n).From(state); }
     void Skip(uint64_t n) { state_ = Advance(state_, n); }
+
+    // n draws as one map, worked out once and then applied in two operations: for a
+    // strip that steps the same distance from line to line.
+    class Jump {
+    public:
+        explicit Jump(uint64_t n) {
+            uint32_t a = 22695477u, c = 1u;  // one draw
+            for (; n != 0; n >>= 1) {
+                if (n & 1u) {
+                    a_ = a_ * a;
+                    c_ = c_ * a + c;
+                }
+                c = c * a + c;  // the map applied twice
+                a = a * a;
+            }
+        }
+        uint32_t From(uint32_t state) const { return a_ * state + c_; }
+
+    private:
+        uint32_t a_ = 1u, c_ = 0u;  // the identity: no draws
+    };
 
 private:
     uint32_t state_ = 1;

@@ -1,5 +1,5 @@
-// Pictures made line by line (rows, or columns) where each line carries values on to
-// the next and takes a fixed number of random numbers: Streaks and Waterfall.
+// Pictures made line by line (rows, or columns) where each line takes a fixed number
+// of random numbers and may carry values on to the next: Static, Streaks and Waterfall.
 //
 // The lines go in blocks, and each block in strips across the lines, computed on
 // several cores, each strip starting the shared generator where a one-core run would

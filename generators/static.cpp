@@ -1,9 +1,12 @@
 // Static: plain per-pixel noise, one random palette index per pixel.
+#include <vector>
+
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
 #include "engine/program.h"
-#include "engine/row_pool.h"
+#include "engine/shared_random.h"
 #include "engine/table_module.h"
+#include "generators/line_blocks.h"
 #include "generators/registry.h"
 
 namespace pixloom {
@@ -28,17 +31,28 @@ public:
         p.random.Seed(Int(p, kSeed));
         const int colors = p.settings.ColorCount;
         if (colors < 1) return;  // a set loaded with no colours: nothing to draw
-        // One draw per pixel in pixel order: each piece of a row starts from the state a
+        // One draw per pixel in pixel order: each strip of a row starts from the state a
         // one-core run has there, and the program's generator ends where that run would.
         const uint32_t start = p.random.State();
         const uint64_t w = static_cast<uint64_t>(width);
-        const int rows =
-            GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
+        LineJob job;
+        job.lines = height;
+        job.across = width;
+        job.stripsPerThread = 1;  // each strip jumps ahead once a line
+        job.minStrip = 256;
+        job.strip = [&](int, int l0, int l1, int a0, int a1, LineSink& sink) {
+            const SharedRandom::Jump toNext(w);
+            uint32_t at =
+                SharedRandom::Advance(start, static_cast<uint64_t>(l0) * w + static_cast<uint64_t>(a0));
+            std::vector<int16_t> values(static_cast<size_t>(a1 - a0));
+            for (int l = l0; l < l1; ++l, at = toNext.From(at)) {
                 SharedRandom random;
-                random.SetState(
-                    SharedRandom::Advance(start, static_cast<uint64_t>(r) * w + static_cast<uint64_t>(c0)));
-                for (int c = c0; c < c1; ++c) out[c] = static_cast<int16_t>(random.Next() % colors);
-            });
+                random.SetState(at);
+                for (int16_t& v : values) v = static_cast<int16_t>(random.Next() % colors);
+                sink.Line(l, values.data());
+            }
+        };
+        const int rows = RunLineJob(p, surface, buffer, x0, y0, job);
         p.random.SetState(SharedRandom::Advance(start, static_cast<uint64_t>(rows) * w));
     }
 };

@@ -85,9 +85,9 @@ public:
             job.strip = [&](int, int l0, int l1, int a0, int a1, LineSink& sink) {
                 SharedRandom at = start;
                 at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(a0));
-                const uint64_t toNext = perLine;
+                const SharedRandom::Jump toNext(perLine);
                 std::vector<int16_t> part(line.begin() + a0, line.begin() + a1);
-                for (int l = l0; l < l1; ++l, at.Skip(toNext)) {
+                for (int l = l0; l < l1; ++l, at.SetState(toNext.From(at.State()))) {
                     sink.Line(l, part.data());
                     SharedRandom r = at;
                     for (int16_t& v : part) v = d.Drift(v, r);
@@ -116,8 +116,8 @@ public:
                 if (mirrored) shown.resize(static_cast<size_t>(k1 - k0));
                 SharedRandom at = start;
                 at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(k0));
-                const uint64_t toNext = perLine;
-                for (int l = l0; l < l1; ++l, at.Skip(toNext)) {
+                const SharedRandom::Jump toNext(perLine);
+                for (int l = l0; l < l1; ++l, at.SetState(toNext.From(at.State()))) {
                     if (mirrored) {
                         std::reverse_copy(run.begin(), run.begin() + (k1 - k0), shown.begin());
                         sink.Line(l, shown.data());

@@ -90,13 +90,13 @@ public:
             const int lo0 = lo;  // `at` walks up the rows at this column
             SharedRandom at = start;
             at.Skip(static_cast<uint64_t>(from - 1) * w + static_cast<uint64_t>(lo));
-            const uint64_t toNext = w;
+            const SharedRandom::Jump toNext(w);
             for (int r = from; r < l1; ++r) {
                 // The columns this row can still get right: all but the outermost of
                 // the row below, except at the picture's edges.
                 const int nlo = lo == 0 ? 0 : lo + 1, nhi = hi == width ? width : hi - 1;
                 SharedRandom rr = at;
-                at.Skip(toNext);
+                at.SetState(toNext.From(at.State()));
                 rr.Skip(static_cast<uint64_t>(nlo - lo0));
                 auto b = [&](int c) -> int { return below[static_cast<size_t>(c - lo)]; };
                 for (int c = nlo; c < nhi; ++c) {

@@ -32,10 +32,14 @@ TEST(SharedRandomAdvance, EqualsSteppingOneDrawAtATime) {
         last.SetState(SharedRandom::Advance(seed, (1ull << 32) - 1));
         last.Next();
         EXPECT_EQ(last.State(), seed);
-        // Jumps add up, whatever their size.
+        // Jumps add up, whatever their size, and one worked out once repeats.
         const uint64_t a = 3000000019ull, b = 4123456789ull;
         EXPECT_EQ(SharedRandom::Advance(SharedRandom::Advance(seed, a), b),
                   SharedRandom::Advance(seed, a + b));
+        const SharedRandom::Jump line(4099);
+        uint32_t at = seed;
+        for (int i = 0; i < 3; ++i) at = line.From(at);
+        EXPECT_EQ(at, SharedRandom::Advance(seed, 3 * 4099));
     }
 }
 
