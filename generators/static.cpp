@@ -38,8 +38,6 @@ public:
         LineJob job;
         job.lines = height;
         job.across = width;
-        job.stripsPerThread = 1;  // each strip jumps ahead once a line
-        job.minStrip = 256;
         job.strip = [&](int, int l0, int l1, int a0, int a1, LineSink& sink) {
             const SharedRandom::Jump toNext(w);
             uint32_t at =
