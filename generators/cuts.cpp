@@ -122,13 +122,17 @@ struct Placed {
 
 void Place(const Cut& cut, const SineTable& columnSine, int w, Placed& placed) {
     placed.offsets.resize(static_cast<size_t>(w));
-    placed.low = placed.high = 0;
+    // Kept here, not in `placed`: its neighbours in the group are placed on other cores.
+    int8_t* offsets = placed.offsets.data();
+    int low = 0, high = 0;
     for (int x = 0; x < w; ++x) {
         const int off = cut.Offset(columnSine, x);
-        placed.offsets[static_cast<size_t>(x)] = static_cast<int8_t>(off);
-        placed.low = std::min(placed.low, off);
-        placed.high = std::max(placed.high, off);
+        offsets[x] = static_cast<int8_t>(off);
+        low = std::min(low, off);
+        high = std::max(high, off);
     }
+    placed.low = low;
+    placed.high = high;
 }
 
 // 16 cells at a time, as the compiler's vector extension (any target has it).
