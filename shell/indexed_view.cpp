@@ -126,20 +126,28 @@ void IndexedView::Flush(bool take) {
         return;
     }
     // The parts of rows that pixels were stored into.
+    int top = -1, bottom = -1;
+    uint32_t parts = 0;
+    for (int y = 0; y < height_; ++y)
+        if (const uint32_t marks = marks_[static_cast<size_t>(y)]; marks != 0) {
+            if (top < 0) top = y;
+            bottom = y + 1;
+            parts |= marks;
+        }
+    if (top < 0) return;
     const int part = 1 << own_.shift;
-    for (int y = 0; y < height_; ++y) {
+    for (int y = top; y < bottom; ++y) {
         uint32_t marks = marks_[static_cast<size_t>(y)];
-        if (marks == 0) continue;
         marks_[static_cast<size_t>(y)] = 0;
         while (marks != 0) {
             const int first = std::countr_zero(marks);
             const int run = std::countr_one(marks >> first);  // parts first .. first + run - 1
-            marks = run + first >= 32 ? 0 : marks & ~((2u << (first + run - 1)) - 1);
-            const int x0 = first * part, x1 = std::min(width_, (first + run) * part);
-            RenderPart(y, x0, x1);
-            Changed(x0, y, x1, y + 1);
+            marks = first + run >= 32 ? 0 : marks & ~((2u << (first + run - 1)) - 1);
+            RenderPart(y, first * part, std::min(width_, (first + run) * part));
         }
     }
+    Changed(std::countr_zero(parts) * part, top, std::min(width_, (32 - std::countl_zero(parts)) * part),
+            bottom);
 }
 
 bool IndexedView::WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) {
@@ -266,11 +274,10 @@ void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count)
     if (x + last > width_) last = width_ - x;
     if (first >= last) return;
     std::memcpy(bits_ + y * stride_ + x + first, indices + first, static_cast<size_t>(last - first));
-    const QRgb* table = colours_.constData();
-    QRgb* out = rgb_ + y * rgbStride_ + x;
-    Colour(indices + first, out + first, table, last - first);
     if (overlayBits_) ClearOverlay(y, x + first, x + last);
-    Changed(x + first, y, x + last, y + 1);
+    // Coloured at the next repaint, with whatever else is new there.
+    const int from = (x + first) >> own_.shift, to = (x + last - 1) >> own_.shift;
+    marks_[static_cast<size_t>(y)] |= (to == 31 ? ~0u : (2u << to) - 1) & ~((1u << from) - 1);
 }
 
 void IndexedView::SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff_t stride, int count) {

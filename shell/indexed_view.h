@@ -4,10 +4,12 @@
 // It is the Surface a generation draws on; the widget that owns it paints it.
 //
 // The screen has no hardware palette: beside the indices the view keeps their colours
-// as RGB, so a paint is a plain copy. A pixel drawn during a generation gets its colour
-// at once and widens the changed rectangle, which the owner repaints; a new picture or
-// a new colour table is rendered whole, at the next paint. Pixels plotted one at a time
-// are stored straight into the view's plane (engine/surface.h), without a call each.
+// as RGB, so a paint is a plain copy. Rows drawn during a generation mark the 32nds of
+// the row they change, and the next repaint colours what is marked (single pixels and
+// column runs get their colour at once); a new picture or a new colour table is
+// coloured whole. Pixels plotted one at a time are stored straight into the view's
+// plane without a call each, and a buffer watched for its new pixels (engine/surface.h)
+// is looked through at each repaint.
 #pragma once
 #include <QImage>
 #include <QRect>
