@@ -35,6 +35,11 @@ public:
         p.random.Seed(Int(p, kSeed));
         const double s = Real(kScale);
         const size_t w = static_cast<size_t>(width);
+        const GlobalSettings& g = p.settings;
+        // Watched in a plot mode that writes every pixel, a row reaches the screen whole
+        // once it is plotted, rather than one call per pixel.
+        const bool byRows = g.RealtimePlot && surface != nullptr && surface->ShowsPixels() &&
+                            g.PlotMode >= 0 && g.PlotMode < kPlotKinds;
         for (int r = 0; r < height; ++r) {
             for (int c = 0; c < width; ++c) {
                 const int dc = p.random.Next() % 3 - 1;  // the column's draw comes first
@@ -44,8 +49,14 @@ public:
                 const int own = buffer[static_cast<size_t>(r) * w + static_cast<size_t>(c)];
                 const int other = buffer[static_cast<size_t>(sr) * w + static_cast<size_t>(sc)];
                 const int16_t v = TruncToInt16(s * own + other * (1 - s));
-                PlotPixel(p.settings, surface, buffer, x0, y0, c, r, height, width, v);
+                if (byRows)
+                    buffer[static_cast<size_t>(r) * w + static_cast<size_t>(c)] =
+                        static_cast<uint8_t>(CombinePixel(g, own, v));
+                else
+                    PlotPixel(g, surface, buffer, x0, y0, c, r, height, width, v);
             }
+            if (byRows)
+                surface->SetRowIndices(x0, y0 + height - 1 - r, buffer + static_cast<size_t>(r) * w, width);
             ReportRows(p, r, r);
             if (AbortCheck(p)) return;
         }

@@ -1,7 +1,7 @@
 // Realtime Plot on a view: at every repaint during a generation the view shows exactly
 // what one call per pixel would have shown by then, over the picture it showed before
 // (whatever shortcuts the view and the generator take: stores into its plane, a watched
-// buffer), and at the end the buffer.
+// buffer, whole rows), and at the end the buffer, which is the picture made unwatched.
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -122,6 +122,7 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted_data() {
     QTest::newRow("Plasma over an outline") << int(kPlasma) << 0 << true;
     QTest::newRow("Meander, pixel by pixel") << int(kMeander) << 0 << false;
     QTest::newRow("Clouds, by rows") << int(kClouds) << 0 << false;
+    QTest::newRow("Scramble, by rows") << int(kScramble) << 0 << false;
 }
 
 void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
@@ -172,6 +173,15 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(probes + 1, expected.size());
     QVERIFY(expected.size() > 10);
+
+    // The picture is the one a generation that shows nothing makes.
+    {
+        Setup quiet(function, plotMode);
+        NullSurface nothing;
+        quiet.host.surface = &nothing;
+        GenerateRequest(quiet.p);
+        QVERIFY(quiet.p.images.image.pixels == s.p.images.image.pixels);
+    }
 
     // At the end the screen is the buffer.
     const Screen shown = Repainted(view, screen);
