@@ -2,6 +2,7 @@
 // or take away a small amount. It writes the image itself, so PlotMode does not apply.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -318,7 +319,10 @@ private:
             group.clear();
             int64_t work = 0;
             bool stopped = false;
-            while (n < count && work < groupWork && !stopped) {
+            // The last few cuts go with the group before them rather than make one of
+            // their own, which would wait for every core again for little work.
+            auto more = [&] { return work < groupWork || count - n < static_cast<int>(group.size()) / 2; };
+            while (n < count && more() && !stopped) {
                 group.push_back(DrawCut(p.random, w, h, top));
                 const Cut& cut = group.back();
                 work += cut.acrossRows ? int64_t{h} * (cut.width + 1) : int64_t{w} * (cut.width + 31);
@@ -337,14 +341,22 @@ private:
                     for (int j = 0; j < jobs; ++j) job(j);
             };
             if (placed.size() < group.size()) placed.resize(group.size());
-            run(static_cast<int>(group.size()), [&](int i) {
-                const Cut& cut = group[static_cast<size_t>(i)];
-                if (!cut.acrossRows) Place(cut, columnSine, w, placed[static_cast<size_t>(i)]);
-            });
-
-            // Rows ya .. yb - 1 through every cut of the group, in order; the first
-            // group first sets them to 128.
-            run(strips, [&](int s) {
+            // One run for both steps, so that the cores are woken once a group: the cuts
+            // along the columns are placed first (they are handed out first), and a strip
+            // waits for the last of them.
+            const int cuts = static_cast<int>(group.size());
+            std::atomic<int> placing{cuts};
+            run(cuts + strips, [&](int j) {
+                if (j < cuts) {
+                    const Cut& cut = group[static_cast<size_t>(j)];
+                    if (!cut.acrossRows) Place(cut, columnSine, w, placed[static_cast<size_t>(j)]);
+                    if (placing.fetch_sub(1) == 1) placing.notify_all();
+                    return;
+                }
+                for (int left = placing.load(); left > 0; left = placing.load()) placing.wait(left);
+                // Rows ya .. yb - 1 through every cut of the group, in order; the first
+                // group first sets them to 128.
+                const int s = j - cuts;
                 const int ya = static_cast<int>(int64_t{h} * s / strips);
                 const int yb = static_cast<int>(int64_t{h} * (s + 1) / strips);
                 if (!filled)
