@@ -45,7 +45,8 @@ TEST(SharedRandomAdvance, EqualsSteppingOneDrawAtATime) {
 
 struct Outcome {
     std::vector<uint8_t> pixels;
-    size_t shown = 0;  // pixels shown on the display
+    size_t shown = 0;        // pixels shown on the display
+    uint64_t shownHash = 0;  // and what they were, in order
     uint32_t state = 0;
     bool operator==(const Outcome&) const = default;
 };
@@ -72,7 +73,10 @@ Outcome Generate(TestProgram& t, int width, int height, int16_t plotMode, int st
     }
     GenerateRequest(p);
     SetParallelThreads(0);
-    return {p.images.image.pixels, t.host.display.pixels.size(), p.random.State()};
+    uint64_t hash = 1469598103934665603ull;
+    for (const RecordingSurface::Pixel& px : t.host.display.pixels)
+        for (int v : {px.x, px.y, px.index}) hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    return {p.images.image.pixels, t.host.display.pixels.size(), hash, p.random.State()};
 }
 
 TEST(PoolEquality, EveryFunctionOfThePoolDrawsAsOneCoreDoes) {
@@ -153,7 +157,7 @@ TEST(PoolEquality, CutsDrawTheSameWhetherWatchedOrNot) {
                 for (const auto& e : t.host.events)
                     if (e.kind == 'R')
                         reports = reports * 31 + static_cast<size_t>(e.a + e.b * 7 + e.c * 13 + 1);
-                outcomes.push_back({pixels, reports, p.random.State()});
+                outcomes.push_back({pixels, reports, 0, p.random.State()});
             }
             SetParallelThreads(0);
             EXPECT_EQ(outcomes[1], outcomes[0]);
