@@ -95,8 +95,10 @@ void WorkerPool::Run(int helpers, const std::function<void(int)>& work, const st
     }
     std::lock_guard run(runMutex_);
     RunningOn running(this);
-    // The size follows the thread count here, between runs, never under a caller.
-    Resize(ParallelThreads() - 1);
+    // The size follows the thread count here, between runs, never under a caller; the
+    // workers are started when a run first wants them (a program that only makes
+    // previews may never need one).
+    if (helpers > 0) Resize(ParallelThreads() - 1);
     helpers = std::clamp(helpers, 0, static_cast<int>(workers_.size()));
     if (helpers == 0) {
         caller();
