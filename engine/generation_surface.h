@@ -43,6 +43,10 @@ public:
         watching_ = shows_ && target_->WatchNonZero(pixels, x0, y0, width, height);
         return watching_;
     }
+    bool WatchChanges(const uint8_t* pixels, int x0, int y0, int width, int height) override {
+        watching_ = shows_ && target_->WatchChanges(pixels, x0, y0, width, height);
+        return watching_;
+    }
     void Unwatch() override {
         if (watching_) target_->Unwatch();
         watching_ = false;

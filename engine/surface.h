@@ -98,6 +98,18 @@ public:
         (void)height;
         return false;
     }
+    // The same for work that changes no pixel of its buffer but through PlotPixel, the
+    // screen showing the buffer as it is at the start: then every byte that differs from
+    // the screen is one plotted. False when the surface will not watch (the default) or
+    // does not show the buffer as it is: then every pixel must come as a call.
+    virtual bool WatchChanges(const uint8_t* pixels, int x0, int y0, int width, int height) {
+        (void)pixels;
+        (void)x0;
+        (void)y0;
+        (void)width;
+        (void)height;
+        return false;
+    }
     // Takes what the watched buffer holds now, as the next repaint will show it, and
     // stops watching.
     virtual void Unwatch() {}
@@ -109,6 +121,17 @@ protected:
     // Set by a surface that has a plane; it keeps the plane current (indices null while
     // it must see every pixel itself) for as long as it lives.
     IndexPlane* plane_ = nullptr;
+};
+
+// Stops the surface watching a buffer when it goes (a null surface: none watches).
+struct Watching {
+    explicit Watching(Surface* watching) : surface(watching) {}
+    Surface* const surface;
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+    ~Watching() {
+        if (surface) surface->Unwatch();
+    }
 };
 
 // A surface that accepts every call and shows nothing.

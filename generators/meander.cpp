@@ -56,6 +56,11 @@ public:
         if (cells <= 0) return;
 
         const GlobalSettings& g = p.settings;
+        // Watched, the screen finds the plotted pixels as the changes in the buffer it
+        // shows, rather than one call each.
+        const Watching watch{
+            g.RealtimePlot && buffer && surface && surface->WatchChanges(buffer, x0, y0, w, h) ? surface
+                                                                                               : nullptr};
         const int steps = Int(p, kCount);
         for (int s = 0; s < steps; ++s) {
             for (size_t i = 0; i < static_cast<size_t>(cells); ++i) {
@@ -70,7 +75,13 @@ public:
                 if (buffer == nullptr) continue;
                 const int old =
                     buffer[static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)];
-                PlotPixel(g, surface, buffer, x0, y0, nx, ny, h, w, static_cast<int16_t>((old + 1) % 256));
+                const int16_t value = static_cast<int16_t>((old + 1) % 256);
+                if (watch.surface == nullptr) {
+                    PlotPixel(g, surface, buffer, x0, y0, nx, ny, h, w, value);
+                } else if (const int v = CombinePixel(g, old, value); v >= 0) {
+                    buffer[static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)] =
+                        static_cast<uint8_t>(v);
+                }
             }
             ReportRows(p, 0, h - 1, static_cast<int>(static_cast<int64_t>(s + 1) * h / steps));
             if (AbortCheck(p)) break;

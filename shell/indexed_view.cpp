@@ -157,6 +157,25 @@ bool IndexedView::WatchNonZero(const uint8_t* pixels, int x0, int y0, int width,
     watchedWidth_ = width;
     watchedHeight_ = height;
     watchedAt_ = area.topLeft();
+    watchedZeros_ = false;
+    return true;
+}
+
+bool IndexedView::WatchChanges(const uint8_t* pixels, int x0, int y0, int width, int height) {
+    // A pixel plotted under an outline must clear it, whatever its index.
+    if (overlayBits_) return false;
+    const QRect area(x0 - origin_.x(), y0 - origin_.y(), width, height);
+    if (!pixels || area.isEmpty() || !QRect(0, 0, width_, height_).contains(area)) return false;
+    for (int r = 0; r < height; ++r)
+        if (std::memcmp(pixels + static_cast<size_t>(r) * static_cast<size_t>(width),
+                        bits_ + (area.y() + height - 1 - r) * stride_ + area.x(),
+                        static_cast<size_t>(width)) != 0)
+            return false;
+    watched_ = pixels;
+    watchedWidth_ = width;
+    watchedHeight_ = height;
+    watchedAt_ = area.topLeft();
+    watchedZeros_ = true;
     return true;
 }
 
@@ -182,6 +201,10 @@ void IndexedView::TakeWatched() {
                     ClearOverlay(y, watchedAt_.x() + c, watchedAt_.x() + c + 1);
                 }
         }
+        if (watchedZeros_) {
+            TakeChanges(y, in, out);
+            continue;
+        }
         // Eight bytes at a time: most are unchanged, or not plotted yet (0).
         int c = 0;
         for (; c + 8 <= watchedWidth_; c += 8) {
@@ -201,6 +224,30 @@ void IndexedView::TakeWatched() {
                 marks |= 1u << ((watchedAt_.x() + c) >> shift);
             }
     }
+}
+
+void IndexedView::TakeChanges(int y, const uint8_t* in, uint8_t* out) {
+    // Few bytes change between repaints, scattered: each is coloured at once.
+    const QRgb* table = colours_.constData();
+    QRgb* colour = rgb_ + y * rgbStride_ + watchedAt_.x();
+    int first = watchedWidth_, last = -1;
+    for (int c = 0; c < watchedWidth_; c += 8) {
+        const int n = std::min(8, watchedWidth_ - c);
+        if (n == 8) {
+            uint64_t a, b;
+            std::memcpy(&a, in + c, 8);
+            std::memcpy(&b, out + c, 8);
+            if (a == b) continue;
+        }
+        for (int k = c; k < c + n; ++k)
+            if (in[k] != out[k]) {
+                out[k] = in[k];
+                colour[k] = table[in[k]];
+                first = std::min(first, k);
+                last = k;
+            }
+    }
+    if (last >= 0) Changed(watchedAt_.x() + first, y, watchedAt_.x() + last + 1, y + 1);
 }
 
 void IndexedView::Changed(int x0, int y0, int x1, int y1) {
