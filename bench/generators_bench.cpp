@@ -1,7 +1,11 @@
 // Time per pixel of every function at 1024 x 1024 (or `--size=N`: N x N, or
-// `--size=WxH`) with its defaults, on one core and with the row pool; the CPU time is
-// the whole process's, and max_gap_ms the longest wait between two abort checks. `generators_bench --pictures DIR` writes each default picture as a
-// grey PGM (top row first) instead, for looking at.
+// `--size=WxH`) with its defaults, on one core and with the row pool (on every
+// processor, or `--threads=N`); the CPU time is the whole process's, and max_gap_ms the
+// longest wait between two abort checks. To compare the two side by side, add
+// --benchmark_enable_random_interleaving=true and --benchmark_repetitions. Parallel
+// efficiency is the one-core time over threads x the pool's time.
+// `generators_bench --pictures DIR` writes each default picture as a grey PGM (top row
+// first) instead, for looking at.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +47,7 @@ public:
 };
 
 int g_width = 1024, g_height = 1024;
+int g_poolThreads = 0;  // the pool's thread count: 0 for every processor
 
 struct Case {
     const char* name;
@@ -146,7 +151,8 @@ void Register() {
             ->MeasureProcessCPUTime()
             ->UseRealTime();
         if (k.pool)
-            benchmark::RegisterBenchmark((std::string(k.name) + "/pool").c_str(), BM_Generate, k, 0)
+            benchmark::RegisterBenchmark((std::string(k.name) + "/pool").c_str(), BM_Generate, k,
+                                         g_poolThreads)
                 ->Unit(benchmark::kMillisecond)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime();
@@ -182,16 +188,22 @@ int WritePictures(const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--pictures") == 0) return pixloom::WritePictures(argv[2]);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--size=", 7) != 0) continue;
-        // N or WxH
-        const char* size = argv[i] + 7;
-        char* rest = nullptr;
-        pixloom::g_width = pixloom::g_height = std::max(static_cast<int>(std::strtol(size, &rest, 10)), 1);
-        if (*rest == 'x') pixloom::g_height = std::max(std::atoi(rest + 1), 1);
+    for (int i = 1; i < argc;) {
+        if (std::strncmp(argv[i], "--size=", 7) == 0) {
+            // N or WxH
+            const char* size = argv[i] + 7;
+            char* rest = nullptr;
+            pixloom::g_width = pixloom::g_height =
+                std::max(static_cast<int>(std::strtol(size, &rest, 10)), 1);
+            if (*rest == 'x') pixloom::g_height = std::max(std::atoi(rest + 1), 1);
+        } else if (std::strncmp(argv[i], "--threads=", 10) == 0) {
+            pixloom::g_poolThreads = std::max(std::atoi(argv[i] + 10), 0);
+        } else {
+            ++i;
+            continue;
+        }
         std::copy(argv + i + 1, argv + argc, argv + i);  // not for the benchmark library
         --argc;
-        break;
     }
     pixloom::Register();
     benchmark::Initialize(&argc, argv);
