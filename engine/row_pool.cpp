@@ -86,24 +86,28 @@ int StreamRows(Program& p, const RowStream& s) {
     std::unique_ptr<uint8_t[]> saved(new uint8_t[w * static_cast<size_t>(ahead)]);
     std::unique_ptr<std::atomic<uint64_t>[]> done(new std::atomic<uint64_t>[static_cast<size_t>(ahead)]);
     for (int i = 0; i < ahead; ++i) done[static_cast<size_t>(i)].store(0);
-    // Each thread's room for its values, on cache lines of its own.
-    const size_t stride = (w + 31) & ~size_t{31};
-    std::unique_ptr<int16_t[]> values(new int16_t[stride * static_cast<size_t>(threads)]);
-    auto valuesOf = [&](int thread) { return values.get() + stride * static_cast<size_t>(thread); };
+    // Each thread's room for its values, on whole cache lines of its own: two threads
+    // writing to one line would each wait for the other at every value.
+    constexpr size_t kLine = 64 / sizeof(int16_t);
+    const size_t stride = (w + kLine - 1) / kLine * kLine;
+    std::unique_ptr<int16_t[]> values(new int16_t[stride * static_cast<size_t>(threads) + kLine]);
+    int16_t* const firstLine =
+        values.get() + (kLine - reinterpret_cast<uintptr_t>(values.get()) / sizeof(int16_t) % kLine) % kLine;
+    auto valuesOf = [&](int thread) { return firstLine + stride * static_cast<size_t>(thread); };
 
     std::atomic<int64_t> next{0};   // the next piece nobody has taken
     std::atomic<int> plotted{0};    // rows plotted so far; their slots are free
     std::atomic<bool> stop{false};  // workers take no more pieces
-    // Waking a thread costs more than a cheap row: the caller is woken only when it
-    // waits, and waiting workers once a quarter of the ring is free.
-    std::atomic<bool> callerWaits{false};
+    // Waking a thread costs more than a cheap row: the caller is woken only when the
+    // row it waits for is written, and waiting workers once a quarter of the ring is
+    // free.
+    std::atomic<int> callerWaits{-1};  // the row the caller sleeps until, if any
     std::atomic<int> workersWaiting{0};
     const int wakeEvery = std::max(1, ahead / 4);
     std::mutex mutex;
     std::condition_variable rowReady, slotFree;
 
     auto slot = [&](int r) { return static_cast<size_t>(r % ahead); };
-    auto complete = [&](int r) { return done[slot(r)].load() == pieces.full; };
     auto computePiece = [&](int64_t i, int16_t* room) {
         const int part = pieces.Part(i);
         const int c0 = pieces.Left(part), c1 = pieces.Right(part);
@@ -113,7 +117,7 @@ int StreamRows(Program& p, const RowStream& s) {
             std::memcpy(saved.get() + w * slot(r) + static_cast<size_t>(c0), row + c0,
                         static_cast<size_t>(c1 - c0));
             s.compute(r, c0, c1, row, room);
-            if ((done[slot(r)].fetch_or(bit) | bit) == pieces.full && callerWaits.load()) {
+            if ((done[slot(r)].fetch_or(bit) | bit) == pieces.full && callerWaits.load() == r) {
                 std::lock_guard lock(mutex);
                 rowReady.notify_one();
             }
@@ -138,18 +142,15 @@ int StreamRows(Program& p, const RowStream& s) {
     };
 
     int16_t* callerRoom = valuesOf(threads - 1);
+    // The calling thread's part of each row is what must go in order; it is kept short,
+    // since narrow rows come by the hundred thousand.
     auto caller = [&] {
-        Clock::time_point looked = Clock::now();
-        // While row r is not ready: true when a stop has come in (asked at most every
-        // kStopLook) and the abort check took it.
-        auto stoppedWithin = [&] {
-            const Clock::time_point now = Clock::now();
-            if (now - looked < kStopLook) return false;
-            looked = now;
-            return p.host.StopPending() && AbortCheck(p);
-        };
-        for (int r = 0; r < height; ++r) {
-            while (!complete(r)) {
+        // Row r is not written yet: takes pieces or waits until it is; true when a stop
+        // has come in meanwhile (asked at most every kStopLook) and the abort check took
+        // it.
+        auto stoppedWithin = [&](int r, std::atomic<uint64_t>& written) {
+            Clock::time_point looked = Clock::now();
+            while (written.load() != pieces.full) {
                 int64_t i = next.load();
                 if (i < pieces.total && fits(i, r)) {
                     // A piece nobody has taken, this row's or one ahead with a free slot:
@@ -157,22 +158,38 @@ int StreamRows(Program& p, const RowStream& s) {
                     if (next.compare_exchange_weak(i, i + 1)) computePiece(i, callerRoom);
                 } else {
                     std::unique_lock lock(mutex);
-                    callerWaits.store(true);
-                    rowReady.wait_for(lock, kStopLook, [&] { return complete(r); });
-                    callerWaits.store(false);
+                    callerWaits.store(r);
+                    rowReady.wait_for(lock, kStopLook, [&] { return written.load() == pieces.full; });
+                    callerWaits.store(-1);
                 }
-                if (!complete(r) && stoppedWithin()) return;
+                if (written.load() == pieces.full) break;
+                const Clock::time_point now = Clock::now();
+                if (now - looked < kStopLook) continue;
+                looked = now;
+                if (p.host.StopPending() && AbortCheck(p)) return true;
             }
-            uint8_t* row = s.cells(r);
-            s.plotted(r, row);
-            done[slot(r)].store(0);
-            plotted.store(r + 1);
-            if ((r + 1) % wakeEvery == 0 && workersWaiting.load() > 0) {
-                { std::lock_guard lock(mutex); }  // a worker between its look and its wait
-                slotFree.notify_all();
+            return false;
+        };
+        int untilWake = wakeEvery;
+        size_t at = 0;  // slot(r)
+        for (int r = 0; r < height; ++r, at = at + 1 == static_cast<size_t>(ahead) ? 0 : at + 1) {
+            std::atomic<uint64_t>& written = done[at];
+            if (written.load(std::memory_order_acquire) != pieces.full && stoppedWithin(r, written)) return;
+            s.plotted(r);
+            written.store(0, std::memory_order_relaxed);
+            if (--untilWake > 0) {
+                plotted.store(r + 1, std::memory_order_release);
+            } else {
+                // Workers waiting for room look at plotted, then wait: one between the two
+                // is seen waiting here, or sees the new count.
+                untilWake = wakeEvery;
+                plotted.store(r + 1);
+                if (workersWaiting.load() > 0) {
+                    { std::lock_guard lock(mutex); }  // a worker between its look and its wait
+                    slotFree.notify_all();
+                }
             }
             if (AbortCheck(p)) return;
-            looked = Clock::now();
         }
     };
 

@@ -32,7 +32,7 @@ struct RowStream {
     bool wholeRows = false;
     // Runs on the calling thread for each row once it is written, in row order, before
     // the abort check: shows and reports the row.
-    std::function<void(int r, const uint8_t* row)> plotted;
+    std::function<void(int r)> plotted;
 };
 
 // Computes the rows on the pool, writing them ahead into the picture, while the
@@ -101,9 +101,9 @@ int GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, 
         };
         s.wholeRows = true;
     }
-    s.plotted = [&](int r, const uint8_t* row) {
+    s.plotted = [&](int r) {
         if (g.RealtimePlot && surface->ShowsPixels())
-            surface->SetRowIndices(x0, y0 + height - 1 - r, row, width);
+            surface->SetRowIndices(x0, y0 + height - 1 - r, buffer + static_cast<size_t>(r) * w, width);
         ReportRows(p, r, r);
     };
     return StreamRows(p, s);

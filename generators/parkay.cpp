@@ -117,8 +117,15 @@ public:
         auto imageRow = [&](int64_t g) {
             return static_cast<int>(g / by % nby) * by + static_cast<int>(g % by);
         };
+        // Rows are reported in drawing order, up each block, then up the next: counted
+        // along rather than divided out, for the many narrow rows of small blocks.
+        int py = 0, j = 0;
         auto report = [&](int64_t g) {
-            const int Y = imageRow(g);
+            const int Y = j * by + py;
+            if (++py == by) {
+                py = 0;
+                if (++j == nby) j = 0;
+            }
             ReportRows(p, Y, Y, static_cast<int>((g + 1) * height / totalRows));
         };
 
@@ -143,9 +150,10 @@ public:
                 computeRow(r, c0, c1, values);
                 CombineRow(settings, row, values, c0, c1);
             };
-            stream.plotted = [&](int r, const uint8_t* row) {
+            stream.plotted = [&](int r) {
                 if (settings.RealtimePlot && surface->ShowsPixels())
-                    surface->SetRowIndices(x0 + r / by / nby * bx, y0 + height - 1 - imageRow(r), row, bx);
+                    surface->SetRowIndices(x0 + r / by / nby * bx, y0 + height - 1 - imageRow(r),
+                                           stream.cells(r), bx);
                 report(r);
             };
             rows = StreamRows(p, stream);

@@ -66,10 +66,10 @@ bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0,
         compute(r, unfiltered(r - 1), unfiltered(r), unfiltered(r + 1), values);
         CombineRow(g, row, values, firstColumn, lastColumn + 1);  // over the unfiltered cells
     };
-    s.plotted = [&](int i, const uint8_t* row) {
+    s.plotted = [&](int i) {
         const int r = firstRow + i;
         if (writes && g.RealtimePlot && surface->ShowsPixels()) {
-            surface->SetRowIndices(x0 + firstColumn, y0 + height - 1 - r, row + firstColumn,
+            surface->SetRowIndices(x0 + firstColumn, y0 + height - 1 - r, s.cells(i) + firstColumn,
                                    lastColumn - firstColumn + 1);
         }
         ReportRows(p, r, r);

@@ -53,9 +53,9 @@ struct Streamed {
             for (int c = c0; c < c1; ++c) row[c] = static_cast<uint8_t>(values[c]);
             written += c1 - c0;
         };
-        s.plotted = [this](int r, const uint8_t* row) {
+        s.plotted = [this](int r) {
             EXPECT_EQ(r, rows) << "rows out of order";
-            EXPECT_EQ(row, s.cells(r));
+            const uint8_t* row = s.cells(r);
             for (int c = 0; c < width; ++c) EXPECT_EQ(row[c], Value(r, c)) << r << "," << c;
             ++rows;
         };
