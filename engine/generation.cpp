@@ -102,7 +102,9 @@ void SurfaceLost(Program& p, Surface* surface) {
 
 bool AbortCheck(Program& p) {
     GlobalSettings& g = p.settings;
-    g.AbortRequested = false;
+    // Written only when it changes: the settings are read by every core while rows are
+    // computed, and a write after each row would send the line from core to core.
+    if (g.AbortRequested) g.AbortRequested = false;
     if (p.palette.CyclingActive) {
         const InputEvent e = p.host.TakeInput(AbortMode::Cycling);
         if (e.kind == InputEvent::Kind::KeyDown) {

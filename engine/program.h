@@ -29,7 +29,8 @@ struct Program {
     Program& operator=(const Program&) = delete;
 
     Host& host;
-    GlobalSettings settings;
+    // On cache lines of their own: the cores computing rows read them all the time.
+    alignas(64) GlobalSettings settings;
     SharedRandom random;
     ImageStore images;
     NoizeTable noize;

@@ -43,6 +43,13 @@ std::chrono::nanoseconds ThreadTime() {
     return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
+// An atomic on a cache line of its own: a write to it must not make the threads that
+// read their neighbours (the stream's shared state) wait for the line.
+template <typename T>
+struct alignas(64) OwnLine : std::atomic<T> {
+    using std::atomic<T>::atomic;
+};
+
 // How a stream is cut into pieces: parts of one row (wide rows) or runs of whole rows.
 struct Pieces {
     explicit Pieces(const RowStream& s) : width(s.width), height(s.height) {
@@ -95,14 +102,14 @@ int StreamRows(Program& p, const RowStream& s) {
         values.get() + (kLine - reinterpret_cast<uintptr_t>(values.get()) / sizeof(int16_t) % kLine) % kLine;
     auto valuesOf = [&](int thread) { return firstLine + stride * static_cast<size_t>(thread); };
 
-    std::atomic<int64_t> next{0};   // the next piece nobody has taken
-    std::atomic<int> plotted{0};    // rows plotted so far; their slots are free
-    std::atomic<bool> stop{false};  // workers take no more pieces
+    OwnLine<int64_t> next{0};   // the next piece nobody has taken
+    OwnLine<int> plotted{0};    // rows plotted so far; their slots are free
+    OwnLine<bool> stop{false};  // workers take no more pieces
     // Waking a thread costs more than a cheap row: the caller is woken only when the
     // row it waits for is written, and waiting workers once a quarter of the ring is
     // free.
-    std::atomic<int> callerWaits{-1};  // the row the caller sleeps until, if any
-    std::atomic<int> workersWaiting{0};
+    OwnLine<int> callerWaits{-1};  // the row the caller sleeps until, if any
+    OwnLine<int> workersWaiting{0};
     const int wakeEvery = std::max(1, ahead / 4);
     std::mutex mutex;
     std::condition_variable rowReady, slotFree;

@@ -119,12 +119,15 @@ public:
         };
         // Rows are reported in drawing order, up each block, then up the next: counted
         // along rather than divided out, for the many narrow rows of small blocks.
-        int py = 0, j = 0;
+        // (On a cache line of its own, away from what the computing threads read.)
+        struct alignas(64) Place {
+            int py = 0, j = 0;
+        } at;
         auto report = [&](int64_t g) {
-            const int Y = j * by + py;
-            if (++py == by) {
-                py = 0;
-                if (++j == nby) j = 0;
+            const int Y = at.j * by + at.py;
+            if (++at.py == by) {
+                at.py = 0;
+                if (++at.j == nby) at.j = 0;
             }
             ReportRows(p, Y, Y, static_cast<int>((g + 1) * height / totalRows));
         };
