@@ -38,14 +38,13 @@ LinePlace PlaceOf(const LineJob& job, uint8_t* buffer, int line, int a0) {
             1};
 }
 
-// Combines a strip's values with the old pixels. Into the block's bytes, for the
-// calling thread to write and show; or, where nobody watches, straight into the image,
-// the old pixels then kept in the block's bytes so that a stop can put them back.
+// Combines a strip's values with the old pixels straight into the image, the old
+// pixels kept in the block's bytes so that a stop can put them back.
 class BlockSink final : public LineSink {
 public:
-    BlockSink(const GlobalSettings& g, const LineJob& job, uint8_t* buffer, uint8_t* block, bool direct,
-              int l0, int a0, int a1)
-        : g_(g), job_(job), buffer_(buffer), block_(block), direct_(direct), l0_(l0), a0_(a0), a1_(a1) {}
+    BlockSink(const GlobalSettings& g, const LineJob& job, uint8_t* buffer, uint8_t* block, int l0, int a0,
+              int a1)
+        : g_(g), job_(job), buffer_(buffer), block_(block), l0_(l0), a0_(a0), a1_(a1) {}
 
     void Line(int line, const int16_t* values) override {
         uint8_t* kept = block_ + static_cast<size_t>(line - l0_) * static_cast<size_t>(job_.across) +
@@ -53,13 +52,6 @@ public:
         const LinePlace at = PlaceOf(job_, buffer_, line, a0_);
         const size_t n = static_cast<size_t>(a1_ - a0_);
         const One one;
-        if (!direct_) {
-            if (at.step == 1)
-                Combine(values, at.first, one, kept, one, n);
-            else
-                Combine(values, at.first, at.step, kept, one, n);
-            return;
-        }
         if (at.step == 1) {
             std::memcpy(kept, at.first, n);
             Combine(values, kept, one, at.first, one, n);
@@ -93,7 +85,6 @@ private:
     const LineJob& job_;
     uint8_t* buffer_;
     uint8_t* block_;
-    bool direct_;
     int l0_, a0_, a1_;
 };
 
@@ -168,9 +159,6 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
         storage.get() + (kLine + (job.columns ? 0 : LineOffset(buffer)) - LineOffset(storage.get())) % kLine;
     auto slotOf = [&](int k) { return bytes + slotBytes * static_cast<size_t>(k % ahead); };
 
-    // Where nobody watches, the order the cells change in is not seen: the strips write
-    // the image themselves, and a stop puts back what they wrote past it.
-    const bool direct = !watching;
     // Strip s goes block by block: taken[s] blocks of it have been taken, doneTo[s]
     // finished (cache lines apart: every core writes them). Block k of strip s may
     // start once the strips it carries on from have finished block k - 1, and while k
@@ -204,7 +192,7 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
             if (!ready || !strip(s).taken.compare_exchange_strong(k, k + 1)) continue;
             const int l0 = k * block, l1 = std::min(job.lines, l0 + block);
             const int a0 = edges[static_cast<size_t>(s)], a1 = edges[static_cast<size_t>(s) + 1];
-            BlockSink sink(g, job, buffer, slotOf(k), direct, l0, a0, a1);
+            BlockSink sink(g, job, buffer, slotOf(k), l0, a0, a1);
             job.strip(k, l0, l1, a0, a1, sink);
             strip(s).doneTo.store(k + 1);
             finishedIn[static_cast<size_t>(k % ahead)].fetch_add(1);
@@ -237,12 +225,13 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
                 const uint32_t seen = progress.load();
                 if (!computeOne(0) && ready.load() < strips) progress.wait(seen);
             }
+            // The block's lines are final: a watching surface is shown each whole from
+            // the image, in line order, before its check (never the lines ahead, which
+            // the strips may be writing already).
             const int l0 = k * block, l1 = std::min(job.lines, l0 + block);
             for (int l = l0; l < l1; ++l) {
-                if (!direct) {
-                    const uint8_t* line = slotOf(k) + static_cast<size_t>(l - l0) * across;
+                if (watching) {
                     const LinePlace at = PlaceOf(job, buffer, l, 0);
-                    for (size_t a = 0; a < across; ++a) at.first[a * at.step] = line[a];
                     if (job.columns)
                         surface->SetColumnIndices(x0 + l, y0 + height - 1, at.first, width, job.across);
                     else
@@ -273,7 +262,7 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
     if (stoppedAt < 0) return job.lines;
 
     // Stopped: what the strips wrote past the stopped line, as it was.
-    if (direct) {
+    {
         auto putBack = [&](int k, int l, int a0, int a1) {
             const uint8_t* kept = slotOf(k) + static_cast<size_t>(l - k * block) * across;
             const LinePlace at = PlaceOf(job, buffer, l, 0);

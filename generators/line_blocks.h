@@ -6,13 +6,12 @@
 // be at its first value (a jump ahead); the values are combined with the old pixels
 // by PlotMode. A strip of a block waits only for the strips of the block before that
 // it carries on from (its own and its neighbours), not for the whole block, so the
-// cores go on to the next blocks while a late one finishes. Where a surface watches,
-// the calling thread writes each finished block's lines into the image one after
-// another, in order, and shows each as it is written; where nobody does, the strips
-// write the image themselves and keep the pixels they replace. Either way the calling
-// thread runs AbortCheck after each line, and a stop leaves the lines after it as they
-// were. So the image, what a surface sees, the abort checks and where a stop leaves
-// the image are those of a one-core run.
+// cores go on to the next blocks while a late one finishes. The strips write the
+// image themselves and keep the pixels they replace. The calling thread, once every
+// strip has finished a block, shows a watching surface the block's lines one after
+// another, in order, each whole from the image, and runs AbortCheck after each; a stop
+// puts back the lines after it as they were. So the image, what a surface sees, the
+// abort checks and where a stop leaves the image are those of a one-core run.
 #pragma once
 #include <cstdint>
 #include <functional>

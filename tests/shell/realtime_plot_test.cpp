@@ -1,7 +1,8 @@
 // Realtime Plot on a view: at every repaint during a generation the view shows exactly
-// what one call per pixel would have shown by then, over the picture it showed before
-// (whatever shortcuts the view and the generator take: stores into its plane, a watched
-// buffer, whole rows), and at the end the buffer, which is the picture made unwatched.
+// what one call per pixel would have shown by then on one core, over the picture it
+// showed before (whatever shortcuts the view and the generator take: stores into its
+// plane, a watched buffer, whole rows, strips written on several cores ahead of the
+// rows shown), and at the end the buffer, which is the picture made unwatched.
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "engine/generation.h"
 #include "engine/headless_host.h"
 #include "engine/program.h"
+#include "engine/worker_pool.h"
 #include "generators/registry.h"
 #include "shell/indexed_view.h"
 
@@ -27,25 +29,27 @@ private Q_SLOTS:
 
 namespace {
 
-constexpr int kWidth = 64, kHeight = 48;
-using Screen = std::vector<QRgb>;  // kWidth x kHeight colours, top row first
+// The image's size: the case's own (big enough for the pictures made in strips on
+// several cores to be), 64 x 48 unless it says otherwise.
+int screenWidth = 64, screenHeight = 48;
+using Screen = std::vector<QRgb>;  // screenWidth x screenHeight colours, top row first
 
 // The screen as calls alone make it: every pixel from its own SetPixelIndex.
 class CallScreen final : public Surface {
 public:
-    Screen pixels = Screen(kWidth * kHeight);
+    Screen pixels = Screen(screenWidth * screenHeight);
     QVector<QRgb> colours;
     void SetPixelIndex(int x, int y, uint8_t index) override {
-        if (Inside(x, y)) pixels[static_cast<size_t>(y * kWidth + x)] = Colour(colours, index);
+        if (Inside(x, y)) pixels[static_cast<size_t>(y * screenWidth + x)] = Colour(colours, index);
     }
     void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override {
-        if (Inside(x, y)) pixels[static_cast<size_t>(y * kWidth + x)] = qRgb(r, g, b);
+        if (Inside(x, y)) pixels[static_cast<size_t>(y * screenWidth + x)] = qRgb(r, g, b);
     }
     void FillRect(int left, int top, int right, int bottom, uint8_t index) override {
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) SetPixelIndex(x, y, index);
     }
-    static bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < kWidth && y < kHeight; }
+    static bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < screenWidth && y < screenHeight; }
     static QRgb Colour(const QVector<QRgb>& colours, uint8_t v) {
         return v < colours.size() ? colours[v] : qRgb(0, 0, 0);
     }
@@ -64,22 +68,24 @@ public:
     }
 };
 
-// A program at start-up with a kWidth x kHeight image of the old picture (no pixel 0,
+// A program at start-up with a screenWidth x screenHeight image of the old picture (no pixel 0,
 // which Plasma's cleared buffer holds where it has not plotted yet).
 struct Setup {
-    Setup(int function, int plotMode) : p(host) {
+    Setup(int function, int plotMode, const QString& mode) : p(host) {
         p.settingsPath = (dir.path() + QStringLiteral("/pixloom.ini")).toStdString();
         InstallModules(p);
         StartUp(p, 7);
-        p.settings.ImageWidth = kWidth;
-        p.settings.ImageHeight = kHeight;
-        AllocateImage(p, kWidth, kHeight);
+        p.settings.ImageWidth = static_cast<int16_t>(screenWidth);
+        p.settings.ImageHeight = static_cast<int16_t>(screenHeight);
+        AllocateImage(p, screenWidth, screenHeight);
         SwitchFunction(p, function);
+        if (!mode.isEmpty()) p.Current()->SetByKey(p, "Mode", mode.toStdString());
         p.settings.RealtimePlot = true;
         p.settings.PlotMode = static_cast<int16_t>(plotMode);
-        for (int r = 0; r < kHeight; ++r)
-            for (int c = 0; c < kWidth; ++c)
-                p.images.image.pixels[static_cast<size_t>(r * kWidth + c)] = uint8_t(1 + (r + 3 * c) % 200);
+        for (int r = 0; r < screenHeight; ++r)
+            for (int c = 0; c < screenWidth; ++c)
+                p.images.image.pixels[static_cast<size_t>(r * screenWidth + c)] =
+                    uint8_t(1 + (r + 3 * c) % 200);
     }
     QTemporaryDir dir;
     ProbeHost host;
@@ -94,9 +100,10 @@ Screen Repainted(IndexedView& view, QImage& screen) {
         painter.setClipRect(changed);
         view.Paint(painter, changed);
     }
-    Screen s(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) s[static_cast<size_t>(y * kWidth + x)] = screen.pixel(x, y);
+    Screen s(screenWidth * screenHeight);
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x)
+            s[static_cast<size_t>(y * screenWidth + x)] = screen.pixel(x, y);
     return s;
 }
 
@@ -104,8 +111,8 @@ QString FirstDifference(const Screen& got, const Screen& want) {
     for (size_t i = 0; i < got.size(); ++i)
         if (got[i] != want[i])
             return QStringLiteral("pixel %1,%2 shows %3, not %4")
-                .arg(i % kWidth)
-                .arg(i / kWidth)
+                .arg(i % screenWidth)
+                .arg(i / screenWidth)
                 .arg(got[i], 0, 16)
                 .arg(want[i], 0, 16);
     return {};
@@ -117,44 +124,93 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted_data() {
     QTest::addColumn<int>("function");
     QTest::addColumn<int>("plotMode");
     QTest::addColumn<bool>("outline");  // one on the old picture: the view takes every pixel as a call
-    QTest::newRow("Plasma") << int(kPlasma) << 0 << false;
-    QTest::newRow("Plasma, Mix 25% (plots 0s)") << int(kPlasma) << 1 << false;
-    QTest::newRow("Plasma over an outline") << int(kPlasma) << 0 << true;
-    QTest::newRow("Meander, pixel by pixel") << int(kMeander) << 0 << false;
-    QTest::newRow("Clouds, by rows") << int(kClouds) << 0 << false;
-    QTest::newRow("Scramble, by rows") << int(kScramble) << 0 << false;
+    QTest::addColumn<QString>("mode");  // the function's Mode, when not its own
+    QTest::addColumn<QSize>("size");
+    // Made line by line: the lines plotted at the first abort check (0: not so made),
+    // and whether the lines are columns (from the left) rather than rows (from the
+    // bottom). At each check after that, one line more.
+    QTest::addColumn<int>("firstLines");
+    QTest::addColumn<bool>("byColumns");
+    const QSize small(64, 48);
+    QTest::newRow("Plasma") << int(kPlasma) << 0 << false << QString() << small << 0 << false;
+    QTest::newRow("Plasma, Mix 25% (plots 0s)")
+        << int(kPlasma) << 1 << false << QString() << small << 0 << false;
+    QTest::newRow("Plasma over an outline") << int(kPlasma) << 0 << true << QString() << small << 0 << false;
+    QTest::newRow("Meander, pixel by pixel")
+        << int(kMeander) << 0 << false << QString() << small << 0 << false;
+    QTest::newRow("Clouds, by rows") << int(kClouds) << 0 << false << QString() << small << 0 << false;
+    QTest::newRow("Scramble, by rows") << int(kScramble) << 0 << false << QString() << small << 0 << false;
+    // Made in strips on four threads, which write the image ahead of the lines shown.
+    const QSize strips(256, 160);
+    QTest::newRow("Static, in strips") << int(kStatic) << 0 << false << QString() << strips << 1 << false;
+    QTest::newRow("Streaks, Diagonal 1, Mix 25%")
+        << int(kStreaks) << 1 << false << QStringLiteral("Diagonal_1") << strips << 1 << false;
+    QTest::newRow("Streaks, Horizontal (by columns)")
+        << int(kStreaks) << 0 << false << QStringLiteral("Horizontal") << strips << 1 << true;
+    QTest::newRow("Waterfall, in strips (no check after row 0)")
+        << int(kWaterfall) << 0 << false << QString() << strips << 2 << false;
 }
 
 void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
     QFETCH(int, function);
     QFETCH(int, plotMode);
     QFETCH(bool, outline);
+    QFETCH(QString, mode);
+    QFETCH(QSize, size);
+    QFETCH(int, firstLines);
+    QFETCH(bool, byColumns);
+    screenWidth = size.width();
+    screenHeight = size.height();
+    // The big cases: the reference on one core, the view's run on four.
+    const bool big = size != QSize(64, 48);
+    struct Default {
+        ~Default() { SetParallelThreads(0); }
+    } restore;
+    SetParallelThreads(big ? 1 : 0);
 
     // What calls alone show at each abort check.
     std::vector<Screen> expected;
+    Screen before;
     {
-        Setup s(function, plotMode);
+        Setup s(function, plotMode, mode);
         CallScreen calls;
         calls.colours = PaletteColours(s.p);
-        for (int r = 0; r < kHeight; ++r)
-            for (int c = 0; c < kWidth; ++c)
-                calls.SetPixelIndex(c, kHeight - 1 - r,
-                                    s.p.images.image.pixels[static_cast<size_t>(r * kWidth + c)]);
+        for (int r = 0; r < screenHeight; ++r)
+            for (int c = 0; c < screenWidth; ++c)
+                calls.SetPixelIndex(c, screenHeight - 1 - r,
+                                    s.p.images.image.pixels[static_cast<size_t>(r * screenWidth + c)]);
         if (outline) calls.SetPixelRgb(5, 5, 255, 0, 0);
+        before = calls.pixels;
         s.host.surface = &calls;
         s.host.probe = [&] { expected.push_back(calls.pixels); };
         GenerateRequest(s.p);
         expected.push_back(calls.pixels);
     }
+    // Made line by line, one core shows at each check the lines plotted so far, whole,
+    // over the picture before.
+    for (size_t i = 0; firstLines > 0 && i + 1 < expected.size(); ++i) {
+        const int plotted = firstLines + static_cast<int>(i);
+        Screen want = before;
+        for (int y = 0; y < screenHeight; ++y)
+            for (int x = 0; x < screenWidth; ++x)
+                if ((byColumns ? x : screenHeight - 1 - y) < plotted)
+                    want[static_cast<size_t>(y * screenWidth + x)] =
+                        expected.back()[static_cast<size_t>(y * screenWidth + x)];
+        const QString d = FirstDifference(expected[i], want);
+        QVERIFY2(d.isEmpty(), qPrintable(QStringLiteral("one core, abort check %1: ").arg(i) + d));
+    }
+    if (firstLines > 0)
+        QCOMPARE(expected.size(), size_t((byColumns ? screenWidth : screenHeight) - firstLines + 2));
 
-    Setup s(function, plotMode);
+    SetParallelThreads(big ? 4 : 0);
+    Setup s(function, plotMode, mode);
     IndexedView view;
     const QVector<QRgb> colours = PaletteColours(s.p);
     view.SetColours(colours);
-    view.Place(QPoint(0, 0), QSize(kWidth, kHeight));
+    view.Place(QPoint(0, 0), QSize(screenWidth, screenHeight));
     view.DrawBuffer(s.p.images.image);
     if (outline) view.SetPixelRgb(5, 5, 255, 0, 0);
-    QImage screen(kWidth, kHeight, QImage::Format_RGB32);
+    QImage screen(screenWidth, screenHeight, QImage::Format_RGB32);
     screen.fill(Qt::white);
     Repainted(view, screen);
     s.host.surface = &view;
@@ -176,7 +232,7 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
 
     // The picture is the one a generation that shows nothing makes.
     {
-        Setup quiet(function, plotMode);
+        Setup quiet(function, plotMode, mode);
         NullSurface nothing;
         quiet.host.surface = &nothing;
         GenerateRequest(quiet.p);
@@ -186,11 +242,11 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
     // At the end the screen is the buffer.
     const Screen shown = Repainted(view, screen);
     QCOMPARE(FirstDifference(shown, expected.back()), QString());
-    Screen buffer(kWidth * kHeight);
-    for (int r = 0; r < kHeight; ++r)
-        for (int c = 0; c < kWidth; ++c)
-            buffer[static_cast<size_t>((kHeight - 1 - r) * kWidth + c)] =
-                CallScreen::Colour(colours, s.p.images.image.pixels[static_cast<size_t>(r * kWidth + c)]);
+    Screen buffer(screenWidth * screenHeight);
+    for (int r = 0; r < screenHeight; ++r)
+        for (int c = 0; c < screenWidth; ++c)
+            buffer[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)] = CallScreen::Colour(
+                colours, s.p.images.image.pixels[static_cast<size_t>(r * screenWidth + c)]);
     QCOMPARE(FirstDifference(shown, buffer), QString());
 }
 
