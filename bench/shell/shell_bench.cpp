@@ -66,8 +66,8 @@ Desktop* desktop = nullptr;
 // The 1024 x 1024 generations: functions that fill rows through the pool, and those
 // that draw on the surface in their own way (pixel by pixel, outlines, runs, columns,
 // whole-image clears, filters).
-constexpr int kGenerated[] = {kCrossWaves, kClouds, kPlasma,  kBubbles,   kCircles, kCuts,
-                              kMeander,    kParkay, kStreaks, kWaterfall, kBlur,    kScramble};
+constexpr int kGenerated[] = {kCrossWaves, kClouds, kPlasma,  kBubbles,   kCircles, kCuts,    kMeander,
+                              kParkay,     kStatic, kStreaks, kWaterfall, kBlur,    kScramble};
 
 // The "Pre&view" button's command, then the paint of the preview: what the user waits for.
 void BM_Preview(benchmark::State& state) {
