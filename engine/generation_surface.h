@@ -39,12 +39,8 @@ public:
     void FillRect(int left, int top, int right, int bottom, uint8_t index) override {
         if (shows_) target_->FillRect(left, top, right, bottom, index);
     }
-    bool WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) override {
-        watching_ = shows_ && target_->WatchNonZero(pixels, x0, y0, width, height);
-        return watching_;
-    }
-    bool WatchChanges(const uint8_t* pixels, int x0, int y0, int width, int height) override {
-        watching_ = shows_ && target_->WatchChanges(pixels, x0, y0, width, height);
+    bool Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, int width, int height) override {
+        watching_ = shows_ && target_->Watch(kind, pixels, x0, y0, width, height);
         return watching_;
     }
     void Unwatch() override {

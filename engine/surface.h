@@ -83,26 +83,19 @@ public:
         (void)bottom;
         (void)index;
     }
-    // Shows, at the surface's repaints from now until Unwatch, every byte of pixels that
-    // is not 0, as if a SetPixelIndex call had brought it when it was written: pixels is
-    // a generation's buffer, width x height with row 0 at the bottom, drawn at x0, y0.
-    // For work that clears its buffer to 0 and then writes no pixel but through
-    // PlotPixel, and not one twice unless it was 0: every other byte then shows what was
-    // plotted there, and the 0s plotted must still come as calls. False when the surface
-    // will not watch (the default): then every pixel must come as a call.
-    virtual bool WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) {
-        (void)pixels;
-        (void)x0;
-        (void)y0;
-        (void)width;
-        (void)height;
-        return false;
-    }
-    // The same for work that changes no pixel of its buffer but through PlotPixel, the
-    // screen showing the buffer as it is at the start: then every byte that differs from
-    // the screen is one plotted. False when the surface will not watch (the default) or
-    // does not show the buffer as it is: then every pixel must come as a call.
-    virtual bool WatchChanges(const uint8_t* pixels, int x0, int y0, int width, int height) {
+    // Shows, at the surface's repaints from now until Unwatch, the plotted pixels of a
+    // generation's buffer (width x height with row 0 at the bottom, drawn at x0, y0) as
+    // if SetPixelIndex calls had brought them, told apart as kind says:
+    // - NonZero: every byte that is not 0, for work that clears its buffer to 0 and then
+    //   writes no pixel but through PlotPixel, and not one twice unless it was 0; the 0s
+    //   plotted must still come as calls.
+    // - Changes: every byte that differs from the screen, for work that changes no pixel
+    //   but through PlotPixel, the screen showing the buffer as it is at the start.
+    // False when the surface will not watch (the default) or, for Changes, does not show
+    // the buffer as it is: then every pixel must come as a call.
+    enum class WatchKind { NonZero, Changes };
+    virtual bool Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, int width, int height) {
+        (void)kind;
         (void)pixels;
         (void)x0;
         (void)y0;

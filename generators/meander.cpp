@@ -58,9 +58,10 @@ public:
         const GlobalSettings& g = p.settings;
         // Watched, the screen finds the plotted pixels as the changes in the buffer it
         // shows, rather than one call each.
-        const Watching watch{
-            g.RealtimePlot && buffer && surface && surface->WatchChanges(buffer, x0, y0, w, h) ? surface
-                                                                                               : nullptr};
+        const Watching watch{g.RealtimePlot && buffer && surface &&
+                                     surface->Watch(Surface::WatchKind::Changes, buffer, x0, y0, w, h)
+                                 ? surface
+                                 : nullptr};
         const int steps = Int(p, kCount);
         for (int s = 0; s < steps; ++s) {
             for (size_t i = 0; i < static_cast<size_t>(cells); ++i) {

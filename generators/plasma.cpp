@@ -38,10 +38,11 @@ public:
         std::fill(buffer, buffer + static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         // Every pixel is plotted once, or again while it reads 0, so a screen that
         // watches the buffer shows what was plotted without a call per pixel.
-        const Watching watch{p.settings.RealtimePlot && surface &&
-                                     surface->WatchNonZero(buffer, x0, y0, width, height)
-                                 ? surface
-                                 : nullptr};
+        const Watching watch{
+            p.settings.RealtimePlot && surface &&
+                    surface->Watch(Surface::WatchKind::NonZero, buffer, x0, y0, width, height)
+                ? surface
+                : nullptr};
         run.watched = watch.surface != nullptr;
         const int w = width - 1, h = height - 1;
         run.Plot(0, 0, run.RandomIndex());

@@ -150,32 +150,23 @@ void IndexedView::Flush(bool take) {
             bottom);
 }
 
-bool IndexedView::WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) {
-    const QRect area(x0 - origin_.x(), y0 - origin_.y(), width, height);
-    if (!pixels || area.isEmpty() || !QRect(0, 0, width_, height_).contains(area)) return false;
-    watched_ = pixels;
-    watchedWidth_ = width;
-    watchedHeight_ = height;
-    watchedAt_ = area.topLeft();
-    watchedZeros_ = false;
-    return true;
-}
-
-bool IndexedView::WatchChanges(const uint8_t* pixels, int x0, int y0, int width, int height) {
+bool IndexedView::Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, int width, int height) {
+    const bool changes = kind == WatchKind::Changes;
     // A pixel plotted under an outline must clear it, whatever its index.
-    if (overlayBits_) return false;
+    if (changes && overlayBits_) return false;
     const QRect area(x0 - origin_.x(), y0 - origin_.y(), width, height);
     if (!pixels || area.isEmpty() || !QRect(0, 0, width_, height_).contains(area)) return false;
-    for (int r = 0; r < height; ++r)
-        if (std::memcmp(pixels + static_cast<size_t>(r) * static_cast<size_t>(width),
-                        bits_ + (area.y() + height - 1 - r) * stride_ + area.x(),
-                        static_cast<size_t>(width)) != 0)
-            return false;
+    if (changes)
+        for (int r = 0; r < height; ++r)
+            if (std::memcmp(pixels + static_cast<size_t>(r) * static_cast<size_t>(width),
+                            bits_ + (area.y() + height - 1 - r) * stride_ + area.x(),
+                            static_cast<size_t>(width)) != 0)
+                return false;
     watched_ = pixels;
     watchedWidth_ = width;
     watchedHeight_ = height;
     watchedAt_ = area.topLeft();
-    watchedZeros_ = true;
+    watchedZeros_ = changes;
     return true;
 }
 

@@ -48,8 +48,7 @@ public:
     void SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) override;
     void FillRect(int left, int top, int right, int bottom, uint8_t index) override;
     // Watches a buffer that lies within the view.
-    bool WatchNonZero(const uint8_t* pixels, int x0, int y0, int width, int height) override;
-    bool WatchChanges(const uint8_t* pixels, int x0, int y0, int width, int height) override;
+    bool Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, int width, int height) override;
     void Unwatch() override;
 
     // What changed since the last call, in widget coordinates (empty when nothing); the
@@ -65,9 +64,9 @@ private:
     // Takes the watched buffer's new pixels (with take), then renders what changed; it
     // then waits for a repaint.
     void Flush(bool take = true);
-    // The watched buffer's bytes not shown yet (those not 0, but for WatchChanges).
+    // The watched buffer's bytes not shown yet (those not 0, but for WatchKind::Changes).
     void TakeWatched();
-    void TakeChanges(int y, const uint8_t* in, uint8_t* out);  // of row y, for WatchChanges
+    void TakeChanges(int y, const uint8_t* in, uint8_t* out);  // of row y, for WatchKind::Changes
     void Changed(int x0, int y0, int x1, int y1);              // [x0, x1) x [y0, y1) shows anew
     // Clears the overlay on row y from x0 to x1 - 1; when none of it is left the
     // overlay goes (and pixels can be stored into the plane again).
@@ -92,7 +91,7 @@ private:
     const uint8_t* watched_ = nullptr;
     int watchedWidth_ = 0, watchedHeight_ = 0;
     QPoint watchedAt_;
-    bool watchedZeros_ = false;  // WatchChanges: a 0 shows too
+    bool watchedZeros_ = false;  // WatchKind::Changes: a 0 shows too
     bool renderAll_ = false;
     int changedLeft_ = 1 << 30, changedTop_ = 1 << 30, changedRight_ = -1, changedBottom_ = -1;
     uchar* bits_ = nullptr;
