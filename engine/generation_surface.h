@@ -43,6 +43,9 @@ public:
         watching_ = shows_ && target_->Watch(kind, pixels, x0, y0, width, height);
         return watching_;
     }
+    void ShowRow(int row, int c0, int c1) override {
+        if (watching_) target_->ShowRow(row, c0, c1);
+    }
     void Unwatch() override {
         if (watching_) target_->Unwatch();
         watching_ = false;

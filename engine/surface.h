@@ -91,9 +91,11 @@ public:
     //   plotted must still come as calls.
     // - Changes: every byte that differs from the screen, for work that changes no pixel
     //   but through PlotPixel, the screen showing the buffer as it is at the start.
+    // - Rows: only the parts of rows that ShowRow names, for work that finishes whole
+    //   rows in order; once named, a part is not written again while watched.
     // False when the surface will not watch (the default) or, for Changes, does not show
     // the buffer as it is: then every pixel must come as a call.
-    enum class WatchKind { NonZero, Changes };
+    enum class WatchKind { NonZero, Changes, Rows };
     virtual bool Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, int width, int height) {
         (void)kind;
         (void)pixels;
@@ -102,6 +104,13 @@ public:
         (void)width;
         (void)height;
         return false;
+    }
+    // Watching Rows: columns c0 .. c1 - 1 of the buffer's row `row` are final and show
+    // as a SetRowIndices call with them would show them.
+    virtual void ShowRow(int row, int c0, int c1) {
+        (void)row;
+        (void)c0;
+        (void)c1;
     }
     // Takes what the watched buffer holds now, as the next repaint will show it, and
     // stops watching.

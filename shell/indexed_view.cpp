@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 #include <QPainter>
 
 #include "engine/program.h"
+#include "engine/worker_pool.h"
 #include "palette/palette_table.h"
 
 namespace pixloom::shell {
@@ -69,6 +71,9 @@ void IndexedView::Place(QPoint origin, QSize size) {
     }
     if (size == image_.size() && !image_.isNull()) return;
     watched_ = nullptr;  // it may lie outside now
+    named_.clear();
+    namedTop_ = 1 << 30;
+    namedBottom_ = -1;
     DropOverlay();
     overlay_ = QImage();
     if (size.isEmpty()) {
@@ -100,7 +105,39 @@ void IndexedView::SetColours(const QVector<QRgb>& colours) {
 }
 
 void IndexedView::Render(int y0, int y1) {
-    for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) RenderPart(y, 0, width_);
+    ForRows(std::max(y0, 0), std::min(y1, height_), [this](int a, int b) {
+        for (int y = a; y < b; ++y) RenderPart(y, 0, width_);
+    });
+}
+
+void IndexedView::ForRows(int top, int bottom, const std::function<void(int, int)>& job) {
+    // Below about a quarter of a megapixel, waking the threads costs more than they save.
+    constexpr int64_t kPoolPixels = 1 << 18;
+    constexpr int kBandPixels = 1 << 15;
+    const int64_t pixels = static_cast<int64_t>(bottom - top) * width_;
+    if (bottom <= top) return;
+    if (pool_ == nullptr || pixels < kPoolPixels || ParallelThreads() < 2) {
+        job(top, bottom);
+        return;
+    }
+    const int rows = std::max(1, kBandPixels / std::max(width_, 1));
+    const int bands = (bottom - top + rows - 1) / rows;
+    pool_->ForEach(bands, [&](int i) { job(top + i * rows, std::min(bottom, top + (i + 1) * rows)); });
+}
+
+void IndexedView::RenderMarked(int y0, int y1) {
+    const int part = 1 << own_.shift;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t marks = marks_[static_cast<size_t>(y)];
+        if (marks == 0) continue;
+        marks_[static_cast<size_t>(y)] = 0;
+        while (marks != 0) {
+            const int first = std::countr_zero(marks);
+            const int run = std::countr_one(marks >> first);  // parts first .. first + run - 1
+            marks = first + run >= 32 ? 0 : marks & ~((2u << (first + run - 1)) - 1);
+            RenderPart(y, first * part, std::min(width_, (first + run) * part));
+        }
+    }
 }
 
 void IndexedView::RenderPart(int y, int x0, int x1) {
@@ -135,25 +172,17 @@ void IndexedView::Flush(bool take) {
             parts |= marks;
         }
     if (top < 0) return;
+    ForRows(top, bottom, [this](int a, int b) { RenderMarked(a, b); });
     const int part = 1 << own_.shift;
-    for (int y = top; y < bottom; ++y) {
-        uint32_t marks = marks_[static_cast<size_t>(y)];
-        marks_[static_cast<size_t>(y)] = 0;
-        while (marks != 0) {
-            const int first = std::countr_zero(marks);
-            const int run = std::countr_one(marks >> first);  // parts first .. first + run - 1
-            marks = first + run >= 32 ? 0 : marks & ~((2u << (first + run - 1)) - 1);
-            RenderPart(y, first * part, std::min(width_, (first + run) * part));
-        }
-    }
     Changed(std::countr_zero(parts) * part, top, std::min(width_, (32 - std::countl_zero(parts)) * part),
             bottom);
 }
 
 bool IndexedView::Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, int width, int height) {
     const bool changes = kind == WatchKind::Changes;
-    // A pixel plotted under an outline must clear it, whatever its index.
-    if (changes && overlayBits_) return false;
+    // A pixel plotted under an outline must clear it, whatever its index; the rows are
+    // taken on several threads, which an outline's bookkeeping does not allow.
+    if (kind != WatchKind::NonZero && overlayBits_) return false;
     const QRect area(x0 - origin_.x(), y0 - origin_.y(), width, height);
     if (!pixels || area.isEmpty() || !QRect(0, 0, width_, height_).contains(area)) return false;
     if (changes)
@@ -166,16 +195,101 @@ bool IndexedView::Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, i
     watchedWidth_ = width;
     watchedHeight_ = height;
     watchedAt_ = area.topLeft();
-    watchedZeros_ = changes;
+    watchedKind_ = kind;
+    if (kind == WatchKind::Rows) named_.assign(static_cast<size_t>(height_), {0, 0});
     return true;
+}
+
+void IndexedView::ShowRow(int row, int c0, int c1) {
+    if (!watched_ || watchedKind_ != WatchKind::Rows || row < 0 || row >= watchedHeight_) return;
+    c0 = std::max(c0, 0);
+    c1 = std::min(c1, watchedWidth_);
+    if (c0 >= c1) return;
+    const int y = watchedAt_.y() + watchedHeight_ - 1 - row;
+    std::pair<int, int>& part = named_[static_cast<size_t>(y)];
+    const int left = watchedAt_.x() + c0, right = watchedAt_.x() + c1;
+    if (part.second != 0 && (left > part.second || right < part.first)) {
+        TakeRow(y);  // a part apart from the one named before: that one shows now
+        Changed(part.first, y, part.second, y + 1);
+        part = {0, 0};
+    }
+    part = part.second == 0 ? std::pair{left, right}
+                            : std::pair{std::min(part.first, left), std::max(part.second, right)};
+    namedTop_ = std::min(namedTop_, y);
+    namedBottom_ = std::max(namedBottom_, y + 1);
+}
+
+void IndexedView::TakeRow(int y) {
+    std::pair<int, int>& part = named_[static_cast<size_t>(y)];
+    const int r = watchedAt_.y() + watchedHeight_ - 1 - y;
+    const uint8_t* in = watched_ + static_cast<size_t>(r) * static_cast<size_t>(watchedWidth_) +
+                        (part.first - watchedAt_.x());
+    std::memcpy(bits_ + y * stride_ + part.first, in, static_cast<size_t>(part.second - part.first));
+    if (overlayBits_) ClearOverlay(y, part.first, part.second);
+    RenderPart(y, part.first, part.second);
 }
 
 void IndexedView::Unwatch() {
     if (watched_) TakeWatched();
     watched_ = nullptr;
+    named_.clear();
+}
+
+void IndexedView::TakeRows() {
+    if (namedBottom_ <= namedTop_) return;
+    const int top = namedTop_, bottom = namedBottom_;
+    namedTop_ = 1 << 30;
+    namedBottom_ = -1;
+    int left = width_, right = 0;
+    for (int y = top; y < bottom; ++y)
+        if (const auto& part = named_[static_cast<size_t>(y)]; part.second != 0) {
+            left = std::min(left, part.first);
+            right = std::max(right, part.second);
+        }
+    auto take = [this](int a, int b) {
+        for (int y = a; y < b; ++y)
+            if (named_[static_cast<size_t>(y)].second != 0) {
+                TakeRow(y);
+                named_[static_cast<size_t>(y)] = {0, 0};
+            }
+    };
+    // An outline drawn while watching is cleared as a row covers it, on this thread.
+    if (overlayBits_)
+        take(top, bottom);
+    else
+        ForRows(top, bottom, take);
+    if (right > left) Changed(left, top, right, bottom);
 }
 
 void IndexedView::TakeWatched() {
+    if (watchedKind_ == WatchKind::Rows) {
+        TakeRows();
+        return;
+    }
+    if (watchedKind_ == WatchKind::Changes && !overlayBits_) {
+        // Rows apart on several threads when there are many; each band's changes are
+        // added to what shows anew once it is done.
+        std::mutex merging;
+        const int top = watchedAt_.y(), bottom = top + watchedHeight_;
+        ForRows(top, bottom, [&](int a, int b) {
+            int left = width_, right = -1, up = bottom, down = -1;
+            for (int y = a; y < b; ++y) {
+                const int r = top + watchedHeight_ - 1 - y;
+                const auto [first, last] =
+                    TakeChanges(y, watched_ + static_cast<size_t>(r) * static_cast<size_t>(watchedWidth_),
+                                bits_ + y * stride_ + watchedAt_.x());
+                if (last < 0) continue;
+                left = std::min(left, first);
+                right = std::max(right, last);
+                up = std::min(up, y);
+                down = y;
+            }
+            if (down < 0) return;
+            const std::lock_guard lock(merging);
+            Changed(watchedAt_.x() + left, up, watchedAt_.x() + right + 1, down + 1);
+        });
+        return;
+    }
     const int shift = own_.shift;
     for (int r = 0; r < watchedHeight_; ++r) {
         const int y = watchedAt_.y() + watchedHeight_ - 1 - r;
@@ -192,8 +306,9 @@ void IndexedView::TakeWatched() {
                     ClearOverlay(y, watchedAt_.x() + c, watchedAt_.x() + c + 1);
                 }
         }
-        if (watchedZeros_) {
-            TakeChanges(y, in, out);
+        if (watchedKind_ == WatchKind::Changes) {
+            if (const auto [first, last] = TakeChanges(y, in, out); last >= 0)
+                Changed(watchedAt_.x() + first, y, watchedAt_.x() + last + 1, y + 1);
             continue;
         }
         // Eight bytes at a time: most are unchanged, or not plotted yet (0).
@@ -217,28 +332,41 @@ void IndexedView::TakeWatched() {
     }
 }
 
-void IndexedView::TakeChanges(int y, const uint8_t* in, uint8_t* out) {
-    // Few bytes change between repaints, scattered: each is coloured at once.
+std::pair<int, int> IndexedView::TakeChanges(int y, const uint8_t* in, uint8_t* out) const {
+    // Most of a row is as it was: 32 bytes are compared at once, and eight bytes that
+    // differ are taken and coloured together (those that did not change stay the same).
     const QRgb* table = colours_.constData();
     QRgb* colour = rgb_ + y * rgbStride_ + watchedAt_.x();
     int first = watchedWidth_, last = -1;
-    for (int c = 0; c < watchedWidth_; c += 8) {
-        const int n = std::min(8, watchedWidth_ - c);
-        if (n == 8) {
-            uint64_t a, b;
-            std::memcpy(&a, in + c, 8);
-            std::memcpy(&b, out + c, 8);
-            if (a == b) continue;
-        }
-        for (int k = c; k < c + n; ++k)
-            if (in[k] != out[k]) {
-                out[k] = in[k];
-                colour[k] = table[in[k]];
-                first = std::min(first, k);
-                last = k;
+    int c = 0;
+    for (; c + 8 <= watchedWidth_; c += 8) {
+        if (c % 32 == 0 && c + 32 <= watchedWidth_) {
+            uint64_t a[4], b[4];
+            std::memcpy(a, in + c, 32);
+            std::memcpy(b, out + c, 32);
+            if (((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0) {
+                c += 24;
+                continue;
             }
+        }
+        uint64_t a, b;
+        std::memcpy(&a, in + c, 8);
+        std::memcpy(&b, out + c, 8);
+        if (a == b) continue;
+        std::memcpy(out + c, &a, 8);
+        Colour(in + c, colour + c, table, 8);
+        const uint64_t d = a ^ b;  // little-endian: byte k is bits 8k .. 8k + 7
+        first = std::min(first, c + std::countr_zero(d) / 8);
+        last = c + (63 - std::countl_zero(d)) / 8;
     }
-    if (last >= 0) Changed(watchedAt_.x() + first, y, watchedAt_.x() + last + 1, y + 1);
+    for (; c < watchedWidth_; ++c)
+        if (in[c] != out[c]) {
+            out[c] = in[c];
+            colour[c] = table[in[c]];
+            first = std::min(first, c);
+            last = c;
+        }
+    return {first, last};
 }
 
 void IndexedView::Changed(int x0, int y0, int x1, int y1) {

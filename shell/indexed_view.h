@@ -14,12 +14,18 @@
 #include <QImage>
 #include <QRect>
 #include <QVector>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/buffers.h"
 #include "engine/surface.h"
 
 class QPainter;
+
+namespace pixloom {
+class WorkerPool;
+}
 
 namespace pixloom::shell {
 
@@ -38,6 +44,9 @@ public:
 
     // The colour table: the palette's entries in use; pixel values beyond them show black.
     void SetColours(const QVector<QRgb>& colours);
+    // The threads that colour many rows at once (a whole picture, a new colour table);
+    // without them, or inside a run of theirs, the calling thread colours alone.
+    void UsePool(WorkerPool* pool) { pool_ = pool; }
     // DrawBuffer: the whole buffer, row 0 at the bottom; the overlay is cleared.
     void DrawBuffer(const PixelBuffer& buffer);
 
@@ -49,6 +58,7 @@ public:
     void FillRect(int left, int top, int right, int bottom, uint8_t index) override;
     // Watches a buffer that lies within the view.
     bool Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, int width, int height) override;
+    void ShowRow(int row, int c0, int c1) override;
     void Unwatch() override;
 
     // What changed since the last call, in widget coordinates (empty when nothing); the
@@ -60,13 +70,22 @@ private:
     void RenderAll();  // the next paint renders every row anew
     // The colours of rows y0 .. y1 - 1 from their indices, then the overlay.
     void Render(int y0, int y1);
+    // The marked parts of rows y0 .. y1 - 1; their marks are cleared.
+    void RenderMarked(int y0, int y1);
+    // job(y0, y1) over rows top .. bottom - 1, in bands spread over the pool when they
+    // hold enough pixels to be worth it.
+    void ForRows(int top, int bottom, const std::function<void(int, int)>& job);
     void RenderPart(int y, int x0, int x1);  // of row y, x0 .. x1 - 1
     // Takes the watched buffer's new pixels (with take), then renders what changed; it
     // then waits for a repaint.
     void Flush(bool take = true);
-    // The watched buffer's bytes not shown yet (those not 0, but for WatchKind::Changes).
+    // The watched buffer's bytes not shown yet (those not 0, but for WatchKind::Changes;
+    // the rows named, for WatchKind::Rows).
     void TakeWatched();
-    void TakeChanges(int y, const uint8_t* in, uint8_t* out);  // of row y, for WatchKind::Changes
+    void TakeRows();  // for WatchKind::Rows: the named parts, indices and colours at once
+    void TakeRow(int y);  // the part of row y named (not cleared)
+    // Of row y, for WatchKind::Changes: the first and last column changed (last -1: none).
+    std::pair<int, int> TakeChanges(int y, const uint8_t* in, uint8_t* out) const;
     void Changed(int x0, int y0, int x1, int y1);              // [x0, x1) x [y0, y1) shows anew
     // Clears the overlay on row y from x0 to x1 - 1; when none of it is left the
     // overlay goes (and pixels can be stored into the plane again).
@@ -91,7 +110,11 @@ private:
     const uint8_t* watched_ = nullptr;
     int watchedWidth_ = 0, watchedHeight_ = 0;
     QPoint watchedAt_;
-    bool watchedZeros_ = false;  // WatchKind::Changes: a 0 shows too
+    WatchKind watchedKind_ = WatchKind::NonZero;
+    // WatchKind::Rows: the part of each row named and not taken yet, [left, right) in
+    // the view (right 0 when none), on rows namedTop_ .. namedBottom_ - 1 at most.
+    std::vector<std::pair<int, int>> named_;
+    int namedTop_ = 1 << 30, namedBottom_ = -1;
     bool renderAll_ = false;
     int changedLeft_ = 1 << 30, changedTop_ = 1 << 30, changedRight_ = -1, changedBottom_ = -1;
     uchar* bits_ = nullptr;
@@ -101,6 +124,7 @@ private:
     int width_ = 0, height_ = 0;
     QRgb* overlayBits_ = nullptr;
     qsizetype overlayStride_ = 0;  // in pixels
+    WorkerPool* pool_ = nullptr;
 };
 
 // The colour table of the program's palette: entry i is PaletteTable entry i.

@@ -327,6 +327,7 @@ DisplayWindow* MainWindow::OpenDisplay() {
     const GlobalSettings& g = p_.settings;
     auto* d = new DisplayWindow(g.ImageWidth, g.ImageHeight, displayTopLeft_, this);
     display_ = d;
+    d->View().UsePool(&p_.pool);
     d->View().SetColours(PaletteColours(p_));
     d->View().Place(QPoint(0, 0), QSize(p_.images.image.width, p_.images.image.height));
     d->View().DrawBuffer(p_.images.image);

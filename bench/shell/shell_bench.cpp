@@ -162,6 +162,25 @@ void BM_RealtimeCost1024(benchmark::State& state) {
     state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)));
 }
 
+// What showing a whole 1024 x 1024 picture row by row costs the display window: every
+// row handed over as a generation hands it, then the repaint's colouring. Arg 1 paints too.
+void BM_ShowRows1024(benchmark::State& state) {
+    desktop->Select(kClouds);
+    desktop->ImageSize(1024, 1024);
+    MainWindow& w = *desktop->window;
+    w.Command(1011);
+    w.Display()->repaint();
+    IndexedView& v = w.Display()->View();
+    v.UsePool(state.range(1) ? &desktop->program->pool : nullptr);
+    const PixelBuffer& b = desktop->program->images.image;
+    for (auto _ : state) {
+        for (int r = 0; r < 1024; ++r) v.SetRowIndices(0, 1023 - r, b.data() + static_cast<size_t>(r) * 1024, 1024);
+        benchmark::DoNotOptimize(v.TakeDirty());
+        if (state.range(0)) w.Display()->repaint();
+    }
+    v.UsePool(&desktop->program->pool);
+}
+
 // One colour-cycling frame: the table rotated, handed to the views, the display repainted.
 void BM_CycleFrame1024(benchmark::State& state) {
     desktop->Select(kClouds);
@@ -192,6 +211,7 @@ void Register() {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CycleFrame1024", BM_CycleFrame1024)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ShowRows1024", BM_ShowRows1024)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

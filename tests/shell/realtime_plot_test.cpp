@@ -25,6 +25,7 @@ class RealtimePlotTest : public QObject {
 private Q_SLOTS:
     void RepaintsShowWhatWasPlotted_data();
     void RepaintsShowWhatWasPlotted();
+    void WatchesTakenOnThePool();
 };
 
 namespace {
@@ -140,6 +141,8 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted_data() {
         << int(kMeander) << 0 << false << QString() << small << 0 << false;
     QTest::newRow("Clouds, by rows") << int(kClouds) << 0 << false << QString() << small << 0 << false;
     QTest::newRow("Scramble, by rows") << int(kScramble) << 0 << false << QString() << small << 0 << false;
+    QTest::newRow("Blur, rows but their edge columns")
+        << int(kBlur) << 0 << false << QString() << small << 0 << false;
     // Made in strips on four threads, which write the image ahead of the lines shown.
     const QSize strips(256, 160);
     QTest::newRow("Static, in strips") << int(kStatic) << 0 << false << QString() << strips << 1 << false;
@@ -248,6 +251,76 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
             buffer[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)] = CallScreen::Colour(
                 colours, s.p.images.image.pixels[static_cast<size_t>(r * screenWidth + c)]);
     QCOMPARE(FirstDifference(shown, buffer), QString());
+}
+
+// A picture big enough to be taken on several threads. Watching rows, only the named
+// parts of rows show, at the repaint after they were named, and a row named twice shows
+// both parts; watching changes, every byte changed shows.
+void RealtimePlotTest::WatchesTakenOnThePool() {
+    screenWidth = 1024;
+    screenHeight = 320;
+    ProbeHost host;
+    Program p(host);
+    QVector<QRgb> colours;
+    for (int i = 0; i < 256; ++i) colours.push_back(qRgb(i, 255 - i, (i * 7) & 255));
+    IndexedView view;
+    view.UsePool(&p.pool);
+    view.SetColours(colours);
+    view.Place(QPoint(0, 0), QSize(screenWidth, screenHeight));
+    PixelBuffer old;
+    old.width = screenWidth;
+    old.height = screenHeight;
+    old.present = true;
+    old.pixels.assign(static_cast<size_t>(screenWidth * screenHeight), 3);
+    view.DrawBuffer(old);
+    QImage screen(screenWidth, screenHeight, QImage::Format_RGB32);
+    Repainted(view, screen);
+
+    std::vector<uint8_t> buffer(static_cast<size_t>(screenWidth * screenHeight));
+    for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+    QVERIFY(view.Watch(Surface::WatchKind::Rows, buffer.data(), 0, 0, screenWidth, screenHeight));
+    auto want = [&](auto shown) {
+        Screen w(static_cast<size_t>(screenWidth * screenHeight));
+        for (int r = 0; r < screenHeight; ++r)
+            for (int c = 0; c < screenWidth; ++c)
+                w[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)] =
+                    colours[shown(r, c) ? buffer[static_cast<size_t>(r * screenWidth + c)] : 3];
+        return w;
+    };
+    for (int r = 0; r < 300; ++r) view.ShowRow(r, 0, screenWidth);
+    view.ShowRow(310, 10, 20);
+    view.ShowRow(310, 500, 501);
+    auto named = [](int r, int c) { return r < 300 || (r == 310 && ((c >= 10 && c < 20) || c == 500)); };
+    QCOMPARE(FirstDifference(Repainted(view, screen), want(named)), QString());
+    // A part named just before the watch ends shows; once taken, the buffer is not
+    // looked at again.
+    view.ShowRow(319, 0, 1);
+    view.Unwatch();
+    const Screen taken = want([&](int r, int c) { return named(r, c) || (r == 319 && c == 0); });
+    for (uint8_t& b : buffer) b ^= 1;
+    QCOMPARE(FirstDifference(Repainted(view, screen), taken), QString());
+
+    // Watched for its changes: a buffer as the view shows it, then changed here and there
+    // (in runs across eight-byte words, and single bytes at the rows' ends).
+    std::vector<uint8_t> same(buffer.size());
+    for (int r = 0; r < screenHeight; ++r)
+        for (int c = 0; c < screenWidth; ++c)
+            same[static_cast<size_t>(r * screenWidth + c)] =
+                static_cast<uint8_t>(qRed(taken[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)]));
+    QVERIFY(view.Watch(Surface::WatchKind::Changes, same.data(), 0, 0, screenWidth, screenHeight));
+    for (int r = 0; r < screenHeight; r += 7) {
+        for (int c = 5 + r % 13; c < 5 + r % 13 + 11; ++c) same[static_cast<size_t>(r * screenWidth + c)] += 9;
+        same[static_cast<size_t>(r * screenWidth + screenWidth - 1)] += 1;
+    }
+    view.Unwatch();
+    Screen changed(same.size());
+    for (int r = 0; r < screenHeight; ++r)
+        for (int c = 0; c < screenWidth; ++c)
+            changed[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)] =
+                colours[same[static_cast<size_t>(r * screenWidth + c)]];
+    QCOMPARE(FirstDifference(Repainted(view, screen), changed), QString());
+    screenWidth = 64;
+    screenHeight = 48;
 }
 
 QTEST_MAIN(RealtimePlotTest)
