@@ -5,12 +5,24 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace pixloom {
 namespace {
 
 std::atomic<int> g_requested{0};
+
+// How long a worker stays awake after a run for the next one.
+constexpr std::chrono::microseconds kAwake{50};
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 // The pool whose run this thread is part of (as caller or as worker), if any.
 thread_local const WorkerPool* t_running = nullptr;
@@ -74,6 +86,14 @@ void WorkerPool::Work(int index) {
     RunningOn running(this);
     uint64_t seen = 0;
     while (true) {
+        // A run that follows close on the last (the picture shown after it is made)
+        // finds the worker awake: waking a sleeping thread costs the caller far more
+        // than this short wait costs the worker.
+        const auto until = std::chrono::steady_clock::now() + kAwake;
+        for (int spins = 1; generation_.load(std::memory_order_relaxed) == seen; ++spins) {
+            CpuRelax();
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
         const std::function<void(int)>* work;
         {
             std::unique_lock lock(mutex_);

@@ -3,6 +3,7 @@
 // the thread count takes effect at the start of the next run, never under a running
 // caller.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +59,9 @@ private:
     const std::function<void(int)>* work_ = nullptr;
     int active_ = 0;   // workers taking part in the current run
     int pending_ = 0;  // of those, still working
-    uint64_t generation_ = 0;
+    // Runs started; changed under mutex_, and looked at without it by a worker that
+    // waits a moment for the next run before it sleeps.
+    std::atomic<uint64_t> generation_{0};
     bool stopping_ = false;
 };
 
