@@ -1,6 +1,7 @@
 #include "shell/indexed_view.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <mutex>
@@ -180,9 +181,8 @@ void IndexedView::Flush(bool take) {
 
 bool IndexedView::Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, int width, int height) {
     const bool changes = kind == WatchKind::Changes;
-    // A pixel plotted under an outline must clear it, whatever its index; the rows are
-    // taken on several threads, which an outline's bookkeeping does not allow.
-    if (kind != WatchKind::NonZero && overlayBits_) return false;
+    // A pixel plotted under an outline must clear it, whatever its index.
+    if (changes && overlayBits_) return false;
     const QRect area(x0 - origin_.x(), y0 - origin_.y(), width, height);
     if (!pixels || area.isEmpty() || !QRect(0, 0, width_, height_).contains(area)) return false;
     if (changes)
@@ -209,9 +209,11 @@ void IndexedView::ShowRow(int row, int c0, int c1) {
     std::pair<int, int>& part = named_[static_cast<size_t>(y)];
     const int left = watchedAt_.x() + c0, right = watchedAt_.x() + c1;
     if (part.second != 0 && (left > part.second || right < part.first)) {
-        TakeRow(y);  // a part apart from the one named before: that one shows now
+        // A part apart from the one named before: that one shows now.
+        const int cleared = TakeRow(y);
         Changed(part.first, y, part.second, y + 1);
         part = {0, 0};
+        OverlayCleared(cleared);
     }
     part = part.second == 0 ? std::pair{left, right}
                             : std::pair{std::min(part.first, left), std::max(part.second, right)};
@@ -219,14 +221,15 @@ void IndexedView::ShowRow(int row, int c0, int c1) {
     namedBottom_ = std::max(namedBottom_, y + 1);
 }
 
-void IndexedView::TakeRow(int y) {
+int IndexedView::TakeRow(int y) {
     std::pair<int, int>& part = named_[static_cast<size_t>(y)];
     const int r = watchedAt_.y() + watchedHeight_ - 1 - y;
     const uint8_t* in = watched_ + static_cast<size_t>(r) * static_cast<size_t>(watchedWidth_) +
                         (part.first - watchedAt_.x());
     std::memcpy(bits_ + y * stride_ + part.first, in, static_cast<size_t>(part.second - part.first));
-    if (overlayBits_) ClearOverlay(y, part.first, part.second);
+    const int cleared = overlayBits_ ? ClearOverlayRow(y, part.first, part.second) : 0;
     RenderPart(y, part.first, part.second);
+    return cleared;
 }
 
 void IndexedView::Unwatch() {
@@ -246,19 +249,19 @@ void IndexedView::TakeRows() {
             left = std::min(left, part.first);
             right = std::max(right, part.second);
         }
-    auto take = [this](int a, int b) {
+    // The outline's pixels under the rows go, each band counting its own.
+    std::atomic<int> cleared{0};
+    ForRows(top, bottom, [&](int a, int b) {
+        int band = 0;
         for (int y = a; y < b; ++y)
             if (named_[static_cast<size_t>(y)].second != 0) {
-                TakeRow(y);
+                band += TakeRow(y);
                 named_[static_cast<size_t>(y)] = {0, 0};
             }
-    };
-    // An outline drawn while watching is cleared as a row covers it, on this thread.
-    if (overlayBits_)
-        take(top, bottom);
-    else
-        ForRows(top, bottom, take);
+        cleared += band;
+    });
     if (right > left) Changed(left, top, right, bottom);
+    OverlayCleared(cleared.load());
 }
 
 void IndexedView::TakeWatched() {
@@ -387,15 +390,25 @@ void IndexedView::DropOverlay() {
 }
 
 void IndexedView::ClearOverlay(int y, int x0, int x1) {
+    if (overlayRows_[static_cast<size_t>(y)] == 0) return;
+    OverlayCleared(ClearOverlayRow(y, x0, x1));
+}
+
+int IndexedView::ClearOverlayRow(int y, int x0, int x1) {
     int& left = overlayRows_[static_cast<size_t>(y)];
-    if (left == 0) return;
+    const int had = left;
     QRgb* over = overlayBits_ + y * overlayStride_;
     for (int x = x0; x < x1 && left > 0; ++x)
         if (over[x] != 0) {
             over[x] = 0;
             --left;
-            --overlayPixels_;
         }
+    return had - left;
+}
+
+void IndexedView::OverlayCleared(int pixels) {
+    if (!overlayBits_) return;
+    overlayPixels_ -= pixels;
     if (overlayPixels_ == 0) DropOverlay();
 }
 

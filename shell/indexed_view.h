@@ -83,13 +83,19 @@ private:
     // the rows named, for WatchKind::Rows).
     void TakeWatched();
     void TakeRows();  // for WatchKind::Rows: the named parts, indices and colours at once
-    void TakeRow(int y);  // the part of row y named (not cleared)
+    // The part of row y named (not cleared); returns the outline's pixels it cleared,
+    // which OverlayCleared must be told of.
+    int TakeRow(int y);
     // Of row y, for WatchKind::Changes: the first and last column changed (last -1: none).
     std::pair<int, int> TakeChanges(int y, const uint8_t* in, uint8_t* out) const;
     void Changed(int x0, int y0, int x1, int y1);              // [x0, x1) x [y0, y1) shows anew
     // Clears the overlay on row y from x0 to x1 - 1; when none of it is left the
     // overlay goes (and pixels can be stored into the plane again).
     void ClearOverlay(int y, int x0, int x1);
+    // The same on row y alone, for rows apart on several threads at once: returns the
+    // pixels cleared, of which OverlayCleared is then told.
+    int ClearOverlayRow(int y, int x0, int x1);
+    void OverlayCleared(int pixels);
     void DropOverlay();
     void Planes();  // the pointers into the images, after they were made or changed
 

@@ -140,6 +140,9 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted_data() {
     QTest::newRow("Meander, pixel by pixel")
         << int(kMeander) << 0 << false << QString() << small << 0 << false;
     QTest::newRow("Clouds, by rows") << int(kClouds) << 0 << false << QString() << small << 0 << false;
+    QTest::newRow("Clouds over an outline") << int(kClouds) << 0 << true << QString() << small << 0 << false;
+    QTest::newRow("Bubbles, rows over its outlines")
+        << int(kBubbles) << 0 << false << QString() << small << 0 << false;
     QTest::newRow("Scramble, by rows") << int(kScramble) << 0 << false << QString() << small << 0 << false;
     QTest::newRow("Blur, rows but their edge columns")
         << int(kBlur) << 0 << false << QString() << small << 0 << false;
@@ -273,6 +276,9 @@ void RealtimePlotTest::WatchesTakenOnThePool() {
     old.present = true;
     old.pixels.assign(static_cast<size_t>(screenWidth * screenHeight), 3);
     view.DrawBuffer(old);
+    // Outlines: one under a row that will be named, one where nothing will be.
+    view.SetPixelRgb(7, screenHeight - 1 - 5, 255, 0, 0);
+    view.SetPixelRgb(600, 0, 0, 0, 255);
     QImage screen(screenWidth, screenHeight, QImage::Format_RGB32);
     Repainted(view, screen);
 
@@ -285,6 +291,7 @@ void RealtimePlotTest::WatchesTakenOnThePool() {
             for (int c = 0; c < screenWidth; ++c)
                 w[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)] =
                     colours[shown(r, c) ? buffer[static_cast<size_t>(r * screenWidth + c)] : 3];
+        w[600] = qRgb(0, 0, 255);
         return w;
     };
     for (int r = 0; r < 300; ++r) view.ShowRow(r, 0, screenWidth);
@@ -299,14 +306,19 @@ void RealtimePlotTest::WatchesTakenOnThePool() {
     const Screen taken = want([&](int r, int c) { return named(r, c) || (r == 319 && c == 0); });
     for (uint8_t& b : buffer) b ^= 1;
     QCOMPARE(FirstDifference(Repainted(view, screen), taken), QString());
+    QVERIFY(view.HasOverlay());
+    view.FillRect(600, 0, 601, 1, 3);  // the last outline pixel goes
+    QVERIFY(!view.HasOverlay());
 
     // Watched for its changes: a buffer as the view shows it, then changed here and there
     // (in runs across eight-byte words, and single bytes at the rows' ends).
+    Screen cleared = taken;
+    cleared[600] = colours[3];
     std::vector<uint8_t> same(buffer.size());
     for (int r = 0; r < screenHeight; ++r)
         for (int c = 0; c < screenWidth; ++c)
             same[static_cast<size_t>(r * screenWidth + c)] =
-                static_cast<uint8_t>(qRed(taken[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)]));
+                static_cast<uint8_t>(qRed(cleared[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)]));
     QVERIFY(view.Watch(Surface::WatchKind::Changes, same.data(), 0, 0, screenWidth, screenHeight));
     for (int r = 0; r < screenHeight; r += 7) {
         for (int c = 5 + r % 13; c < 5 + r % 13 + 11; ++c) same[static_cast<size_t>(r * screenWidth + c)] += 9;
