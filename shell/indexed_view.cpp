@@ -4,7 +4,6 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <mutex>
 
 #include <QPainter>
 
@@ -267,30 +266,6 @@ void IndexedView::TakeRows() {
 void IndexedView::TakeWatched() {
     if (watchedKind_ == WatchKind::Rows) {
         TakeRows();
-        return;
-    }
-    if (watchedKind_ == WatchKind::Changes && !overlayBits_) {
-        // Rows apart on several threads when there are many; each band's changes are
-        // added to what shows anew once it is done.
-        std::mutex merging;
-        const int top = watchedAt_.y(), bottom = top + watchedHeight_;
-        ForRows(top, bottom, [&](int a, int b) {
-            int left = width_, right = -1, up = bottom, down = -1;
-            for (int y = a; y < b; ++y) {
-                const int r = top + watchedHeight_ - 1 - y;
-                const auto [first, last] =
-                    TakeChanges(y, watched_ + static_cast<size_t>(r) * static_cast<size_t>(watchedWidth_),
-                                bits_ + y * stride_ + watchedAt_.x());
-                if (last < 0) continue;
-                left = std::min(left, first);
-                right = std::max(right, last);
-                up = std::min(up, y);
-                down = y;
-            }
-            if (down < 0) return;
-            const std::lock_guard lock(merging);
-            Changed(watchedAt_.x() + left, up, watchedAt_.x() + right + 1, down + 1);
-        });
         return;
     }
     const int shift = own_.shift;

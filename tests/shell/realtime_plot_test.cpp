@@ -256,9 +256,10 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
     QCOMPARE(FirstDifference(shown, buffer), QString());
 }
 
-// A picture big enough to be taken on several threads. Watching rows, only the named
-// parts of rows show, at the repaint after they were named, and a row named twice shows
-// both parts; watching changes, every byte changed shows.
+// A picture big enough for the rows to be taken on several threads. Watching rows, only
+// the named parts of rows show, at the repaint after they were named, a row named twice
+// shows both parts, and an outline goes where a row covers it; watching changes, every
+// byte changed shows.
 void RealtimePlotTest::WatchesTakenOnThePool() {
     screenWidth = 1024;
     screenHeight = 320;
