@@ -103,9 +103,8 @@ int GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, 
     }
     // A surface that watches the rows finds each in the buffer when it next shows.
     const bool shows = g.RealtimePlot && surface->ShowsPixels();
-    const Watching watch{shows && surface->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height)
-                             ? surface
-                             : nullptr};
+    const Watching watch{
+        shows && surface->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height) ? surface : nullptr};
     s.plotted = [&](int r) {
         if (watch.surface)
             surface->ShowRow(r, 0, width);

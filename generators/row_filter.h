@@ -68,9 +68,8 @@ bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0,
     };
     const bool shows = writes && g.RealtimePlot && surface->ShowsPixels();
     // A surface that watches the rows finds each in the image when it next shows.
-    const Watching watch{shows && surface->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height)
-                             ? surface
-                             : nullptr};
+    const Watching watch{
+        shows && surface->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height) ? surface : nullptr};
     s.plotted = [&](int i) {
         const int r = firstRow + i;
         if (watch.surface)

@@ -9,7 +9,9 @@
 // column runs get their colour at once); a new picture or a new colour table is
 // coloured whole. Pixels plotted one at a time are stored straight into the view's
 // plane without a call each, and a buffer watched for its new pixels (engine/surface.h)
-// is looked through at each repaint.
+// is looked through at each repaint; rows finished in a watched buffer are taken from
+// it then, indices and colours at once. A large picture is coloured on the program's
+// worker threads.
 #pragma once
 #include <QImage>
 #include <QRect>
@@ -88,7 +90,7 @@ private:
     int TakeRow(int y);
     // Of row y, for WatchKind::Changes: the first and last column changed (last -1: none).
     std::pair<int, int> TakeChanges(int y, const uint8_t* in, uint8_t* out) const;
-    void Changed(int x0, int y0, int x1, int y1);              // [x0, x1) x [y0, y1) shows anew
+    void Changed(int x0, int y0, int x1, int y1);  // [x0, x1) x [y0, y1) shows anew
     // Clears the overlay on row y from x0 to x1 - 1; when none of it is left the
     // overlay goes (and pixels can be stored into the plane again).
     void ClearOverlay(int y, int x0, int x1);

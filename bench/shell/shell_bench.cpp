@@ -174,7 +174,8 @@ void BM_ShowRows1024(benchmark::State& state) {
     v.UsePool(state.range(1) ? &desktop->program->pool : nullptr);
     const PixelBuffer& b = desktop->program->images.image;
     for (auto _ : state) {
-        for (int r = 0; r < 1024; ++r) v.SetRowIndices(0, 1023 - r, b.data() + static_cast<size_t>(r) * 1024, 1024);
+        for (int r = 0; r < 1024; ++r)
+            v.SetRowIndices(0, 1023 - r, b.data() + static_cast<size_t>(r) * 1024, 1024);
         benchmark::DoNotOptimize(v.TakeDirty());
         if (state.range(0)) w.Display()->repaint();
     }
@@ -211,7 +212,12 @@ void Register() {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CycleFrame1024", BM_CycleFrame1024)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ShowRows1024", BM_ShowRows1024)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ShowRows1024", BM_ShowRows1024)
+        ->Args({0, 0})
+        ->Args({0, 1})
+        ->Args({1, 0})
+        ->Args({1, 1})
+        ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -318,11 +318,12 @@ void RealtimePlotTest::WatchesTakenOnThePool() {
     std::vector<uint8_t> same(buffer.size());
     for (int r = 0; r < screenHeight; ++r)
         for (int c = 0; c < screenWidth; ++c)
-            same[static_cast<size_t>(r * screenWidth + c)] =
-                static_cast<uint8_t>(qRed(cleared[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)]));
+            same[static_cast<size_t>(r * screenWidth + c)] = static_cast<uint8_t>(
+                qRed(cleared[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)]));
     QVERIFY(view.Watch(Surface::WatchKind::Changes, same.data(), 0, 0, screenWidth, screenHeight));
     for (int r = 0; r < screenHeight; r += 7) {
-        for (int c = 5 + r % 13; c < 5 + r % 13 + 11; ++c) same[static_cast<size_t>(r * screenWidth + c)] += 9;
+        for (int c = 5 + r % 13; c < 5 + r % 13 + 11; ++c)
+            same[static_cast<size_t>(r * screenWidth + c)] += 9;
         same[static_cast<size_t>(r * screenWidth + screenWidth - 1)] += 1;
     }
     view.Unwatch();
