@@ -247,6 +247,9 @@ void DisplayTest::KeysStopARunningGeneration() {
     };
     QVERIFY(row(0) != std::vector<uint8_t>(static_cast<size_t>(b.width), 0));
     QVERIFY(row(b.height - 1) == std::vector<uint8_t>(static_cast<size_t>(b.width), 0));
+    // The window shows the picture as the stop left it: the rows plotted, and the old
+    // picture (cleared) where the rows computed ahead were put back.
+    if (!preview) QVERIFY(ShowsBuffer(*f.w().Display(), f.p()));
     QTest::qWait(20);  // the refused click posted nothing
     QVERIFY(!f.p().settings.Generating);
 }
