@@ -101,15 +101,9 @@ int GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, 
         };
         s.wholeRows = true;
     }
-    // A surface that watches the rows finds each in the buffer when it next shows.
-    const bool shows = g.RealtimePlot && surface->ShowsPixels();
-    const Watching watch{
-        shows && surface->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height) ? surface : nullptr};
+    const FinishedRows shown(g.RealtimePlot && surface->ShowsPixels(), surface, buffer, x0, y0, width, height);
     s.plotted = [&](int r) {
-        if (watch.surface)
-            surface->ShowRow(r, 0, width);
-        else if (shows)
-            surface->SetRowIndices(x0, y0 + height - 1 - r, buffer + static_cast<size_t>(r) * w, width);
+        shown.Show(r, 0, width);
         ReportRows(p, r, r);
     };
     return StreamRows(p, s);

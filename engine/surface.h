@@ -136,6 +136,38 @@ struct Watching {
     }
 };
 
+// Shows the finished rows of a generation's buffer (width x height, row 0 at the bottom,
+// drawn at x0, y0) when `shows` (Realtime Plot on a surface that shows pixels): a surface
+// that watches the buffer's rows is told which are finished and takes them at its next
+// repaint; any other is handed each as a call. A row shown must not be written again.
+class FinishedRows {
+public:
+    FinishedRows(bool shows, Surface* surface, const uint8_t* buffer, int x0, int y0, int width, int height)
+        : surface_(shows && buffer ? surface : nullptr), buffer_(buffer), x0_(x0), y0_(y0), width_(width),
+          height_(height) {
+        watched_ = surface_ && surface_->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height);
+    }
+    FinishedRows(const FinishedRows&) = delete;
+    FinishedRows& operator=(const FinishedRows&) = delete;
+    ~FinishedRows() {
+        if (watched_) surface_->Unwatch();
+    }
+    // Columns c0 .. c1 - 1 of row r are finished.
+    void Show(int r, int c0, int c1) const {
+        if (watched_)
+            surface_->ShowRow(r, c0, c1);
+        else if (surface_)
+            surface_->SetRowIndices(x0_ + c0, y0_ + height_ - 1 - r,
+                                    buffer_ + static_cast<ptrdiff_t>(r) * width_ + c0, c1 - c0);
+    }
+
+private:
+    Surface* const surface_;
+    const uint8_t* const buffer_;
+    const int x0_, y0_, width_, height_;
+    bool watched_ = false;
+};
+
 // A surface that accepts every call and shows nothing.
 class NullSurface final : public Surface {
 public:

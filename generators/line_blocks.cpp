@@ -130,11 +130,7 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
         return job.lines;
     }
     const bool watching = g.RealtimePlot && surface->ShowsPixels();
-    // A surface that watches the rows finds each in the image when it next shows.
-    const Watching rowsWatched{watching && !job.columns &&
-                                       surface->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height)
-                                   ? surface
-                                   : nullptr};
+    const FinishedRows rows(watching && !job.columns, surface, buffer, x0, y0, width, height);
     const size_t across = static_cast<size_t>(job.across);
 
     const int64_t values = static_cast<int64_t>(job.lines) * job.across;
@@ -235,15 +231,11 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
             // the strips may be writing already).
             const int l0 = k * block, l1 = std::min(job.lines, l0 + block);
             for (int l = l0; l < l1; ++l) {
-                if (watching) {
-                    const LinePlace at = PlaceOf(job, buffer, l, 0);
-                    if (job.columns)
-                        surface->SetColumnIndices(x0 + l, y0 + height - 1, at.first, width, job.across);
-                    else if (rowsWatched.surface)
-                        surface->ShowRow(l, 0, job.across);
-                    else
-                        surface->SetRowIndices(x0, y0 + height - 1 - l, at.first, job.across);
-                }
+                if (!job.columns)
+                    rows.Show(l, 0, job.across);
+                else if (watching)
+                    surface->SetColumnIndices(x0 + l, y0 + height - 1, PlaceOf(job, buffer, l, 0).first, width,
+                                              job.across);
                 if (finished(l)) {
                     stoppedAt = l;
                     return;

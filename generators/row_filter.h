@@ -66,17 +66,11 @@ bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0,
         compute(r, unfiltered(r - 1), unfiltered(r), unfiltered(r + 1), values);
         CombineRow(g, row, values, firstColumn, lastColumn + 1);  // over the unfiltered cells
     };
-    const bool shows = writes && g.RealtimePlot && surface->ShowsPixels();
-    // A surface that watches the rows finds each in the image when it next shows.
-    const Watching watch{
-        shows && surface->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height) ? surface : nullptr};
+    const FinishedRows shown(writes && g.RealtimePlot && surface->ShowsPixels(), surface, buffer, x0, y0, width,
+                             height);
     s.plotted = [&](int i) {
         const int r = firstRow + i;
-        if (watch.surface)
-            surface->ShowRow(r, firstColumn, lastColumn + 1);
-        else if (shows)
-            surface->SetRowIndices(x0 + firstColumn, y0 + height - 1 - r, s.cells(i) + firstColumn,
-                                   lastColumn - firstColumn + 1);
+        shown.Show(r, firstColumn, lastColumn + 1);
         ReportRows(p, r, r);
     };
     StreamRows(p, s);

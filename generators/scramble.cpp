@@ -36,10 +36,11 @@ public:
         const double s = Real(kScale);
         const size_t w = static_cast<size_t>(width);
         const GlobalSettings& g = p.settings;
-        // Watched in a plot mode that writes every pixel, a row reaches the screen whole
-        // once it is plotted, rather than one call per pixel.
+        // Shown as it is made, in a plot mode that writes every pixel, a row reaches the
+        // screen whole once it is plotted, rather than one call per pixel.
         const bool byRows = g.RealtimePlot && surface != nullptr && surface->ShowsPixels() &&
                             g.PlotMode >= 0 && g.PlotMode < kPlotKinds;
+        const FinishedRows shown(byRows, surface, buffer, x0, y0, width, height);
         for (int r = 0; r < height; ++r) {
             for (int c = 0; c < width; ++c) {
                 const int dc = p.random.Next() % 3 - 1;  // the column's draw comes first
@@ -55,8 +56,7 @@ public:
                 else
                     PlotPixel(g, surface, buffer, x0, y0, c, r, height, width, v);
             }
-            if (byRows)
-                surface->SetRowIndices(x0, y0 + height - 1 - r, buffer + static_cast<size_t>(r) * w, width);
+            shown.Show(r, 0, width);
             ReportRows(p, r, r);
             if (AbortCheck(p)) return;
         }
