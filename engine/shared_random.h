@@ -44,6 +44,7 @@ public:
     private:
         uint32_t a_ = 1u, c_ = 0u;  // the identity: no draws
     };
+    void Skip(const Jump& jump) { state_ = jump.From(state_); }
 
 private:
     uint32_t state_ = 1;

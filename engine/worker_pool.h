@@ -41,7 +41,9 @@ public:
     // threads at once take turns; a run started from inside a worker gets no helpers.
     void Run(int helpers, const std::function<void(int)>& work, const std::function<void()>& caller);
 
-    // Runs job(0) .. job(count - 1), spread over the pool and the caller, and waits.
+    // Runs job(0) .. job(count - 1), spread over the pool and the caller, and waits. The
+    // jobs are taken one at a time in index order, so a job may wait for lower-numbered
+    // ones that do not wait themselves: each was taken before it.
     void ForEach(int count, const std::function<void(int)>& job);
 
     // Copies bytes from one block to another (which must not overlap), a large copy a

@@ -342,8 +342,8 @@ private:
             };
             if (placed.size() < group.size()) placed.resize(group.size());
             // One run for both steps, so that the cores are woken once a group: the cuts
-            // along the columns are placed first (they are handed out first), and a strip
-            // waits for the last of them.
+            // along the columns are placed first (the pool hands jobs out in index
+            // order), and a strip waits for the last of them.
             const int cuts = static_cast<int>(group.size());
             std::atomic<int> placing{cuts};
             run(cuts + strips, [&](int j) {

@@ -18,8 +18,8 @@ namespace {
 
 // Below this many values a picture is made on the calling thread alone.
 constexpr int64_t kSmallJob = 1 << 15;
-// The bytes of one block's combined values, about (the blocks ahead of the checks hold
-// several).
+// The bytes of one block, about: the old pixels its lines replace are kept for a stop
+// (the blocks ahead of the checks hold several).
 constexpr int64_t kBlockBytes = 1 << 20;
 // Blocks computed ahead of the one whose lines are being checked, at most.
 constexpr int kAhead = 4;
@@ -92,7 +92,8 @@ private:
 constexpr int kLine = 64;
 
 // Where strip s of n begins: where a cache line begins, `shift` positions past each
-// multiple of 64, so that neighbouring strips never write to the same line.
+// multiple of 64, so that neighbouring strips do not write to the same line of the
+// first row (nor of any row when the width is a multiple of 64).
 int StripEdge(int across, int s, int n, int shift) {
     if (s <= 0) return 0;
     if (s >= n) return across;

@@ -79,9 +79,9 @@ public:
         // The rows of all blocks in drawing order: block b = i * nby + j (column by column,
         // each from the bottom up), then row py of that block. Block b's ring centre is
         // draws 2b and 2b + 1 after the seeding, found anywhere by jumping ahead; its kind
-        // alternates like the squares of a chessboard. The real draws are taken as the
-        // blocks are begun: after the rows plotted, the generator is where a loop drawing
-        // at the first row of each block would have left it.
+        // alternates like the squares of a chessboard. The generator is set once at the end:
+        // after the rows plotted, it is where a loop drawing at the first row of each block
+        // would have left it.
         const uint32_t seeded = p.random.State();
         const int64_t totalRows = int64_t{nbx} * nby * by;  // at most width x height
         auto computeRow = [&](int64_t g, int c0, int c1, int16_t* out) {

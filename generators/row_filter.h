@@ -1,15 +1,16 @@
 // The row loop shared by the neighbourhood filters (Blur, Emboss, Matrix 3).
 //
 // Each output row r is computed from the unfiltered rows r - 1, r and r + 1: the
-// values those rows held before this run rewrote them. The loop keeps copies of
-// them, as a sliding window of rows taken just before they are written, and
-// writes each finished row with PlotPixel, followed by the abort check.
+// values those rows held before this run rewrote them. Each finished row is combined
+// with its old pixels by PlotMode, as PlotPixel would, and followed by the abort check.
 //
-// With one core the window is three rows wide and rows go one at a time. With the
-// pool several rows are computed at once from a wider window; since an output row
-// depends only on unfiltered rows and the old pixel PlotPixel combines with is the
-// unfiltered one too, the picture is byte-identical, and an abort leaves exactly
-// the rows a one-at-a-time loop would have left.
+// With the pool the rows are copied once, unfiltered, and then streamed: computed and
+// stored on the computing threads, shown in order on this one. On one core, or when
+// that copy cannot be had, a sliding window keeps copies of the rows taken just before
+// they are written, three rows wide and one row at a time if need be. Since an output
+// row depends only on unfiltered rows and the old pixel it combines with is the
+// unfiltered one too, the picture is byte-identical either way, and an abort leaves
+// exactly the rows a one-at-a-time loop would have left.
 #pragma once
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,6 @@
 // Static: plain per-pixel noise, one random palette index per pixel.
 #include <vector>
 
-#include "engine/generation.h"
-#include "engine/plot_pixel.h"
 #include "engine/program.h"
 #include "engine/shared_random.h"
 #include "engine/table_module.h"

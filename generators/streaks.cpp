@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "base/int16.h"
-#include "engine/generation.h"
-#include "engine/plot_pixel.h"
 #include "engine/program.h"
 #include "engine/table_module.h"
 #include "generators/line_blocks.h"
@@ -87,7 +85,7 @@ public:
                 at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(a0));
                 const SharedRandom::Jump toNext(perLine);
                 std::vector<int16_t> part(line.begin() + a0, line.begin() + a1);
-                for (int l = l0; l < l1; ++l, at.SetState(toNext.From(at.State()))) {
+                for (int l = l0; l < l1; ++l, at.Skip(toNext)) {
                     sink.Line(l, part.data());
                     SharedRandom r = at;
                     for (int16_t& v : part) v = d.Drift(v, r);
@@ -117,7 +115,7 @@ public:
                 SharedRandom at = start;
                 at.Skip(perLine * static_cast<uint64_t>(l0) + 2 * static_cast<uint64_t>(k0));
                 const SharedRandom::Jump toNext(perLine);
-                for (int l = l0; l < l1; ++l, at.SetState(toNext.From(at.State()))) {
+                for (int l = l0; l < l1; ++l, at.Skip(toNext)) {
                     if (mirrored) {
                         std::reverse_copy(run.begin(), run.begin() + (k1 - k0), shown.begin());
                         sink.Line(l, shown.data());

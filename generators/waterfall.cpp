@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "base/int16.h"
-#include "engine/generation.h"
-#include "engine/plot_pixel.h"
 #include "engine/program.h"
 #include "engine/table_module.h"
 #include "generators/line_blocks.h"
@@ -57,8 +55,8 @@ public:
         drift.grain = Int(p, kGrain);
         drift.fade = Int(p, kFade);
 
-        // Row 0 walks along the row from one first value: prev keeps each value, the
-        // row shows it one drift step on.
+        // Row 0 walks along the row from one first value: the row below the first block
+        // (ends[0]) keeps each value, and the row shows it one drift step on.
         const size_t w = static_cast<size_t>(width);
         // The row below each block's first, by the block's number, two apart.
         std::vector<int16_t> ends[2] = {std::vector<int16_t>(w), std::vector<int16_t>(w)}, first(w);
@@ -96,7 +94,7 @@ public:
                 // the row below, except at the picture's edges.
                 const int nlo = lo == 0 ? 0 : lo + 1, nhi = hi == width ? width : hi - 1;
                 SharedRandom rr = at;
-                at.SetState(toNext.From(at.State()));
+                at.Skip(toNext);
                 rr.Skip(static_cast<uint64_t>(nlo - lo0));
                 auto b = [&](int c) -> int { return below[static_cast<size_t>(c - lo)]; };
                 for (int c = nlo; c < nhi; ++c) {
