@@ -91,8 +91,7 @@ bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height)
         try {
             std::vector<uint8_t>(source.pixels).swap(undo.pixels);
         } catch (const std::bad_alloc&) {
-            DiscardUndo(p);
-            return false;
+            return false;  // nothing is kept: the old copy went above
         }
     }
     undo.source = buffer;

@@ -29,7 +29,7 @@ struct Program {
     Program& operator=(const Program&) = delete;
 
     Host& host;
-    // On cache lines of their own: the cores computing rows read them all the time.
+    // Starting on a cache line of its own: the cores computing rows read it all the time.
     alignas(64) GlobalSettings settings;
     SharedRandom random;
     ImageStore images;

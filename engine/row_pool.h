@@ -101,7 +101,8 @@ int GenerateRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, 
         };
         s.wholeRows = true;
     }
-    const FinishedRows shown(g.RealtimePlot && surface->ShowsPixels(), surface, buffer, x0, y0, width, height);
+    const FinishedRows shown(g.RealtimePlot && surface->ShowsPixels(), surface, buffer, x0, y0, width,
+                             height);
     s.plotted = [&](int r) {
         shown.Show(r, 0, width);
         ReportRows(p, r, r);

@@ -143,7 +143,11 @@ struct Watching {
 class FinishedRows {
 public:
     FinishedRows(bool shows, Surface* surface, const uint8_t* buffer, int x0, int y0, int width, int height)
-        : surface_(shows && buffer ? surface : nullptr), buffer_(buffer), x0_(x0), y0_(y0), width_(width),
+        : surface_(shows && buffer ? surface : nullptr),
+          buffer_(buffer),
+          x0_(x0),
+          y0_(y0),
+          width_(width),
           height_(height) {
         watched_ = surface_ && surface_->Watch(Surface::WatchKind::Rows, buffer, x0, y0, width, height);
     }

@@ -235,8 +235,8 @@ int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, co
                 if (!job.columns)
                     rows.Show(l, 0, job.across);
                 else if (watching)
-                    surface->SetColumnIndices(x0 + l, y0 + height - 1, PlaceOf(job, buffer, l, 0).first, width,
-                                              job.across);
+                    surface->SetColumnIndices(x0 + l, y0 + height - 1, PlaceOf(job, buffer, l, 0).first,
+                                              width, job.across);
                 if (finished(l)) {
                     stoppedAt = l;
                     return;

@@ -49,25 +49,28 @@ bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0,
     const int low = std::max(firstRow - 1, 0), high = std::min(lastRow + 1, height - 1);
     std::vector<uint8_t> copy;
     if (!Reserve(p, copy, w * static_cast<size_t>(high - low + 1))) return false;
+    const GlobalSettings& g = p.settings;
+    // Nothing to show on, or a plot mode that writes nothing: the rows are only checked.
+    const bool writes = surface != nullptr && g.PlotMode >= 0 && g.PlotMode < kPlotKinds;
+    if (!writes) {
+        CheckRows(p, firstRow, lastRow - firstRow + 1, true);
+        return true;
+    }
     p.pool.Copy(copy.data(), buffer + static_cast<size_t>(low) * w, copy.size());
     auto unfiltered = [&](int r) -> const uint8_t* {
         return r < 0 || r >= height ? nullptr : copy.data() + static_cast<size_t>(r - low) * w;
     };
-    const GlobalSettings& g = p.settings;
-    // Nothing to show on, or a plot mode that writes nothing: the rows still run.
-    const bool writes = surface != nullptr && g.PlotMode >= 0 && g.PlotMode < kPlotKinds;
     RowStream s;
     s.width = width;
     s.height = lastRow - firstRow + 1;
     s.wholeRows = true;
     s.cells = [&](int i) { return buffer + static_cast<size_t>(firstRow + i) * w; };
     s.compute = [&](int i, int, int, uint8_t* row, int16_t* values) {
-        if (!writes) return;
         const int r = firstRow + i;
         compute(r, unfiltered(r - 1), unfiltered(r), unfiltered(r + 1), values);
         CombineRow(g, row, values, firstColumn, lastColumn + 1);  // over the unfiltered cells
     };
-    const FinishedRows shown(writes && g.RealtimePlot && surface->ShowsPixels(), surface, buffer, x0, y0, width,
+    const FinishedRows shown(g.RealtimePlot && surface->ShowsPixels(), surface, buffer, x0, y0, width,
                              height);
     s.plotted = [&](int i) {
         const int r = firstRow + i;

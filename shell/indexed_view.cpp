@@ -90,8 +90,7 @@ void IndexedView::Place(QPoint origin, QSize size) {
     Planes();
     changedLeft_ = changedTop_ = 1 << 30;
     changedRight_ = changedBottom_ = -1;
-    Render(0, height_);
-    Changed(0, 0, width_, height_);
+    RenderAll();
 }
 
 void IndexedView::SetColours(const QVector<QRgb>& colours) {

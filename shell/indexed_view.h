@@ -46,8 +46,9 @@ public:
 
     // The colour table: the palette's entries in use; pixel values beyond them show black.
     void SetColours(const QVector<QRgb>& colours);
-    // The threads that colour many rows at once (a whole picture, a new colour table);
-    // without them, or inside a run of theirs, the calling thread colours alone.
+    // The threads that colour many rows at once (a whole picture, a new colour table,
+    // many rows marked or watched); without them, or inside a run of theirs (a repaint
+    // while rows are being computed), the calling thread colours alone.
     void UsePool(WorkerPool* pool) { pool_ = pool; }
     // DrawBuffer: the whole buffer, row 0 at the bottom; the overlay is cleared.
     void DrawBuffer(const PixelBuffer& buffer);

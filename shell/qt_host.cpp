@@ -248,8 +248,8 @@ bool QtHost::StartCycleTimer() {
 
 void QtHost::GenerationStarted(BufferId, int, int) {
     stopKey_ = 0;
-    // The first repaint comes a frame's time into the generation: sooner it would show
-    // next to nothing, at the price of a whole repaint.
+    // The first repaint comes a repaint gap (a frame's time at least) into the
+    // generation: sooner it would show next to nothing, at the price of a whole repaint.
     if (!clock_.isValid()) clock_.start();
     lastRepaint_ = clock_.nsecsElapsed();
     if (window_) window_->GenerationStarted();

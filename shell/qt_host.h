@@ -44,8 +44,9 @@ class QtHost final : public QObject, public Host {
 public:
     static constexpr int kPumpMs = 10;     // events are taken at most this often
     static constexpr int kRepaintMs = 16;  // plotted rows are shown at most this often,
-    // the first this long after a generation starts, and the repaints take at most about
-    // a tenth of a generation's time: after one that took t, the next waits at least 9 t.
+    // the first one repaint gap after a generation starts, and the repaints take at most
+    // about a tenth of a generation's time: after one that took t, the next waits at
+    // least 9 t (the gap carries on into the next generation).
 
     QtHost();
     ~QtHost() override;

@@ -124,7 +124,7 @@ QString FirstDifference(const Screen& got, const Screen& want) {
 void RealtimePlotTest::RepaintsShowWhatWasPlotted_data() {
     QTest::addColumn<int>("function");
     QTest::addColumn<int>("plotMode");
-    QTest::addColumn<bool>("outline");  // one on the old picture: the view takes every pixel as a call
+    QTest::addColumn<bool>("outline");  // one on the old picture: single pixels then come as calls
     QTest::addColumn<QString>("mode");  // the function's Mode, when not its own
     QTest::addColumn<QSize>("size");
     // Made line by line: the lines plotted at the first abort check (0: not so made),
