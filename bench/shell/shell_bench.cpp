@@ -46,14 +46,26 @@ struct Desktop {
         window->close();
         window.reset();
     }
+    // Circles places its Count discs before it draws: with fewer than the default it
+    // always finds room at these sizes (the default may try for ever, as it can anywhere).
     void Select(int function) {
         SwitchFunction(*program, function);
         window->SelectRow(function - 1);
+        if (function == kCircles) program->panel.SetText(1, "8");
     }
     void ImageSize(int w, int h) {
         program->settings.ImageWidth = static_cast<int16_t>(w);
         program->settings.ImageHeight = static_cast<int16_t>(h);
         AllocateImage(*program, w, h);
+    }
+    // The function at 1024 x 1024, after a command (View, or Generate) and a repaint of
+    // the display window it opens.
+    MainWindow& Open1024(int function, int command) {
+        Select(function);
+        ImageSize(1024, 1024);
+        window->Command(command);
+        window->Display()->repaint();
+        return *window;
     }
     QTemporaryDir dir;
     QtHost host;
@@ -62,6 +74,10 @@ struct Desktop {
 };
 
 Desktop* desktop = nullptr;
+
+std::string Name(int function) {
+    return std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4));
+}
 
 // The 1024 x 1024 generations: functions that fill rows through the pool, and those
 // that draw on the surface in their own way (pixel by pixel, outlines, runs, columns,
@@ -73,16 +89,12 @@ constexpr int kGenerated[] = {kCrossWaves, kClouds, kPlasma,  kBubbles,   kCircl
 void BM_Preview(benchmark::State& state) {
     const int function = static_cast<int>(state.range(0));
     desktop->Select(function);
-    // Circles places its Count discs before it draws: with fewer than the default it
-    // always finds room at this size (the default may try for ever, as it can anywhere).
-    if (function == kCircles) desktop->program->panel.SetText(1, "8");
     MainWindow& w = *desktop->window;
     for (auto _ : state) {
         w.Command(1001);
         w.Canvas()->repaint(w.PreviewRect());
     }
-    state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)) + " " +
-                   std::to_string(desktop->program->settings.PreviewWidth) + "x" +
+    state.SetLabel(Name(function) + " " + std::to_string(desktop->program->settings.PreviewWidth) + "x" +
                    std::to_string(desktop->program->settings.PreviewHeight));
 }
 
@@ -90,20 +102,14 @@ void BM_Preview(benchmark::State& state) {
 void BM_Generate1024(benchmark::State& state) {
     const int function = static_cast<int>(state.range(0));
     const bool realtime = state.range(1) != 0;
-    desktop->Select(function);
-    desktop->ImageSize(1024, 1024);
-    if (function == kCircles) desktop->program->panel.SetText(1, "8");  // as for the preview
+    MainWindow& w = desktop->Open1024(function, 1011);
     desktop->program->settings.RealtimePlot = realtime;
-    MainWindow& w = *desktop->window;
-    w.Command(1011);
-    w.Display()->repaint();
     for (auto _ : state) {
         w.Command(1010);
         w.Display()->repaint();
     }
     desktop->program->settings.RealtimePlot = true;
-    state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)) +
-                   (realtime ? ", realtime" : ", off"));
+    state.SetLabel(Name(function) + (realtime ? ", realtime" : ", off"));
 }
 
 // The same, off and on in turn, each pair timed apart: on a busy machine the ratio of
@@ -112,12 +118,7 @@ void BM_Generate1024(benchmark::State& state) {
 // processor time (all of the work for the functions that use no worker threads).
 void BM_RealtimeCost1024(benchmark::State& state) {
     const int function = static_cast<int>(state.range(0));
-    desktop->Select(function);
-    desktop->ImageSize(1024, 1024);
-    if (function == kCircles) desktop->program->panel.SetText(1, "8");
-    MainWindow& w = *desktop->window;
-    w.Command(1011);
-    w.Display()->repaint();
+    MainWindow& w = desktop->Open1024(function, 1011);
     struct Times {
         double wall, cpu;
     };
@@ -159,17 +160,14 @@ void BM_RealtimeCost1024(benchmark::State& state) {
     state.counters["off_cpu_ms"] = median(offCpu);
     state.counters["realtime_cpu_ms"] = median(onCpu);
     state.counters["cpu_ratio"] = median(cpuRatio);
-    state.SetLabel(std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4)));
+    state.SetLabel(Name(function));
 }
 
 // What showing a whole 1024 x 1024 picture row by row costs the display window: every
-// row handed over as a generation hands it, then the repaint's colouring. Arg 1 paints too.
+// row handed over as a generation hands it, then the repaint's colouring. The first
+// argument paints the window too, the second colours on the pool.
 void BM_ShowRows1024(benchmark::State& state) {
-    desktop->Select(kClouds);
-    desktop->ImageSize(1024, 1024);
-    MainWindow& w = *desktop->window;
-    w.Command(1011);
-    w.Display()->repaint();
+    MainWindow& w = desktop->Open1024(kClouds, 1011);
     IndexedView& v = w.Display()->View();
     v.UsePool(state.range(1) ? &desktop->program->pool : nullptr);
     const PixelBuffer& b = desktop->program->images.image;
@@ -184,11 +182,7 @@ void BM_ShowRows1024(benchmark::State& state) {
 
 // One colour-cycling frame: the table rotated, handed to the views, the display repainted.
 void BM_CycleFrame1024(benchmark::State& state) {
-    desktop->Select(kClouds);
-    desktop->ImageSize(1024, 1024);
-    MainWindow& w = *desktop->window;
-    w.Command(1010);
-    w.Display()->repaint();
+    MainWindow& w = desktop->Open1024(kClouds, 1010);
     std::vector<PaletteEntry>& t = desktop->program->palette.table;
     for (auto _ : state) {
         std::rotate(t.begin(), t.begin() + 1, t.end());
