@@ -2,6 +2,7 @@
 // generators whose pixels depend only on their position: the picture is byte-identical
 // to a single-core run and the abort check still runs after every row.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -47,16 +48,29 @@ int StreamRows(Program& p, const RowStream& rows);
 
 // Stores values[c0 .. c1 - 1] into row[c0 .. c1 - 1] as PlotPixel would, over the
 // cells there, for a plot mode that is one of the modes.
-inline void CombineRow(const GlobalSettings& g, uint8_t* row, const int16_t* values, int c0, int c1) {
+// A step of one cell that the compiler knows of.
+using OneCell = std::integral_constant<size_t, 1>;
+
+// out[i * outStep] = values[i] combined by PlotMode with old[i * oldStep], for i < n
+// (old may be out itself).
+template <typename OldStep, typename OutStep>
+void CombineCells(const GlobalSettings& g, const int16_t* values, const uint8_t* old, OldStep oldStep,
+                  uint8_t* out, OutStep outStep, size_t n) {
     if (g.PlotMode == 0) {  // the old cell does not count: a clamp, done many at a time
         const int top = Wrap16(g.ColorCount - 1);
-        for (int c = c0; c < c1; ++c) {
-            const int v = values[c];
-            row[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > top ? top : v));
+        for (size_t i = 0; i < n; ++i) {
+            const int v = values[i];
+            out[i * outStep] = static_cast<uint8_t>(v < 0 ? 0 : (v > top ? top : v));
         }
         return;
     }
-    for (int c = c0; c < c1; ++c) row[c] = static_cast<uint8_t>(CombinePixel(g, row[c], values[c]));
+    for (size_t i = 0; i < n; ++i)
+        out[i * outStep] = static_cast<uint8_t>(CombinePixel(g, old[i * oldStep], values[i]));
+}
+
+inline void CombineRow(const GlobalSettings& g, uint8_t* row, const int16_t* values, int c0, int c1) {
+    if (c1 > c0)
+        CombineCells(g, values + c0, row + c0, OneCell{}, row + c0, OneCell{}, static_cast<size_t>(c1 - c0));
 }
 
 // Rows first .. first + count - 1 that write nothing: only reported (when report) and

@@ -5,7 +5,6 @@
 #include <functional>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"
@@ -51,36 +50,16 @@ public:
                         static_cast<size_t>(a0_);
         const LinePlace at = PlaceOf(job_, buffer_, line, a0_);
         const size_t n = static_cast<size_t>(a1_ - a0_);
-        const One one;
         if (at.step == 1) {
             std::memcpy(kept, at.first, n);
-            Combine(values, kept, one, at.first, one, n);
+            CombineCells(g_, values, kept, OneCell{}, at.first, OneCell{}, n);
         } else {
             for (size_t i = 0; i < n; ++i) kept[i] = at.first[i * at.step];
-            Combine(values, kept, one, at.first, at.step, n);
+            CombineCells(g_, values, kept, OneCell{}, at.first, at.step, n);
         }
     }
 
 private:
-    // A step of one cell that the compiler knows of.
-    using One = std::integral_constant<size_t, 1>;
-
-    // out's cells = the values combined with old's cells by PlotMode.
-    template <typename OldStep, typename OutStep>
-    void Combine(const int16_t* values, const uint8_t* old, OldStep oldStep, uint8_t* out, OutStep outStep,
-                 size_t n) const {
-        if (g_.PlotMode == 0) {  // the old pixel does not count
-            const int top = Wrap16(g_.ColorCount - 1);
-            for (size_t i = 0; i < n; ++i) {
-                const int v = values[i];
-                out[i * outStep] = static_cast<uint8_t>(v < 0 ? 0 : (v > top ? top : v));
-            }
-            return;
-        }
-        for (size_t i = 0; i < n; ++i)
-            out[i * outStep] = static_cast<uint8_t>(CombinePixel(g_, old[i * oldStep], values[i]));
-    }
-
     const GlobalSettings& g_;
     const LineJob& job_;
     uint8_t* buffer_;
