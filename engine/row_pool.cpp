@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -95,12 +96,12 @@ int StreamRows(Program& p, const RowStream& s) {
     for (int i = 0; i < ahead; ++i) done[static_cast<size_t>(i)].store(0);
     // Each thread's room for its values, on whole cache lines of its own: two threads
     // writing to one line would each wait for the other at every value.
-    constexpr size_t kLine = 64 / sizeof(int16_t);
-    const size_t stride = (w + kLine - 1) / kLine * kLine;
-    std::unique_ptr<int16_t[]> values(new int16_t[stride * static_cast<size_t>(threads) + kLine]);
-    int16_t* const firstLine =
-        values.get() + (kLine - reinterpret_cast<uintptr_t>(values.get()) / sizeof(int16_t) % kLine) % kLine;
-    auto valuesOf = [&](int thread) { return firstLine + stride * static_cast<size_t>(thread); };
+    struct alignas(64) Line {
+        int16_t v[64 / sizeof(int16_t)];
+    };
+    const size_t lines = (w + std::size(Line{}.v) - 1) / std::size(Line{}.v);
+    std::unique_ptr<Line[]> values(new Line[lines * static_cast<size_t>(threads)]);
+    auto valuesOf = [&](int thread) { return values[lines * static_cast<size_t>(thread)].v; };
 
     OwnLine<int64_t> next{0};   // the next piece nobody has taken
     OwnLine<int> plotted{0};    // rows plotted so far; their slots are free
@@ -121,10 +122,11 @@ int StreamRows(Program& p, const RowStream& s) {
         const uint64_t bit = uint64_t{1} << part;
         for (int r = pieces.FirstRow(i), last = pieces.LastRow(i); r <= last; ++r) {
             uint8_t* row = s.cells(r);
-            std::memcpy(saved.get() + w * slot(r) + static_cast<size_t>(c0), row + c0,
+            const size_t at = slot(r);
+            std::memcpy(saved.get() + w * at + static_cast<size_t>(c0), row + c0,
                         static_cast<size_t>(c1 - c0));
             s.compute(r, c0, c1, row, room);
-            if ((done[slot(r)].fetch_or(bit) | bit) == pieces.full && callerWaits.load() == r) {
+            if ((done[at].fetch_or(bit) | bit) == pieces.full && callerWaits.load() == r) {
                 std::lock_guard lock(mutex);
                 rowReady.notify_one();
             }

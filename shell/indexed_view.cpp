@@ -289,23 +289,20 @@ void IndexedView::TakeWatched() {
             continue;
         }
         // Eight bytes at a time: most are unchanged, or not plotted yet (0).
-        int c = 0;
-        for (; c + 8 <= watchedWidth_; c += 8) {
-            uint64_t a, b;
-            std::memcpy(&a, in + c, 8);
-            std::memcpy(&b, out + c, 8);
-            if (a == b || a == 0) continue;
-            for (int k = c; k < c + 8; ++k)
+        for (int c = 0; c < watchedWidth_; c += 8) {
+            const int end = std::min(c + 8, watchedWidth_);
+            if (end - c == 8) {
+                uint64_t a, b;
+                std::memcpy(&a, in + c, 8);
+                std::memcpy(&b, out + c, 8);
+                if (a == b || a == 0) continue;
+            }
+            for (int k = c; k < end; ++k)
                 if (in[k] != 0 && in[k] != out[k]) {
                     out[k] = in[k];
                     marks |= 1u << ((watchedAt_.x() + k) >> shift);
                 }
         }
-        for (; c < watchedWidth_; ++c)
-            if (in[c] != 0 && in[c] != out[c]) {
-                out[c] = in[c];
-                marks |= 1u << ((watchedAt_.x() + c) >> shift);
-            }
     }
 }
 
