@@ -19,6 +19,7 @@
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
 #include "generators/discs.h"
+#include "support/shown_hash.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -28,11 +29,10 @@ namespace {
 class HashingSurface final : public Surface {
 public:
     void SetPixelIndex(int x, int y, uint8_t index) override {
-        for (int v : {x, y, static_cast<int>(index)})
-            hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+        hash = FoldShown(hash, x, y, index);
         ++count;
     }
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = kShownHashStart;
     size_t count = 0;
 };
 

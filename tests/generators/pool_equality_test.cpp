@@ -11,6 +11,7 @@
 #include "engine/generation.h"
 #include "engine/shared_random.h"
 #include "engine/worker_pool.h"
+#include "support/shown_hash.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -73,9 +74,9 @@ Outcome Generate(TestProgram& t, int width, int height, int16_t plotMode, int st
     }
     GenerateRequest(p);
     SetParallelThreads(0);
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = kShownHashStart;
     for (const RecordingSurface::Pixel& px : t.host.display.pixels)
-        for (int v : {px.x, px.y, px.index}) hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+        hash = FoldShown(hash, px.x, px.y, px.index);
     return {p.images.image.pixels, t.host.display.pixels.size(), hash, p.random.State()};
 }
 

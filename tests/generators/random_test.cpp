@@ -17,6 +17,7 @@
 #include "engine/row_pool.h"
 #include "engine/table_module.h"
 #include "generators/discs.h"
+#include "support/shown_hash.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -627,13 +628,13 @@ TEST_F(RandomTest, CutsStepsWrapAndStopAtThePaletteTop) {
 // order (folded into a hash) and where the shared generator ends.
 struct CutsResult {
     std::vector<uint8_t> px;
-    uint64_t shown = 1469598103934665603ull;
+    uint64_t shown = kShownHashStart;
     size_t shownCount = 0;
     uint32_t state = 0;
 };
 
 void Fold(CutsResult& out, int x, int y, int index) {
-    for (int v : {x, y, index}) out.shown = (out.shown ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    out.shown = FoldShown(out.shown, x, y, index);
     ++out.shownCount;
 }
 
