@@ -119,6 +119,16 @@ QString FirstDifference(const Screen& got, const Screen& want) {
     return {};
 }
 
+// A buffer (row 0 at the bottom) as the screen shows it through the colours.
+Screen ScreenOf(const uint8_t* pixels, const QVector<QRgb>& colours) {
+    Screen s(static_cast<size_t>(screenWidth * screenHeight));
+    for (int r = 0; r < screenHeight; ++r)
+        for (int c = 0; c < screenWidth; ++c)
+            s[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)] =
+                CallScreen::Colour(colours, pixels[static_cast<size_t>(r * screenWidth + c)]);
+    return s;
+}
+
 }  // namespace
 
 void RealtimePlotTest::RepaintsShowWhatWasPlotted_data() {
@@ -248,12 +258,7 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted() {
     // At the end the screen is the buffer.
     const Screen shown = Repainted(view, screen);
     QCOMPARE(FirstDifference(shown, expected.back()), QString());
-    Screen buffer(screenWidth * screenHeight);
-    for (int r = 0; r < screenHeight; ++r)
-        for (int c = 0; c < screenWidth; ++c)
-            buffer[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)] = CallScreen::Colour(
-                colours, s.p.images.image.pixels[static_cast<size_t>(r * screenWidth + c)]);
-    QCOMPARE(FirstDifference(shown, buffer), QString());
+    QCOMPARE(FirstDifference(shown, ScreenOf(s.p.images.image.pixels.data(), colours)), QString());
 }
 
 // A picture big enough for the rows to be taken on several threads. Watching rows, only
@@ -327,12 +332,7 @@ void RealtimePlotTest::WatchesTakenOnThePool() {
         same[static_cast<size_t>(r * screenWidth + screenWidth - 1)] += 1;
     }
     view.Unwatch();
-    Screen changed(same.size());
-    for (int r = 0; r < screenHeight; ++r)
-        for (int c = 0; c < screenWidth; ++c)
-            changed[static_cast<size_t>((screenHeight - 1 - r) * screenWidth + c)] =
-                colours[same[static_cast<size_t>(r * screenWidth + c)]];
-    QCOMPARE(FirstDifference(Repainted(view, screen), changed), QString());
+    QCOMPARE(FirstDifference(Repainted(view, screen), ScreenOf(same.data(), colours)), QString());
     screenWidth = 64;
     screenHeight = 48;
 }
