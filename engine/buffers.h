@@ -1,12 +1,10 @@
-// The image, the preview and the one undo copy.
+// The image, the preview and the one undo copy: what they hold.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace pixloom {
-
-struct Program;
 
 // width x height palette indices, row-major without gaps, row 0 at the bottom.
 struct PixelBuffer {
@@ -42,16 +40,5 @@ struct ImageStore {
 
     PixelBuffer& buffer(BufferId id) { return id == BufferId::Image ? image : preview; }
 };
-
-// Neither allocation nor Undo touches a buffer while a generation runs (false, nothing
-// done, no message).
-bool AllocateImage(Program& p, int width, int height);
-bool AllocatePreview(Program& p, int width, int height);
-void FreeImage(Program& p);
-void FreePreview(Program& p);
-// Takes the undo copy of a buffer about to be generated into; false if it could not.
-bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height);
-void Undo(Program& p);
-void DiscardUndo(Program& p);
 
 }  // namespace pixloom

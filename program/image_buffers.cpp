@@ -1,9 +1,9 @@
-#include "engine/buffers.h"
+#include "program/image_buffers.h"
 
 #include <algorithm>
 #include <new>
 
-#include "engine/program.h"
+#include "program/program.h"
 
 namespace pixloom {
 namespace {

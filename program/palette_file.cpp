@@ -1,12 +1,12 @@
-#include "palette/palette_file.h"
+#include "program/palette_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "engine/program.h"
+#include "program/program.h"
 #include "base/file_access.h"
-#include "palette/palette_table.h"
+#include "program/program_palette.h"
 
 namespace pixloom {
 namespace {
