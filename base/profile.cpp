@@ -47,20 +47,19 @@ Profile Profile::Parse(std::string_view text) {
         p.bom_ = true;
         text.remove_prefix(3);
     }
-    p.endsWithNewline_ = text.empty() || text.back() == '\n';
+    p.endsWithNewline_ = text.empty() || text.back() == '\n' || text.back() == '\r';
+    // A line ends at LF, CR LF or a CR alone (old Mac text), and keeps the end it had.
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
-        std::string eol = end < text.size() ? "\n" : "";
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-            if (!eol.empty()) eol = "\r\n";
-        }
+        std::string eol;
+        if (end < text.size()) eol = text.substr(end, 2) == "\r\n" ? "\r\n" : std::string(1, text[end]);
         if (pos == 0 && !eol.empty()) p.eol_ = eol;
         p.lines_.push_back({std::string(line), eol});
-        pos = end + 1;
+        pos = end + eol.size();
+        if (eol.empty()) break;
     }
     return p;
 }

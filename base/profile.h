@@ -36,7 +36,7 @@ public:
 private:
     struct Line {
         std::string text;  // without its line end
-        std::string eol;   // its line end as read ("\n" or "\r\n"); empty for a new line
+        std::string eol;   // its line end as read ("\n", "\r\n" or "\r"); empty for a new line
     };
     // Index of the "[section]" line, or -1.
     int FindSection(std::string_view section) const;
