@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,10 +73,16 @@ Profile Profile::Load(const std::string& path) {
     if (exists && !fs::is_regular_file(path, ec)) return unreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in) return unreadable;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return unreadable;
-    return Parse(ss.str());
+    // A file too large to hold is one that cannot be read: it is never written over.
+    try {
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        // What could not be held is left in the file.
+        if (in.bad() || in.rdbuf()->sgetc() != std::char_traits<char>::eof()) return unreadable;
+        return Parse(ss.str());
+    } catch (const std::bad_alloc&) {
+        return unreadable;
+    }
 }
 
 int Profile::FindSection(std::string_view section) const {
@@ -162,7 +169,7 @@ std::string Profile::Text() const {
     return out;
 }
 
-bool Profile::Save(const std::string& path) const {
+bool Profile::Save(const std::string& path) const try {
     // A file that is there but could not be read would lose its other lines.
     if (unreadable_) return false;
     // A settings file kept elsewhere behind a link stays there.
@@ -173,6 +180,8 @@ bool Profile::Save(const std::string& path) const {
         if (!ec) return WriteFileAtomically(target.string(), Text());
     }
     return WriteFileAtomically(path, Text());
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {

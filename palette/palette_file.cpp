@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/program.h"
@@ -19,7 +20,8 @@ void Report(Program& p, const std::string& text) {
 
 }  // namespace
 
-bool LoadPaletteFile(Program& p, const std::string& path) {
+// A failure to allocate is reported, never an end of the program.
+bool LoadPaletteFile(Program& p, const std::string& path) try {
     InputFile file;
     if (!file.Open(path)) {
         Report(p, "Error opening file " + path + " for input");
@@ -42,9 +44,12 @@ bool LoadPaletteFile(Program& p, const std::string& path) {
     }
     RefreshSystemPalette(p);
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to read " + path);
+    return false;
 }
 
-bool SavePaletteFile(Program& p, const std::string& path) {
+bool SavePaletteFile(Program& p, const std::string& path) try {
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const MessageAnswer a = p.host.ShowMessage("The palette \"" + path + "\" already exists.\nOverwrite?",
                                                    "Query", MessageButtons::OkCancel, MessageIcon::Question);
@@ -71,6 +76,9 @@ bool SavePaletteFile(Program& p, const std::string& path) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to write file \"" + path + "\"");
+    return false;
 }
 
 }  // namespace pixloom
