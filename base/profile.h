@@ -56,10 +56,6 @@ int ProfileReadInt(const std::string& path, std::string_view section, std::strin
 bool ProfileWrite(const std::string& path, std::string_view section,
                   const std::vector<std::pair<std::string, std::string>>& entries);
 
-// Writes bytes to path through a temporary file in the same folder and a rename, so a
-// failure never leaves a torn file. Creates missing parent folders.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
-
 // $XDG_CONFIG_HOME/pixloom/pixloom.ini, by default ~/.config/pixloom/pixloom.ini.
 std::string DefaultSettingsPath();
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "engine/host.h"
 #include "engine/program.h"
 #include "palette/cycling.h"

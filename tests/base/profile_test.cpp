@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/profile.h"
+#include "base/replacing_file.h"
 
 namespace pixloom {
 namespace {
