@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "engine/host.h"
 #include "engine/program.h"
 #include "palette/cycling.h"
@@ -48,7 +48,8 @@ bool PutLoopForever(GifFileType* gif) {
     static const GifByteType kLoop[] = {1, 0, 0};  // sub-block 1: repeat count 0 (forever)
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
            EGifPutExtensionBlock(gif, sizeof kName, kName) == GIF_OK &&
-           EGifPutExtensionBlock(gif, sizeof kLoop, kLoop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+           EGifPutExtensionBlock(gif, sizeof kLoop, kLoop) == GIF_OK &&
+           EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
 bool PutFrame(GifFileType* gif, const Program& p, int delay) {
@@ -58,7 +59,8 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK) return false;
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK)
+        return false;
     const PixelBuffer& image = p.images.image;
     ColourMap colours = CurrentColours(p);
     if (!colours || EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, colours.get()) != GIF_OK)
@@ -66,7 +68,8 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
     // GIF rows run top-down; the image's row 0 is the bottom one.
     std::vector<GifPixelType> row(static_cast<size_t>(image.width));
     for (int32_t r = image.height - 1; r >= 0; --r) {
-        const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width);
+        const uint8_t* pixels =
+            image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width);
         row.assign(pixels, pixels + image.width);
         if (EGifPutLine(gif, row.data(), image.width) != GIF_OK) return false;
     }

@@ -6,6 +6,7 @@
 
 #include "engine/program.h"
 #include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "palette/palette_table.h"
 
 namespace pixloom {

@@ -5,6 +5,7 @@
 
 #include "base/number_text.h"
 #include "base/profile.h"
+#include "base/replacing_file.h"
 #include "install/core/paths.h"
 #include "install/core/readable_text.h"
 
@@ -66,6 +67,14 @@ std::string XmlEscape(std::string_view text) {
 }
 
 std::string Category(const std::string& groupId) { return "X-Install-" + groupId; }
+
+// A menu file replaces what stands at its name, a link included, read-only or not.
+bool WriteMenuFile(const std::string& path, std::string_view text) {
+    pixloom::ReplaceOptions options;
+    options.link = pixloom::LinkedTarget::Replace;
+    options.refuseReadOnly = false;
+    return pixloom::WriteFileAtomically(path, text, options);
+}
 
 }  // namespace
 
@@ -183,7 +192,7 @@ std::vector<std::string> CommandArguments(const ProgmanCommand& command) {
 }
 
 bool FreedesktopMenu::Write(const std::string& path, std::string_view text) {
-    if (pixloom::WriteFileAtomically(path, text)) return true;
+    if (WriteMenuFile(path, text)) return true;
     failure_ = "The menu file \"" + path + "\" could not be written.";
     return false;
 }
