@@ -41,4 +41,9 @@ struct ImageStore {
     PixelBuffer& buffer(BufferId id) { return id == BufferId::Image ? image : preview; }
 };
 
+// A zero-filled block of width x height bytes for a picture, within the store's
+// allocation limit; false (block unchanged) when it cannot be had. Every block of
+// pixels is taken through here: a failure is an answer, never an exception.
+bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height);
+
 }  // namespace pixloom
