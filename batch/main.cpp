@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "base/stop_signals.h"
 #include "batch/batch_host.h"
 #include "engine/generation.h"
 #include "engine/program.h"
@@ -63,14 +64,15 @@ constexpr const char* kHelp =
     "\n"
     "Ctrl-C acts as Esc: the generation under way stops and the script ends after\n"
     "the line or loop frame in progress (that frame is still saved and listed).\n"
-    "A second Ctrl-C ends the program at once.\n"
+    "A second Ctrl-C ends the program at once. SIGTERM is taken as Ctrl-C is.\n"
     "\n"
     "Exit status:\n"
     "  0    the script ran and no error message was shown\n"
     "  1    an error message was shown\n"
     "  2    the script cannot be opened, the command line is wrong, or --frames\n"
     "       names no frame of any loop\n"
-    "  130  stopped with Ctrl-C\n";
+    "  130  stopped with Ctrl-C\n"
+    "  143  stopped with SIGTERM\n";
 
 // Whether argv[i] is the option `name`, as "NAME VALUE" or "NAME=VALUE": value takes the
 // value (i steps over it), and missing tells that none followed.
@@ -168,7 +170,7 @@ int main(int argc, char** argv) try {
     if (!dryRun) ShutDown(p);  // a dry run leaves the settings file as it is
     std::fflush(stdout);
 
-    if (BatchHost::Interrupted()) return 130;
+    if (const int status = StopSignals::ExitStatus(); status != 0) return status;
     if (!opened) return 2;
     if (const std::string problem = framesGiven ? SliceProblem(p.script) : std::string(); !problem.empty()) {
         std::fprintf(stderr, "pixloom-batch: --frames %s: %s\n", frames.c_str(), problem.c_str());
