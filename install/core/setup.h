@@ -3,6 +3,7 @@
 // and every drawing goes through the SetupHost.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "install/core/progman.h"
@@ -51,6 +52,9 @@ struct Setup {
     bool mirroredLayout = false;
     int lastAskedDisk = 0;
     Progress progress;
+    // Destinations the copy left out because their option was off (and that no other
+    // entry installed), lexically normal: no launcher may start or open one of them.
+    std::set<std::string> leftOutFiles;
 
     // One message box through the host, returning true for Okay.
     bool Message(MessageId id, std::string caption, std::string text, MessageIcon icon, bool okayCancel,
@@ -67,6 +71,9 @@ bool AcceptPaths(Setup& setup, const std::string& caption, std::string from, std
 
 // Options dialog, required files, hardware tests.
 bool CheckRequirements(Setup& setup);
+
+// False when entry belongs to an option that is off.
+bool ChosenByOptions(const InstallScript& script, const FileEntry& entry);
 
 // The copy phase and its parts.
 void InstallFiles(Setup& setup);
