@@ -44,6 +44,10 @@ struct Setup {
     int16_t setupResult = result::kOk;
     std::string caption = "Installer";  // "%s - Install" once the sequence starts
 
+    // Where the setup was started from: a relative directory typed in the Paths dialog
+    // lies there, whatever the current directory has become. Empty: the current
+    // directory when the Paths step begins.
+    std::string startDir;
     // Paths; after the Paths step each ends with a separator.
     std::string sourceDir;
     std::string sourceRoot;
