@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pixloom {
@@ -45,11 +46,16 @@ struct ImageStore {
 
 // A zero-filled block of width x height bytes for a picture, within the store's
 // allocation limit; false (block unchanged) when it cannot be had. Every block of
-// pixels is taken through here: a failure is an answer, never an exception.
-bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height);
+// pixels is taken through here: a failure is an answer, never an exception. A large
+// block is cleared a part at a time, and stopped is asked between the parts: when it
+// says true the block is given up (false).
+bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height,
+                    const std::function<bool()>& stopped = {});
 
 // Neither allocation nor Undo touches a buffer while a generation runs (false, nothing
-// done, no message).
+// done, no message). A large image is cleared with the abort check between its parts,
+// under the hourglass: a stop (Esc) gives it up, without a message, and leaves
+// AbortRequested set, as a stopped generation does.
 bool AllocateImage(Program& p, int width, int height);
 // As AllocateImage, but where the size is kept (not raised to the least size) the image
 // takes pixels, width x height of them read from a file, in place of a new block.
