@@ -1,4 +1,4 @@
-// The image, the preview and the one undo copy.
+// The image, the preview and the one undo copy: what they hold.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -6,8 +6,6 @@
 #include <vector>
 
 namespace pixloom {
-
-struct Program;
 
 // width x height palette indices, row-major without gaps, row 0 at the bottom.
 struct PixelBuffer {
@@ -51,21 +49,5 @@ struct ImageStore {
 // says true the block is given up (false).
 bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height,
                     const std::function<bool()>& stopped = {});
-
-// Neither allocation nor Undo touches a buffer while a generation runs (false, nothing
-// done, no message). A large image is cleared with the abort check between its parts,
-// under the hourglass: a stop (Esc) gives it up, without a message, and leaves
-// AbortRequested set, as a stopped generation does.
-bool AllocateImage(Program& p, int width, int height);
-// As AllocateImage, but where the size is kept (not raised to the least size) the image
-// takes pixels, width x height of them read from a file, in place of a new block.
-bool AllocateImageFrom(Program& p, std::vector<uint8_t>& pixels, int width, int height);
-bool AllocatePreview(Program& p, int width, int height);
-void FreeImage(Program& p);
-void FreePreview(Program& p);
-// Takes the undo copy of a buffer about to be generated into; false if it could not.
-bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height);
-void Undo(Program& p);
-void DiscardUndo(Program& p);
 
 }  // namespace pixloom

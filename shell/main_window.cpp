@@ -10,11 +10,12 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "engine/commands.h"
-#include "engine/generation.h"
-#include "engine/program.h"
-#include "palette/cycling.h"
-#include "sets/script.h"
+#include "program/commands.h"
+#include "program/generation.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
+#include "program/cycling.h"
+#include "program/script.h"
 #include "shell/display_window.h"
 #include "shell/function_list_view.h"
 #include "shell/main_menu.h"
