@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "generators/discs.h"
 #include "support/shown_hash.h"
 #include "support/test_program.h"

@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "engine/buffers.h"
-#include "engine/generation.h"
-#include "palette/palette_table.h"
+#include "program/image_buffers.h"
+#include "program/generation.h"
+#include "program/program_palette.h"
 #include "shell/display_window.h"
 #include "shell/function_list_view.h"
 #include "shell/my_button.h"

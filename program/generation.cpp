@@ -1,10 +1,11 @@
-#include "engine/generation.h"
+#include "program/generation.h"
 
-#include "engine/check_marks.h"
+#include "program/check_marks.h"
 #include "engine/function_list.h"
 #include "engine/generation_surface.h"
-#include "engine/program.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
+#include "program/program_palette.h"
 #include "base/profile.h"
 
 namespace pixloom {

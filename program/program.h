@@ -7,7 +7,7 @@
 
 #include "engine/buffers.h"
 #include "engine/function_list.h"
-#include "engine/function_module.h"
+#include "program/function_module.h"
 #include "engine/host.h"
 #include "engine/panel.h"
 #include "engine/settings.h"
@@ -15,7 +15,7 @@
 #include "engine/worker_pool.h"
 #include "imagefile/image_format.h"
 #include "palette/palette_table.h"
-#include "sets/script_state.h"
+#include "program/script_state.h"
 #include "waves/noise.h"
 #include "waves/wave_shape.h"
 

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/test_module.h"
 #include "base/profile.h"
-#include "sets/script.h"
+#include "program/script.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
