@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
+#include "base/readable_text.h"
 #include "base/stop_signals.h"
 #include "batch/batch_host.h"
 #include "engine/generation.h"
@@ -13,6 +15,7 @@
 #include "generators/registry.h"
 #include "sets/frame_slice.h"
 #include "sets/script.h"
+#include "sets/script_file.h"
 
 namespace {
 
@@ -46,7 +49,10 @@ constexpr const char* kHelp =
     "slice writes the loop's whole frame list (the same bytes, replaced at once),\n"
     "so slices may run in any order on a shared folder. A slice stopped with\n"
     "Ctrl-C leaves the list a full run stopped at that frame leaves (the frames up\n"
-    "to it): run that slice again. A range beyond every loop is refused.\n"
+    "to it): run that slice again. A range beyond every loop is refused before\n"
+    "anything is written, and so is a slice of a script that !Loads a frame of a\n"
+    "loop after the loop when the slice does not write that frame (the picture\n"
+    "loaded would be another run's).\n"
     "\n"
     "--dry-run generates nothing and writes nothing: it prints the files the run\n"
     "would write, one per line, and for each loop a line starting with \"#\" that\n"
@@ -148,8 +154,29 @@ int main(int argc, char** argv) {
     }
 
     using namespace pixloom;
-    BatchHost host(stderr, isatty(STDERR_FILENO) == 1);
     BatchHost::InstallInterruptHandler();
+    if (framesGiven) {
+        // A slice that cannot be rendered is refused before anything is written.
+        ImageFormat startFormat = ImageFormat::Bmp;
+        ParseImageFormat(format, startFormat);
+        FrameSlice wanted;
+        wanted.active = true;
+        wanted.first = first;
+        wanted.last = last;
+        std::ifstream in;
+        if (ScriptFileProblem(script, false).empty()) in.open(script, std::ios::binary);
+        const std::string problem =
+            in.is_open()
+                ? SliceProblemBeforeRun(in, wanted, startFormat, [] { return StopSignals::Received() != 0; })
+                : std::string();
+        if (const int status = StopSignals::ExitStatus(); status != 0) return status;
+        if (!problem.empty()) {
+            std::fprintf(stderr, "pixloom-batch: --frames %s: %s\n", TerminalText(frames, false).c_str(),
+                         TerminalText(problem, false).c_str());
+            return 2;
+        }
+    }
+    BatchHost host(stderr, isatty(STDERR_FILENO) == 1);
     Program p(host);
     p.script.observer = &host;
     InstallModules(p);
