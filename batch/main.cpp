@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -96,7 +97,9 @@ bool ValueOption(std::string_view name, int argc, char** argv, int& i, std::stri
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A failure to allocate that no reader or writer took ends the run with a message,
+// never with an abort.
+int main(int argc, char** argv) try {
     std::string script;
     std::string format = "bmp";
     std::string frames;  // the --frames text, when given
@@ -201,4 +204,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     return host.ErrorShown() ? 1 : 0;
+} catch (const std::bad_alloc&) {
+    std::fputs("pixloom-batch: not enough memory: the run was stopped\n", stderr);
+    return 1;
 }

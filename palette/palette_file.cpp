@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/program.h"
@@ -20,7 +21,8 @@ void Report(Program& p, const std::string& text) {
 
 }  // namespace
 
-bool LoadPaletteFile(Program& p, const std::string& path) {
+// A failure to allocate is reported, never an end of the program.
+bool LoadPaletteFile(Program& p, const std::string& path) try {
     InputFile file;
     if (!file.Open(path)) {
         Report(p, "Error opening file " + path + " for input");
@@ -43,9 +45,12 @@ bool LoadPaletteFile(Program& p, const std::string& path) {
     }
     RefreshSystemPalette(p);
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to read " + path);
+    return false;
 }
 
-bool SavePaletteFile(Program& p, const std::string& path) {
+bool SavePaletteFile(Program& p, const std::string& path) try {
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const MessageAnswer a = p.host.ShowMessage("The palette \"" + path + "\" already exists.\nOverwrite?",
                                                    "Query", MessageButtons::OkCancel, MessageIcon::Question);
@@ -72,6 +77,9 @@ bool SavePaletteFile(Program& p, const std::string& path) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to write file \"" + path + "\"");
+    return false;
 }
 
 }  // namespace pixloom
