@@ -21,11 +21,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT\n"
     "       pixloom-batch --help\n";
 
 constexpr const char* kHelp =
-    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT\n"
     "\n"
     "Runs a Pixloom script (.pxs) without any window, as the desktop program's\n"
     "\"Run Script...\" would: the same functions, parameters, parameter sets and\n"
@@ -54,6 +54,10 @@ constexpr const char* kHelp =
     "anything is written, and so is a slice of a script that !Loads a frame of a\n"
     "loop after the loop when the slice does not write that frame (the picture\n"
     "loaded would be another run's).\n"
+    "\n"
+    "--confine keeps the files the script writes in the script's folder (after\n"
+    "resolving \"..\" and links): a file anywhere else is refused with a message\n"
+    "and the script stops there (exit status 1). For scripts one did not write.\n"
     "\n"
     "--dry-run generates nothing and writes nothing: it prints the files the run\n"
     "would write, one per line, and for each loop a line starting with \"#\" that\n"
@@ -103,7 +107,7 @@ int main(int argc, char** argv) try {
     std::string script;
     std::string format = "bmp";
     std::string frames;  // the --frames text, when given
-    bool framesGiven = false, dryRun = false;
+    bool framesGiven = false, dryRun = false, confine = false;
     int first = 1, last = 0;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -139,6 +143,10 @@ int main(int argc, char** argv) try {
         }
         if (options && std::strcmp(a, "--dry-run") == 0) {
             dryRun = true;
+            continue;
+        }
+        if (options && std::strcmp(a, "--confine") == 0) {
+            confine = true;
             continue;
         }
         if (options && std::strcmp(a, "--") == 0) {
@@ -191,6 +199,7 @@ int main(int argc, char** argv) try {
     slice.first = first;
     slice.last = last;
     slice.dryRun = dryRun;
+    if (confine) p.script.confinement.mode = WriteConfinement::Mode::Refuse;
     if (dryRun) host.SetDryRunOutput(stdout);
     const bool opened = RunScript(p, script);
     host.EndProgress();

@@ -11,6 +11,7 @@
 #include "engine/program.h"
 #include "imagefile/bmp_file.h"
 #include "sets/script.h"
+#include "sets/script_confinement.h"
 #include "sets/script_file.h"
 
 namespace pixloom {
@@ -248,6 +249,7 @@ void GenerateFrame(Program& p, FrameAction action) {
 std::string FrameListPath(const Program& p) { return p.script.AutoSaveBase + ".txt"; }
 
 bool MayWrite(Program& p, const std::string& path) {
+    if (!ConfinementAllows(p, path)) return false;
     if (!DryRun(p.script)) return true;
     if (p.script.observer) p.script.observer->WouldWrite(path);
     return false;
@@ -258,7 +260,8 @@ FrameList::FrameList(Program& p) : p_(p) {
     // The list a full run grows is a new file put in place of the old one, never the
     // old one emptied where it stands; lines are only ever added to it after that.
     const std::string path = FrameListPath(p);
-    if (WriteFileAtomically(path, "")) file_.open(path, std::ios::binary | std::ios::app);
+    if (MayWrite(p, path) && WriteFileAtomically(path, ""))
+        file_.open(path, std::ios::binary | std::ios::app);
 }
 
 void FrameList::EndFrame(FrameAction action) {

@@ -77,7 +77,8 @@ private:
 
 std::string FrameListPath(const Program& p);
 
-// False in a dry run, which names the file instead.
+// False in a dry run, which names the file instead, and for a file outside the folder
+// a confined script may write in (sets/script_confinement.h).
 bool MayWrite(Program& p, const std::string& path);
 inline bool DryRun(const ScriptState& s) { return s.slice.dryRun; }
 

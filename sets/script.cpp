@@ -19,6 +19,7 @@
 #include "base/profile.h"
 #include "base/replacing_file.h"
 #include "sets/frame_slice.h"
+#include "sets/script_confinement.h"
 #include "sets/script_file.h"
 
 namespace pixloom {
@@ -209,7 +210,8 @@ private:
     // a stop is waiting now. A frame that generates nothing has no other check, and a
     // stop asked for while a frame was saved would otherwise cut the next one short.
     bool StopAfterFrame(bool generationStopped) {
-        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested();
+        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested() ||
+                          p_.script.confinement.refused;
         if (stop) p_.settings.AbortRequested = true;
         return stop;
     }
@@ -472,6 +474,9 @@ bool RunScript(Program& p, const std::string& path) {
     }
     ScriptState& s = p.script;
     s.ScriptRunning = true;
+    s.confinement.folder = ConfinementFolder(path);
+    s.confinement.allowed.clear();
+    s.confinement.refused = false;
     s.MultiBumpTable.clear();
     // A stop left over from an earlier generation is not this script's.
     p.settings.AbortRequested = false;
@@ -487,7 +492,7 @@ bool RunScript(Program& p, const std::string& path) {
         } else if (!run.Line(line)) {
             break;
         }
-        if (p.settings.AbortRequested || p.host.ScriptStopRequested()) break;
+        if (p.settings.AbortRequested || p.host.ScriptStopRequested() || s.confinement.refused) break;
     }
     s.ScriptRunning = false;
     return true;

@@ -109,6 +109,9 @@ MainWindow::MainWindow(Program& program, QtHost& host, const LayoutUnits& units,
         connect(shortcut, &QShortcut::activated, this, [this, id = a.command] { PostCommand(id); });
     }
     host_.Attach(&p_, this);
+    // A script run from here (opened from the file manager, named on the command line or
+    // through Run Script) writes in its own folder; elsewhere only when the user agrees.
+    p_.script.confinement.mode = WriteConfinement::Mode::Ask;
 
     StartUp(p_, static_cast<uint16_t>(clockSeconds));
     CreateControls();

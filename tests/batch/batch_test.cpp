@@ -206,7 +206,8 @@ TEST_F(BatchTest, CommandLine) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(
-        help.out.find("usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT"),
+        help.out.find(
+            "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT"),
         std::string::npos);
     EXPECT_NE(help.out.find("130"), std::string::npos);
 
@@ -333,6 +334,40 @@ TEST_F(BatchTest, CtrlCStopsTheReadingOfAGiantLine) {
     const Result r = Wait(pid);
     EXPECT_EQ(r.status, 130);
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+}
+
+// ---------------------------------------------------------------- --confine
+
+// For scripts one did not write: a file outside the script's folder is refused, the
+// script stops there with status 1. Without --confine the same script writes it.
+TEST_F(BatchTest, ConfineKeepsTheWritesInTheScriptsFolder) {
+    fs::create_directories(Path("job"));
+    // Paths stay relative to the current directory: escaped.pal lands outside job/.
+    Write("job/run.pxs",
+          "!Image 8 8\n/static\n!Generate\n!Save job/in\n!SavePalette escaped.pal\n!Save job/late\n");
+    const Result confined = Run({"--confine", "job/run.pxs"});
+    EXPECT_EQ(confined.status, 1);
+    EXPECT_EQ(confined.err.rfind("Error: The script may not write \"" + Path("escaped.pal").string(), 0), 0u)
+        << confined.err;
+    EXPECT_TRUE(fs::exists(Path("job/IN.BMP")));
+    EXPECT_FALSE(fs::exists(Path("escaped.pal")));
+    EXPECT_FALSE(fs::exists(Path("job/LATE.BMP")));
+
+    const Result free = Run({"job/run.pxs"});
+    EXPECT_EQ(free.status, 0) << free.err;
+    EXPECT_TRUE(fs::exists(Path("escaped.pal")));
+    EXPECT_TRUE(fs::exists(Path("job/LATE.BMP")));
+}
+
+// The names a dry run prints come from the script: a control character in them is
+// written escaped, as in every message.
+TEST_F(BatchTest, ADryRunPrintsNamesEscaped) {
+    Write("script.pxs", "!Save a\x1b]0;title\x07b\n!SavePalette p\x1b[2Jq.pal\n");
+    const Result r = Run({"--dry-run", "script.pxs"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
 }
 
 // ---------------------------------------------------------------- SIGTERM
