@@ -11,12 +11,12 @@
 #include "base/readable_text.h"
 #include "base/stop_signals.h"
 #include "batch/batch_host.h"
-#include "engine/generation.h"
-#include "engine/program.h"
+#include "program/generation.h"
+#include "program/program.h"
 #include "generators/registry.h"
-#include "sets/frame_slice.h"
-#include "sets/script.h"
-#include "sets/script_file.h"
+#include "program/frame_slice.h"
+#include "program/script.h"
+#include "program/script_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sets/script.h"
+#include "program/script.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

@@ -1,4 +1,4 @@
-#include "sets/frame_slice.h"
+#include "program/frame_slice.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,13 +6,13 @@
 #include "base/number_text.h"
 #include "base/replacing_file.h"
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "imagefile/bmp_file.h"
-#include "sets/script.h"
-#include "sets/script_confinement.h"
-#include "sets/script_file.h"
+#include "program/program.h"
+#include "program/bmp_file.h"
+#include "program/script.h"
+#include "program/script_confinement.h"
+#include "program/script_file.h"
 
 namespace pixloom {
 namespace {

@@ -1,9 +1,9 @@
-#include "sets/script_confinement.h"
+#include "program/script_confinement.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/program.h"
+#include "program/program.h"
 
 namespace pixloom {
 namespace {

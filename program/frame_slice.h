@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imagefile/image_format.h"
-#include "sets/script_state.h"
+#include "program/script_state.h"
 
 namespace pixloom {
 

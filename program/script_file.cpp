@@ -1,4 +1,4 @@
-#include "sets/script_file.h"
+#include "program/script_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
