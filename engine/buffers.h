@@ -1,12 +1,11 @@
-// The image, the preview and the one undo copy.
+// The image, the preview and the one undo copy: what they hold.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pixloom {
-
-struct Program;
 
 // width x height palette indices, row-major without gaps, row 0 at the bottom.
 struct PixelBuffer {
@@ -43,15 +42,12 @@ struct ImageStore {
     PixelBuffer& buffer(BufferId id) { return id == BufferId::Image ? image : preview; }
 };
 
-// Neither allocation nor Undo touches a buffer while a generation runs (false, nothing
-// done, no message).
-bool AllocateImage(Program& p, int width, int height);
-bool AllocatePreview(Program& p, int width, int height);
-void FreeImage(Program& p);
-void FreePreview(Program& p);
-// Takes the undo copy of a buffer about to be generated into; false if it could not.
-bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height);
-void Undo(Program& p);
-void DiscardUndo(Program& p);
+// A zero-filled block of width x height bytes for a picture, within the store's
+// allocation limit; false (block unchanged) when it cannot be had. Every block of
+// pixels is taken through here: a failure is an answer, never an exception. A large
+// block is cleared a part at a time, and stopped is asked between the parts: when it
+// says true the block is given up (false).
+bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height,
+                    const std::function<bool()>& stopped = {});
 
 }  // namespace pixloom

@@ -1,5 +1,8 @@
 // The run of the setup from its opening message to its closing one, and the program group.
+#include <filesystem>
+
 #include "install/core/launch.h"
+#include "install/core/paths.h"
 #include "install/core/setup.h"
 
 namespace install {
@@ -10,6 +13,17 @@ void Warn(Setup& setup, MessageId id, std::string caption, std::string text) {
                   MessageOwner::SetupWindow);
 }
 
+// A file of an option that was off which a launcher of command would start or open: a
+// word of the command naming one (a relative word lies in the item's directory). Empty
+// when there is none.
+std::string LeftOutFileOf(const Setup& setup, const ProgmanCommand& command) {
+    for (const std::string& word : CommandArguments(command)) {
+        const std::string path = word.front() == kSeparator ? word : JoinPath(command.directory, "", word);
+        if (setup.leftOutFiles.count(std::filesystem::path(path).lexically_normal().string())) return word;
+    }
+    return {};
+}
+
 }  // namespace
 
 void MakeProgramGroup(Setup& setup) {
@@ -17,17 +31,35 @@ void MakeProgramGroup(Setup& setup) {
         Warn(setup, MessageId::CannotConnect, setup.caption, "Cannot Connect to PROGMAN");
         return;
     }
+    // A group whose files cannot be written is a group that cannot be made: it is told
+    // like one nobody answers for, and the setup has not succeeded (the group is part of
+    // what was to be installed).
     auto execute = [&](const ProgmanCommand& command) {
         setup.host->ProgmanCommandSent(command.text);
-        setup.progman->Execute(command);
+        if (setup.progman->Execute(command)) return true;
+        const std::string why = setup.progman->Failure();
+        if (!why.empty()) setup.host->Notice(why);
+        Warn(setup, MessageId::CannotConnect, setup.caption, "Cannot Connect to PROGMAN");
+        setup.setupResult = result::kMissingOrWrite;
+        setup.progman->Terminate();
+        return false;
     };
-    execute(CreateGroupCommand(setup.script.progmanGroup));
+    if (!execute(CreateGroupCommand(setup.script.progmanGroup))) return;
 
     const int spacing = IconSpacing(setup.windowsDir);
     int n = 0;
     for (const DiskEntry& disk : setup.script.disks) {
         for (const FileEntry& entry : disk.files) {
             if (entry.itemName.empty()) continue;
+            // A launcher for a file that was not installed would start or open nothing.
+            auto leftOut = [&](const std::string& file) {
+                setup.host->Notice("The program item \"" + entry.itemName + "\" was not created: \"" + file +
+                                   "\" was not installed (its option is off).");
+            };
+            if (!ChosenByOptions(setup.script, entry)) {
+                leftOut(entry.destName);
+                continue;
+            }
             if (HasNoCommand(entry)) {
                 // A launcher needs something to start: this item is left out.
                 Warn(setup, MessageId::ItemWithoutCommand, setup.caption,
@@ -44,7 +76,11 @@ void MakeProgramGroup(Setup& setup) {
                          std::to_string(kMaxCommandLength) + " characters.");
                 continue;
             }
-            execute(command);
+            if (const std::string file = LeftOutFileOf(setup, command); !file.empty()) {
+                leftOut(file);
+                continue;
+            }
+            if (!execute(command)) return;
             ++n;
         }
     }
@@ -88,8 +124,8 @@ void SetupSequence(Setup& setup) {
         }
     }
 
+    if (copied && setup.setupResult == result::kOk && !s.progmanGroup.empty()) MakeProgramGroup(setup);
     if (copied && setup.setupResult == result::kOk) {
-        if (!s.progmanGroup.empty()) MakeProgramGroup(setup);
         if (!s.endText.empty())
             setup.Message(MessageId::EndText, setup.caption, s.endText, MessageIcon::None, false, false,
                           MessageOwner::SetupWindow);

@@ -20,7 +20,10 @@ public:
         ++connects;
         return answers;
     }
-    void Execute(const ProgmanCommand& c) override { executed.push_back(c); }
+    bool Execute(const ProgmanCommand& c) override {
+        executed.push_back(c);
+        return true;
+    }
     void Terminate() override { ++terminates; }
 };
 
@@ -30,6 +33,7 @@ FileEntry Entry(const std::string& source, const std::string& name, const std::s
     e.destName = source;
     e.itemName = name;
     e.itemCommand = command;
+    e.optionIndex = -1;  // always installed
     return e;
 }
 

@@ -19,7 +19,10 @@ public:
     int connects = 0;
     std::vector<std::string> texts;
     bool Connect() override { return ++connects, true; }
-    void Execute(const ProgmanCommand& c) override { texts.push_back(c.text); }
+    bool Execute(const ProgmanCommand& c) override {
+        texts.push_back(c.text);
+        return true;
+    }
 };
 
 class SequenceTest : public ::testing::Test {
@@ -109,6 +112,66 @@ TEST_F(SequenceTest, CopyFailureSkipsTheGroupAndTheClosingMessage) {
     EXPECT_EQ(host.Ids(), (std::vector<MessageId>{MessageId::CannotLocate, MessageId::NotInstalled}));
     EXPECT_EQ(server.connects, 0);
     EXPECT_EQ(ReadFile(dir / "app/A.TXT"), "a");
+}
+
+// A file of the program group that cannot be written (here a folder stands in its place)
+// is a group that cannot be made: "Cannot Connect to PROGMAN", then the warning in place
+// of the closing message and the README offer.
+TEST_F(SequenceTest, AGroupFileThatCannotBeWrittenIsAFailure) {
+    script.progmanGroup = "Demo";
+    script.reader = "less";
+    script.readme = "A.TXT";
+    for (const char* blocked : {"data/desktop-directories/install-Demo.directory",
+                                "config/menus/applications-merged/install-Demo.menu",
+                                "data/applications/install-Demo-0-Notes.desktop"}) {
+        SCOPED_TRACE(blocked);
+        TempDir home;
+        ScopedEnv data("XDG_DATA_HOME", home / "data");
+        ScopedEnv config("XDG_CONFIG_HOME", home / "config");
+        fs::create_directories(home / blocked);
+        RecordingHost h;
+        h.pathAttempts = {{dir / "disk1", home / "app"}};
+        FreedesktopMenu menu;
+        install::Setup s(script, h, dir / "win");
+        s.progman = &menu;
+        SetupSequence(s);
+        EXPECT_EQ(s.setupResult, result::kMissingOrWrite);
+        EXPECT_EQ(h.Ids(), (std::vector<MessageId>{MessageId::CannotConnect, MessageId::NotInstalled}));
+        EXPECT_EQ(h.notices, std::vector<std::string>{"The menu file \"" + (home / blocked) +
+                                                      "\" could not be written."});
+    }
+}
+
+// No launcher starts or opens a file that was left out with its option: neither the item
+// of such a file nor one whose command names it. Each is told on stderr.
+TEST_F(SequenceTest, NoLauncherForAFileOfAnOptionThatIsOff) {
+    script.progmanGroup = "Demo";
+    script.destDirs.push_back("doc");
+    script.optionTexts = {"Manual", "Tools"};
+    script.optionFlags = {0, 1};
+    for (const char* f : {"disk1/MANUAL.TXT", "disk1/TOOL.EXE", "disk1/B.TXT"}) WriteFile(dir / f, "x");
+    for (const char* line : {"MANUAL.TXT,MANUAL.TXT,Manual,less doc/MANUAL.TXT,1,0",
+                             "B.TXT,B.TXT,Index,less ./doc/../doc/MANUAL.TXT,0,-1",
+                             "TOOL.EXE,TOOL.EXE,Tool,TOOL.EXE doc/MANUAL.TXT,0,1",
+                             "B.TXT,C.TXT,Tools index,less B.TXT TOOL.EXE,0,1"})
+        script.disks[0].files.push_back(ParseFileLine(line));
+    const install::Setup s = Run();
+    EXPECT_EQ(s.setupResult, result::kOk);
+    EXPECT_FALSE(Exists(dir / "app/doc/MANUAL.TXT"));
+    EXPECT_EQ(server.texts,
+              (std::vector<std::string>{
+                  "[CreateGroup(\"Demo\")]", "[AddItem(less A.TXT,Notes,,,20,0," + (dir / "app/") + ")]",
+                  "[AddItem(less B.TXT TOOL.EXE,Tools index,,,100,0," + (dir / "app/") + ")]"}));
+    EXPECT_EQ(
+        host.notices,
+        (std::vector<std::string>{
+            "The program item \"Manual\" was not created: \"MANUAL.TXT\" was not installed (its option is "
+            "off).",
+            "The program item \"Index\" was not created: \"./doc/../doc/MANUAL.TXT\" was not installed "
+            "(its option is off).",
+            "The program item \"Tool\" was not created: \"doc/MANUAL.TXT\" was not installed (its option is "
+            "off)."}));
+    EXPECT_EQ(host.Ids(), std::vector<MessageId>{MessageId::Installed});
 }
 
 TEST_F(SequenceTest, ReadmeOfferStartsTheReaderInTheDestination) {

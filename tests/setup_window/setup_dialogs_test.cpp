@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -13,6 +14,8 @@
 #include "install/installing_dialog.h"
 #include "install/options_dialog.h"
 #include "install/paths_dialog.h"
+#include "install/setup_window.h"
+#include "install/window_host.h"
 
 using install::ControlById;
 using install::DialogUnits;
@@ -54,6 +57,13 @@ void CheckSizeAndCentre(QDialog& dialog, int width, int height) {
     QCOMPARE(dialog.pos(), QPoint((screen.width() - u.X(width)) / 2, (screen.height() - u.Y(height)) / 2));
 }
 
+// Tabs from the focused control until target has the focus (as a user would reach it).
+bool TabTo(QWidget* target) {
+    for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
 }  // namespace
 
 class SetupDialogsTest : public QObject {
@@ -64,6 +74,12 @@ private slots:
     void optionsMovedForTheirNumber();
     void installing();
     void barsDrawnAndTextsErased();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void enterInAMessageBox_data();
+    void enterInAMessageBox();
+    void scriptTextsShownAsTheMenusShowThem();
+    void pathFieldsGiveBackTheirBytes();
 };
 
 void SetupDialogsTest::paths() {
@@ -206,6 +222,149 @@ void SetupDialogsTest::barsDrawnAndTextsErased() {
             others += c != white && c != red ? 1 : 0;
         }
     QCOMPARE(others, 0);
+}
+
+void SetupDialogsTest::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("focus");     // the control Tab is pressed to reach
+    QTest::addColumn<int>("expected");  // QDialog's result after Enter; -1 still open
+    QTest::newRow("Paths, in From: Continue") << "paths" << 101 << int(QDialog::Accepted);
+    QTest::newRow("Paths, in To: Continue") << "paths" << 102 << int(QDialog::Accepted);
+    QTest::newRow("Paths, on Continue") << "paths" << install::kIdOkay << int(QDialog::Accepted);
+    QTest::newRow("Paths, on Quit: quits") << "paths" << install::kIdCancel << int(QDialog::Rejected);
+    QTest::newRow("Options, on a check box: Continue") << "options" << 101 << int(QDialog::Accepted);
+    QTest::newRow("Options, on Abort: aborts") << "options" << install::kIdCancel << int(QDialog::Rejected);
+    QTest::newRow("Installing, on Quit: the question") << "installing" << install::kIdCancel << -1;
+}
+
+void SetupDialogsTest::enterPressesTheFocusedButton() {
+    QFETCH(QString, dialog);
+    QFETCH(int, focus);
+    QFETCH(int, expected);
+    int continues = 0;
+    install::PathsDialog paths{"App - Paths", "/from", "/to", [&](const std::string&, const std::string&) {
+                                   ++continues;
+                                   return true;
+                               }};
+    std::vector<uint8_t> flags = {0, 1};
+    const install::OptionsDialog options{"App - Options", {"One", "Two"}, install::OptionsLayoutFor(2)};
+    std::unique_ptr<QDialog> d;
+    if (dialog == "paths") d = std::make_unique<install::PathsWindow>(nullptr, paths);
+    if (dialog == "options") d = std::make_unique<install::OptionsWindow>(nullptr, options, flags);
+    if (dialog == "installing") d = std::make_unique<install::InstallingWindow>(nullptr, "App - Install");
+    int finished = -1;
+    connect(d.get(), &QDialog::finished, this, [&](int r) { finished = r; });
+    d->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    QVERIFY(TabTo(ControlById(d.get(), focus)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(finished, expected);
+    if (dialog == "paths") QCOMPARE(continues, expected == QDialog::Accepted ? 1 : 0);
+    // Enter on a check box does not toggle it.
+    if (dialog == "options") QCOMPARE(flags, (std::vector<uint8_t>{0, 1}));
+    if (dialog == "installing") QVERIFY(static_cast<install::InstallingWindow*>(d.get())->TakeQuitRequest());
+}
+
+void SetupDialogsTest::enterInAMessageBox_data() {
+    QTest::addColumn<int>("tabs");  // Tab presses before Enter
+    QTest::addColumn<bool>("okay");
+    QTest::newRow("as it opens: Okay") << 0 << true;
+    QTest::newRow("Tab to Cancel: Cancel") << 1 << false;
+    QTest::newRow("Tab round to Okay: Okay") << 2 << true;
+}
+
+void SetupDialogsTest::enterInAMessageBox() {
+    QFETCH(int, tabs);
+    QFETCH(bool, okay);
+    bool pressed = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box && QTest::qWaitForWindowActive(box));
+        for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pressed = true;
+    });
+    const bool answer = install::ShowSetupMessage(
+        nullptr,
+        {install::MessageId::ConfirmAbort, "Install", "Are you sure you want to abort the installation?",
+         install::MessageIcon::Question, true, false, install::MessageOwner::InstallingDialog});
+    QVERIFY(pressed);
+    QCOMPARE(answer, okay);
+}
+
+// One reading for every text of the script in every place it is shown: UTF-8 as it is,
+// anything else as Windows-1252, control characters escaped (a message keeps its lines).
+void SetupDialogsTest::scriptTextsShownAsTheMenusShowThem() {
+    const std::string legacy = "Caf\xE9 M\xFCller \x80";  // Windows-1252
+    const QString legacyShown = QString::fromUtf8("Café Müller €");
+    const std::string utf8 = "Caf\xC3\xA9\x1B[2J\a\r";
+    const QString utf8Shown = QString::fromUtf8("Café\\x1B[2J\\x07\\x0D");
+
+    install::InstallScript script;
+    script.headline = legacy;
+    script.copyright = utf8;
+    const install::SetupWindow window(script, std::nullopt);
+    QCOMPARE(window.Headline(), legacyShown);
+    QCOMPARE(window.Copyright(), utf8Shown);
+
+    install::PathsDialog paths{legacy, "/", "/",
+                               [](const std::string&, const std::string&) { return false; }};
+    QCOMPARE(install::PathsWindow(nullptr, paths).windowTitle(), legacyShown);
+    std::vector<uint8_t> flags = {0};
+    const install::OptionsDialog options{utf8, {legacy}, install::OptionsLayoutFor(1)};
+    const install::OptionsWindow optionsWindow(nullptr, options, flags);
+    QCOMPARE(optionsWindow.windowTitle(), utf8Shown);
+    QCOMPARE(static_cast<QCheckBox*>(ControlById(const_cast<install::OptionsWindow*>(&optionsWindow), 101))
+                 ->text(),
+             legacyShown);
+    install::DiskWindow disk(nullptr, {legacy, "Enter Disk #2 (" + legacy + ")"}, "/");
+    QCOMPARE(disk.windowTitle(), legacyShown);
+    QCOMPARE(static_cast<QGroupBox*>(ControlById(&disk, 101))->title(),
+             "Enter Disk #2 (" + legacyShown + ")");
+    install::InstallingWindow installing(nullptr, legacy);
+    QCOMPARE(installing.windowTitle(), legacyShown);
+    installing.ShowCopyPaths("/disk/" + legacy, "/dest/\x1B");
+    QCOMPARE(static_cast<QLabel*>(ControlById(&installing, 101))->text(), "/disk/" + legacyShown);
+    QCOMPARE(static_cast<QLabel*>(ControlById(&installing, 102))->text(), QStringLiteral("/dest/\\x1B"));
+
+    QString title, text;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    install::ShowSetupMessage(
+        nullptr,
+        {install::MessageId::Installed, legacy + " - Install", "WARNING!\n\n\"" + legacy + "\"\twas\x1B",
+         install::MessageIcon::Warning, false, true, install::MessageOwner::None});
+    QCOMPARE(title, legacyShown + " - Install");
+    QCOMPARE(text, "WARNING!\n\n\"" + legacyShown + "\"\twas\\x1B");
+}
+
+// A path that is not UTF-8 (a folder made on an old system) is shown readably and still
+// names its folder when the user leaves it alone; what the user types is taken as typed.
+void SetupDialogsTest::pathFieldsGiveBackTheirBytes() {
+    std::string from, to;
+    install::PathsDialog paths{"App - Paths", "/disks/caf\xE9", "/apps/x",
+                               [&](const std::string& f, const std::string& t) {
+                                   from = f;
+                                   to = t;
+                                   return true;
+                               }};
+    install::PathsWindow dialog(nullptr, paths);
+    auto* fromField = static_cast<QLineEdit*>(ControlById(&dialog, 101));
+    QCOMPARE(fromField->text(), QString::fromUtf8("/disks/café"));
+    static_cast<QLineEdit*>(ControlById(&dialog, 102))->setText(QString::fromUtf8("/apps/né"));
+    static_cast<QPushButton*>(ControlById(&dialog, install::kIdOkay))->click();
+    QCOMPARE(from, std::string("/disks/caf\xE9"));
+    QCOMPARE(to, std::string("/apps/n\xC3\xA9"));
+
+    install::DiskWindow disk(nullptr, {"App - Disk query", "Enter Disk #2 ()"}, "/disks/caf\xE9");
+    QCOMPARE(disk.Path(), std::string("/disks/caf\xE9"));
+    static_cast<QLineEdit*>(ControlById(&disk, 103))->setText(QStringLiteral("/disks/two"));
+    QCOMPARE(disk.Path(), std::string("/disks/two"));
 }
 
 QTEST_MAIN(SetupDialogsTest)

@@ -1,12 +1,14 @@
-#include "palette/palette_file.h"
+#include "program/palette_file.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
-#include "engine/program.h"
+#include "program/program.h"
 #include "base/file_access.h"
-#include "palette/palette_table.h"
+#include "program/program_palette.h"
+#include "base/replacing_file.h"
 
 namespace pixloom {
 namespace {
@@ -19,7 +21,8 @@ void Report(Program& p, const std::string& text) {
 
 }  // namespace
 
-bool LoadPaletteFile(Program& p, const std::string& path) {
+// A failure to allocate is reported, never an end of the program.
+bool LoadPaletteFile(Program& p, const std::string& path) try {
     InputFile file;
     if (!file.Open(path)) {
         Report(p, "Error opening file " + path + " for input");
@@ -42,9 +45,12 @@ bool LoadPaletteFile(Program& p, const std::string& path) {
     }
     RefreshSystemPalette(p);
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to read " + path);
+    return false;
 }
 
-bool SavePaletteFile(Program& p, const std::string& path) {
+bool SavePaletteFile(Program& p, const std::string& path) try {
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const MessageAnswer a = p.host.ShowMessage("The palette \"" + path + "\" already exists.\nOverwrite?",
                                                    "Query", MessageButtons::OkCancel, MessageIcon::Question);
@@ -71,6 +77,9 @@ bool SavePaletteFile(Program& p, const std::string& path) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to write file \"" + path + "\"");
+    return false;
 }
 
 }  // namespace pixloom

@@ -1,24 +1,31 @@
-#include "imagefile/cycle_gif.h"
+#include "program/cycle_gif.h"
 
 #include <gif_lib.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
-#include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "engine/host.h"
-#include "engine/program.h"
-#include "palette/cycling.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/cycling.h"
+#include "program/program_palette.h"
 
 namespace pixloom {
 namespace {
 
 constexpr int kTableEntries = 256;  // every index an 8-bit pixel can hold has a colour
 
+// No exception may pass through the GIF library's frames: a failed allocation is a
+// short write, which fails the file.
 int CollectBytes(GifFileType* gif, const GifByteType* bytes, int count) {
     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + count);
+    try {
+        out->insert(out->end(), bytes, bytes + count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return count;
 }
 
@@ -48,7 +55,8 @@ bool PutLoopForever(GifFileType* gif) {
     static const GifByteType kLoop[] = {1, 0, 0};  // sub-block 1: repeat count 0 (forever)
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
            EGifPutExtensionBlock(gif, sizeof kName, kName) == GIF_OK &&
-           EGifPutExtensionBlock(gif, sizeof kLoop, kLoop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+           EGifPutExtensionBlock(gif, sizeof kLoop, kLoop) == GIF_OK &&
+           EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
 bool PutFrame(GifFileType* gif, const Program& p, int delay) {
@@ -58,7 +66,8 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK) return false;
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK)
+        return false;
     const PixelBuffer& image = p.images.image;
     ColourMap colours = CurrentColours(p);
     if (!colours || EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, colours.get()) != GIF_OK)
@@ -66,7 +75,8 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
     // GIF rows run top-down; the image's row 0 is the bottom one.
     std::vector<GifPixelType> row(static_cast<size_t>(image.width));
     for (int32_t r = image.height - 1; r >= 0; --r) {
-        const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width);
+        const uint8_t* pixels =
+            image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width);
         row.assign(pixels, pixels + image.width);
         if (EGifPutLine(gif, row.data(), image.width) != GIF_OK) return false;
     }
@@ -75,7 +85,8 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
 
 }  // namespace
 
-bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) {
+// A failure to allocate ends the work with a message, never the program.
+bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) try {
     const PixelBuffer& image = p.images.image;
     if (!image.present) {
         ShowError(p, "There is no image to save");
@@ -126,6 +137,10 @@ bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    StopCycling(p);
+    ShowError(p, "Not enough memory to write file \"" + path + "\"");
+    return false;
 }
 
 }  // namespace pixloom
