@@ -112,6 +112,8 @@ MainWindow::MainWindow(Program& program, QtHost& host, const LayoutUnits& units,
     }
     host_.Attach(&p_, this);
 
+    // The display window's view of the image, for the check that an image size fits.
+    p_.images.screenBytesPerPixel = IndexedView::kBytesPerPixel;
     StartUp(p_, static_cast<uint16_t>(clockSeconds));
     CreateControls();
 
