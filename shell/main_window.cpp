@@ -111,6 +111,9 @@ MainWindow::MainWindow(Program& program, QtHost& host, const LayoutUnits& units,
         connect(shortcut, &QShortcut::activated, this, [this, id = a.command] { PostCommand(id); });
     }
     host_.Attach(&p_, this);
+    // A script run from here (opened from the file manager, named on the command line or
+    // through Run Script) writes in its own folder; elsewhere only when the user agrees.
+    p_.script.confinement.mode = WriteConfinement::Mode::Ask;
 
     // The display window's view of the image, for the check that an image size fits.
     p_.images.screenBytesPerPixel = IndexedView::kBytesPerPixel;
