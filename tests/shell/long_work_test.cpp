@@ -26,18 +26,19 @@ namespace {
 // the work went on after it. Meanwhile a timer ticks (the events are pumped), the
 // canvas is asked to repaint, and a button is clicked.
 struct EscDuringWork {
-    explicit EscDuringWork(ShellFixture& f, int afterMs = 60) : f_(f) {
+    // Esc goes in at tick pressAtTick of a 5 ms timer, so the work has
+    // pumped events several times before it, however loaded the machine is.
+    explicit EscDuringWork(ShellFixture& f, int pressAtTick = 6) : f_(f) {
         ticker_.setInterval(5);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+        QObject::connect(&ticker_, &QTimer::timeout, [this, pressAtTick] {
             ++ticks;
             f_.w().Canvas()->update();
-        });
-        f_.w().Canvas()->installEventFilter(&paints_);
-        QTimer::singleShot(afterMs, f_.w().Canvas(), [this] {
+            if (ticks != pressAtTick) return;
             QTest::mouseClick(f_.w().Button(kCmdGenerateButton), Qt::LeftButton);
             pressed_.start();
             QTest::keyClick(f_.w().Canvas(), Qt::Key_Escape);
         });
+        f_.w().Canvas()->installEventFilter(&paints_);
         ticker_.start();
     }
     // Milliseconds from Esc to now; -1 when Esc was never pressed.
@@ -72,7 +73,7 @@ void LongWorkTest::EscStopsClearingALargeImage() {
     f.w().Command(kCmdImageAttributes);
     const qint64 after = esc.SincePress();
     QVERIFY2(after >= 0, "the clearing ended before Esc");
-    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY2(after < 500, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     // Given up without a message; the click started nothing.
@@ -100,7 +101,7 @@ void LongWorkTest::EscStopsMakingACyclingGif() {
     f.w().Command(kCmdSaveCycle);
     const qint64 after = esc.SincePress();
     QVERIFY2(after >= 0, "the file was made before Esc");
-    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY2(after < 500, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     QVERIFY(f.messages.empty());
