@@ -73,10 +73,12 @@ PngVerdict Decode(png_structp png, png_infop info, DecodedPng& out, std::vector<
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
     if (colourType != PNG_COLOR_TYPE_PALETTE || depth > 8) return PngVerdict::NotPalette;
-    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) return PngVerdict::TooLarge;
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
+        return PngVerdict::TooLarge;
     png_colorp palette = nullptr;
     int entries = 0;
-    if (png_get_PLTE(png, info, &palette, &entries) != PNG_INFO_PLTE || entries <= 0) return PngVerdict::Invalid;
+    if (png_get_PLTE(png, info, &palette, &entries) != PNG_INFO_PLTE || entries <= 0)
+        return PngVerdict::Invalid;
     out.colours.resize(static_cast<size_t>(entries));
     for (int i = 0; i < entries; ++i)
         out.colours[static_cast<size_t>(i)] = {palette[i].red, palette[i].green, palette[i].blue, 0};

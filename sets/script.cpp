@@ -41,6 +41,21 @@ struct Words {
     }
 };
 
+// A count as the numbers of scripts are read (blanks, a sign, digits up to the first
+// other character), but in full: far beyond any bound it is held there, so a bound
+// checked against it sees the number written.
+int64_t ParseCount(std::string_view text) {
+    constexpr int64_t kHeld = int64_t{1} << 40;
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return 0;
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') ++i;
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        v = std::min(kHeld, v * 10 + (text[i] - '0'));
+    return negative ? -v : v;
+}
+
 // The start of a line, to name it in a message.
 std::string LineStart(std::string_view line) {
     constexpr size_t kShown = 60;
@@ -150,7 +165,7 @@ private:
     bool SaveCycle(const Words& w) {
         const std::string_view delay = w[3];
         if (!MayWrite(p_, std::string(w[1]))) return true;
-        SaveCycleGif(p_, std::string(w[1]), ParseInt16(w[2]), delay.empty() ? 4 : ParseInt16(delay));
+        SaveCycleGif(p_, std::string(w[1]), ParseCount(w[2]), delay.empty() ? 4 : ParseCount(delay));
         return true;
     }
     bool Exit(const Words&) { return false; }

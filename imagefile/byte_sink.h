@@ -1,0 +1,28 @@
+// Where a streamed file's bytes go as they are made: the writers of animations and
+// pictures put their bytes here in order, so that nothing larger than a frame is ever
+// held in memory, and the file behind the sink is put in place only when complete.
+#pragma once
+#include <cstddef>
+
+#include "base/file_access.h"
+
+namespace pixloom {
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // False once the bytes could not be taken; the file is then abandoned.
+    virtual bool Put(const void* bytes, size_t count) = 0;
+};
+
+// A sink writing into a file that replaces its target when committed.
+class ReplacingFileSink : public ByteSink {
+public:
+    explicit ReplacingFileSink(ReplacingFile& file) : file_(file) {}
+    bool Put(const void* bytes, size_t count) override { return file_.Write(bytes, count); }
+
+private:
+    ReplacingFile& file_;
+};
+
+}  // namespace pixloom
