@@ -8,6 +8,8 @@
 
 #include "base/file_access.h"
 #include "engine/buffers.h"
+#include "imagefile/byte_sink.h"
+#include "imagefile/scaled_rows.h"
 
 namespace pixloom {
 namespace {
@@ -15,14 +17,23 @@ namespace {
 // The largest side a picture can have: the settings hold sizes in 16 bits.
 constexpr uint32_t kLargestSide = 32767;
 
-struct WriteTarget {
-    std::vector<uint8_t>* out;
-};
-
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* target = static_cast<WriteTarget*>(png_get_io_ptr(png));
-    target->out->insert(target->out->end(), data, data + length);
+    if (!static_cast<ByteSink*>(png_get_io_ptr(png))->Put(data, length))
+        png_error(png, "the file cannot be written");
 }
+
+class VectorSink : public ByteSink {
+public:
+    explicit VectorSink(std::vector<uint8_t>& out) : out_(out) {}
+    bool Put(const void* bytes, size_t count) override {
+        const auto* b = static_cast<const uint8_t*>(bytes);
+        out_.insert(out_.end(), b, b + count);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t>& out_;
+};
 void FlushNothing(png_structp) {}
 
 struct ReadSource {
@@ -50,17 +61,19 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // The rows between setjmp and the end: only pointers to objects owned by the caller, so
 // a jump back leaves nothing half-destroyed.
-bool Encode(png_structp png, png_infop info, const PixelBuffer& image, const png_color* palette,
-            int entries) {
+bool Encode(png_structp png, png_infop info, const PixelBuffer& image, ScaledRows* rows, int scale,
+            const png_color* palette, int entries) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * scale),
+                 static_cast<png_uint_32>(image.height * scale), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, entries);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
-    for (int32_t r = image.height - 1; r >= 0; --r)
-        png_write_row(png, image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width));
+    for (int32_t r = image.height - 1; r >= 0; --r) {
+        const uint8_t* row = rows->Row(r);
+        for (int k = 0; k < scale; ++k) png_write_row(png, row);
+    }
     png_write_end(png, info);
     return true;
 }
@@ -111,7 +124,14 @@ bool LooksLikePng(const InputFile& file) {
 
 bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>& colours,
                       std::vector<uint8_t>& out) {
-    if (!image.present || image.width <= 0 || image.height <= 0) return false;
+    out.clear();
+    VectorSink sink(out);
+    return EncodePalettePng(image, colours, 1, static_cast<ByteSink&>(sink));
+}
+
+bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>& colours, int scale,
+                      ByteSink& out) {
+    if (!image.present || image.width <= 0 || image.height <= 0 || scale < 1) return false;
     // Every index used must have an entry, or readers refuse the file.
     const uint8_t highest = *std::max_element(image.pixels.begin(), image.pixels.end());
     const int entries = std::max<int>(std::max<int>(static_cast<int>(colours.size()), highest + 1), 1);
@@ -127,10 +147,9 @@ bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>&
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    out.clear();
-    WriteTarget target{&out};
-    png_set_write_fn(png, &target, WriteBytes, FlushNothing);
-    const bool ok = Encode(png, info, image, palette.data(), entries);
+    png_set_write_fn(png, &out, WriteBytes, FlushNothing);
+    ScaledRows rows(image, scale);
+    const bool ok = Encode(png, info, image, &rows, scale, palette.data(), entries);
     png_destroy_write_struct(&png, &info);
     return ok;
 }

@@ -10,6 +10,7 @@
 
 namespace pixloom {
 
+class ByteSink;
 class InputFile;
 struct PixelBuffer;
 
@@ -21,6 +22,9 @@ bool LooksLikePng(const InputFile& file);
 // False (and out unspecified) when encoding fails.
 bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>& colours,
                       std::vector<uint8_t>& out);
+// The same with each pixel scale x scale times, streamed into out.
+bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>& colours, int scale,
+                      ByteSink& out);
 
 struct DecodedPng {
     int32_t width = 0;

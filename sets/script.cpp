@@ -12,6 +12,7 @@
 #include "engine/program.h"
 #include "imagefile/bmp_file.h"
 #include "imagefile/cycle_gif.h"
+#include "imagefile/scaled_rows.h"
 #include "palette/palette_file.h"
 #include "palette/palette_table.h"
 #include "waves/wave_shape.h"
@@ -165,7 +166,18 @@ private:
     bool SaveCycle(const Words& w) {
         const std::string_view delay = w[3];
         if (!MayWrite(p_, std::string(w[1]))) return true;
-        SaveCycleGif(p_, std::string(w[1]), ParseCount(w[2]), delay.empty() ? 4 : ParseCount(delay));
+        SaveCycleGif(p_, std::string(w[1]), ParseCount(w[2]), delay.empty() ? 4 : ParseCount(delay),
+                     p_.imageScale);
+        return true;
+    }
+    bool Scale(const Words& w) {
+        const int64_t n = w[1].empty() ? 1 : ParseCount(w[1]);
+        if (n < kLeastScale || n > kMostScale)
+            p_.host.ShowMessage("The scale \"" + std::string(w[1]) + "\" is not 1 to 16; pictures keep " +
+                                    std::to_string(p_.imageScale) + " times their size",
+                                "Error", MessageButtons::Ok, MessageIcon::Information);
+        else
+            p_.imageScale = static_cast<int>(n);
         return true;
     }
     bool Exit(const Words&) { return false; }
@@ -392,6 +404,7 @@ const Run::Keyword Run::kKeywords[] = {
     {"!LoadSet", &Run::LoadSet},
     {"!Format", &Run::Format},
     {"!SaveCycle", &Run::SaveCycle},
+    {"!Scale", &Run::Scale},
 };
 
 bool Run::Line(std::string_view line) {
