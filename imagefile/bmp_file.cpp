@@ -10,6 +10,7 @@
 #include "base/number_text.h"
 #include "engine/program.h"
 #include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "base/file_name.h"
 #include "palette/palette_table.h"
 #include "imagefile/byte_sink.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "base/file_access.h"
+#include "base/replacing_file.h"
 
 namespace pixloom {
 

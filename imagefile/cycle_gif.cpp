@@ -1,6 +1,6 @@
 #include "imagefile/cycle_gif.h"
 
-#include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "engine/host.h"
 #include "engine/program.h"
 #include "imagefile/gif_stream.h"

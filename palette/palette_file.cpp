@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "engine/program.h"
 #include "palette/palette_formats.h"
 #include "palette/palette_table.h"

@@ -5,6 +5,7 @@
 
 #include "base/number_text.h"
 #include "base/profile.h"
+#include "base/replacing_file.h"
 #include "install/core/paths.h"
 #include "install/core/readable_text.h"
 
@@ -66,6 +67,14 @@ std::string XmlEscape(std::string_view text) {
 }
 
 std::string Category(const std::string& groupId) { return "X-Install-" + groupId; }
+
+// A menu file replaces what stands at its name, a link included, read-only or not.
+bool WriteMenuFile(const std::string& path, std::string_view text) {
+    pixloom::ReplaceOptions options;
+    options.link = pixloom::LinkedTarget::Replace;
+    options.refuseReadOnly = false;
+    return pixloom::WriteFileAtomically(path, text, options);
+}
 
 }  // namespace
 
@@ -201,7 +210,7 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
         groupId_ = MenuId(command.groupName);
         itemCount_ = 0;
         const std::string fileId = "install-" + groupId_;
-        pixloom::WriteFileAtomically(
+        WriteMenuFile(
             JoinPath(directories_, "", fileId + ".directory"),
             "[Desktop Entry]\nType=Directory\nName=" + DesktopString(MenuText(command.groupName)) + "\n");
         const std::string menu =
@@ -223,7 +232,7 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
             "    </Include>\n"
             "  </Menu>\n"
             "</Menu>\n";
-        pixloom::WriteFileAtomically(JoinPath(menus_, "", fileId + ".menu"), menu);
+        WriteMenuFile(JoinPath(menus_, "", fileId + ".menu"), menu);
         return;
     }
     if (groupId_.empty()) return;  // an item needs a group
@@ -249,7 +258,7 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
     entry += "Terminal=false\nCategories=" + Category(groupId_) + ";\n";
     const std::string fileId =
         "install-" + groupId_ + "-" + std::to_string(itemCount_++) + "-" + MenuId(command.itemName);
-    pixloom::WriteFileAtomically(JoinPath(applications_, "", fileId + ".desktop"), entry);
+    WriteMenuFile(JoinPath(applications_, "", fileId + ".desktop"), entry);
 }
 
 }  // namespace install
