@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,10 +74,16 @@ Profile Profile::Load(const std::string& path) {
     if (exists && !fs::is_regular_file(path, ec)) return unreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in) return unreadable;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return unreadable;
-    return Parse(ss.str());
+    // A file too large to hold is one that cannot be read: it is never written over.
+    try {
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        // What could not be held is left in the file.
+        if (in.bad() || in.rdbuf()->sgetc() != std::char_traits<char>::eof()) return unreadable;
+        return Parse(ss.str());
+    } catch (const std::bad_alloc&) {
+        return unreadable;
+    }
 }
 
 int Profile::FindSection(std::string_view section) const {
@@ -163,7 +170,7 @@ std::string Profile::Text() const {
     return out;
 }
 
-bool Profile::Save(const std::string& path) const {
+bool Profile::Save(const std::string& path) const try {
     // A file that is there but could not be read would lose its other lines.
     if (unreadable_) return false;
     namespace fs = std::filesystem;
@@ -176,6 +183,8 @@ bool Profile::Save(const std::string& path) const {
     options.link = LinkedTarget::WriteThrough;
     options.refuseReadOnly = false;
     return WriteFileAtomically(path, Text(), options);
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 std::string ProfileReadString(const std::string& path, std::string_view section, std::string_view key,

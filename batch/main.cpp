@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
+#include "base/stop_signals.h"
 #include "batch/batch_host.h"
 #include "engine/generation.h"
 #include "engine/program.h"
@@ -69,14 +71,15 @@ constexpr const char* kHelp =
     "\n"
     "Ctrl-C acts as Esc: the generation under way stops and the script ends after\n"
     "the line or loop frame in progress (that frame is still saved and listed).\n"
-    "A second Ctrl-C ends the program at once.\n"
+    "A second Ctrl-C ends the program at once. SIGTERM is taken as Ctrl-C is.\n"
     "\n"
     "Exit status:\n"
     "  0    the script ran and no error message was shown\n"
     "  1    an error message was shown\n"
     "  2    the script cannot be opened, the command line is wrong, or --frames\n"
     "       names no frame of any loop\n"
-    "  130  stopped with Ctrl-C\n";
+    "  130  stopped with Ctrl-C\n"
+    "  143  stopped with SIGTERM\n";
 
 // Whether argv[i] is the option `name`, as "NAME VALUE" or "NAME=VALUE": value takes the
 // value (i steps over it), and missing tells that none followed.
@@ -95,7 +98,9 @@ bool ValueOption(std::string_view name, int argc, char** argv, int& i, std::stri
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A failure to allocate that no reader or writer took ends the run with a message,
+// never with an abort.
+int main(int argc, char** argv) try {
     std::string script;
     std::string format = "bmp";
     std::string frames;  // the --frames text, when given
@@ -185,11 +190,14 @@ int main(int argc, char** argv) {
     if (!dryRun) ShutDown(p);  // a dry run leaves the settings file as it is
     std::fflush(stdout);
 
-    if (BatchHost::Interrupted()) return 130;
+    if (const int status = StopSignals::ExitStatus(); status != 0) return status;
     if (!opened) return 2;
     if (const std::string problem = framesGiven ? SliceProblem(p.script) : std::string(); !problem.empty()) {
         std::fprintf(stderr, "pixloom-batch: --frames %s: %s\n", frames.c_str(), problem.c_str());
         return 2;
     }
     return host.ErrorShown() ? 1 : 0;
+} catch (const std::bad_alloc&) {
+    std::fputs("pixloom-batch: not enough memory: the run was stopped\n", stderr);
+    return 1;
 }

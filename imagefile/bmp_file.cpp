@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "engine/check_marks.h"
@@ -176,7 +177,7 @@ void ReadPixels(PixelBuffer& image, const InputFile& file, const BitmapLayout& b
 bool ReadPng(Program& p, const InputFile& file) {
     DecodedPng png;
     std::string why;
-    switch (DecodePalettePng(file, png, why)) {
+    switch (DecodePalettePng(file, p.images, png, why)) {
     case PngVerdict::Ok: break;
     case PngVerdict::Invalid:
         ShowError(p, why.empty() ? "Invalid PNG file" : "Invalid PNG file: " + why);
@@ -187,10 +188,15 @@ bool ReadPng(Program& p, const InputFile& file) {
     case PngVerdict::TooLarge:
         ShowError(p, "The PNG image is too large (at most 32767 x 32767)");
         return false;
+    case PngVerdict::NoMemory:
+        // What a failed image allocation says; the picture there stays.
+        p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok, MessageIcon::None);
+        return false;
     }
     p.settings.ImageWidth = static_cast<int16_t>(png.width);
     p.settings.ImageHeight = static_cast<int16_t>(png.height);
-    AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
+    // The decoded pixels become the image: the picture is never held twice.
+    AllocateImageFrom(p, png.pixels, p.settings.ImageWidth, p.settings.ImageHeight);
     const int n = std::min({static_cast<int>(png.colours.size()), kMostColoursRead, UsableEntries(p)});
     for (int i = 0; i < n; ++i) {
         PaletteEntry& e = p.palette.table[static_cast<size_t>(i)];
@@ -199,9 +205,6 @@ bool ReadPng(Program& p, const InputFile& file) {
         e.green = c.green;
         e.blue = c.blue;
     }
-    PixelBuffer& image = p.images.image;
-    if (image.present && image.width == png.width && image.height == png.height)
-        image.pixels = std::move(png.pixels);
     return true;
 }
 
@@ -215,7 +218,9 @@ std::string BitmapFileName(const std::string& path) { return ImageFileName(path,
 
 void SaveImageFile(Program& p) { SaveImageFile(p, p.imageFormat, p.imageScale); }
 
-void SaveImageFile(Program& p, ImageFormat format, int scale) {
+// No failure to allocate ends the program: the file is then not written (the temporary
+// file goes with the writer), or not read on.
+void SaveImageFile(Program& p, ImageFormat format, int scale) try {
     p.ImagePath = ImageFileName(p.ImagePath, format);
     const std::string path = p.ImagePath;
     const PixelBuffer& image = p.images.image;
@@ -249,8 +254,9 @@ void SaveImageFile(Program& p, ImageFormat format, int scale) {
     if (format == ImageFormat::Png) {
         std::vector<PaletteEntry> colours(static_cast<size_t>(UsableEntries(p)));
         for (size_t i = 0; i < colours.size(); ++i) colours[i] = EntryOrBlack(p, static_cast<int>(i));
-        ReplacingFileSink sink(file);
-        ok = EncodePalettePng(image, colours, scale, sink);
+        ok = EncodePalettePng(
+            image, colours, [&file](const uint8_t* bytes, size_t count) { return file.Write(bytes, count); },
+            scale);
     } else {
         ok = file.Write(Headers(p, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                 static_cast<uint32_t>(rowSize)));
@@ -268,9 +274,11 @@ void SaveImageFile(Program& p, ImageFormat format, int scale) {
         }
     }
     if (!ok || !file.Commit()) ShowError(p, "Error writing file \"" + path + "\"");
+} catch (const std::bad_alloc&) {
+    ShowError(p, "Not enough memory to write file \"" + p.ImagePath + "\"");
 }
 
-void LoadImageFile(Program& p, const std::string& path) {
+void LoadImageFile(Program& p, const std::string& path) try {
     if (p.settings.Generating) return;  // the image is being drawn into
     {
         BusyCursor busy(p.host);
@@ -316,6 +324,8 @@ void LoadImageFile(Program& p, const std::string& path) {
     BuildPalette(p);
     p.host.OpenDisplay();
     p.host.ShowDisplay();
+} catch (const std::bad_alloc&) {
+    ShowError(p, "Not enough memory to read " + path);
 }
 
 }  // namespace pixloom

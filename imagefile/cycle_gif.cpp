@@ -1,5 +1,7 @@
 #include "imagefile/cycle_gif.h"
 
+#include <new>
+
 #include "base/replacing_file.h"
 #include "engine/host.h"
 #include "engine/program.h"
@@ -40,7 +42,8 @@ bool PutFrames(Program& p, GifStream& gif, int64_t frames, int delay, int scale)
 
 }  // namespace
 
-bool SaveCycleGif(Program& p, const std::string& path, int64_t frames, int64_t delay, int scale) {
+// A failure to allocate ends the work with a message, never the program.
+bool SaveCycleGif(Program& p, const std::string& path, int64_t frames, int64_t delay, int scale) try {
     const PixelBuffer& image = p.images.image;
     if (!image.present) {
         ShowError(p, "There is no image to save");
@@ -85,6 +88,10 @@ bool SaveCycleGif(Program& p, const std::string& path, int64_t frames, int64_t d
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    StopCycling(p);
+    ShowError(p, "Not enough memory to write file \"" + path + "\"");
+    return false;
 }
 
 }  // namespace pixloom

@@ -10,8 +10,13 @@
 namespace pixloom {
 
 int PutGifBytes(GifFileType* gif, const GifByteType* bytes, int count) {
+    // No exception may pass through the library's frames: one is a failed write.
     auto* stream = static_cast<GifStream*>(gif->UserData);
-    if (stream->failed_ || count < 0 || !stream->sink_.Put(bytes, static_cast<size_t>(count))) {
+    bool put = false;
+    try {
+        put = !stream->failed_ && count >= 0 && stream->sink_.Put(bytes, static_cast<size_t>(count));
+    } catch (...) {}
+    if (!put) {
         stream->failed_ = true;
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "base/file_access.h"
@@ -131,7 +132,8 @@ FileQuestion PaletteFileQuestion(const std::string& title, const std::string& st
                         start};
 }
 
-bool LoadPaletteFile(Program& p, const std::string& path) {
+// A failure to allocate is reported, never an end of the program.
+bool LoadPaletteFile(Program& p, const std::string& path) try {
     InputFile file;
     if (!file.Open(path)) {
         Report(p, "Error opening file " + path + " for input");
@@ -143,9 +145,12 @@ bool LoadPaletteFile(Program& p, const std::string& path) {
     LoadBinary(p, file);
     RefreshSystemPalette(p);
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to read " + path);
+    return false;
 }
 
-bool SavePaletteFile(Program& p, const std::string& path) {
+bool SavePaletteFile(Program& p, const std::string& path) try {
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const MessageAnswer a = p.host.ShowMessage("The palette \"" + path + "\" already exists.\nOverwrite?",
                                                    "Query", MessageButtons::OkCancel, MessageIcon::Question);
@@ -163,6 +168,9 @@ bool SavePaletteFile(Program& p, const std::string& path) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to write file \"" + path + "\"");
+    return false;
 }
 
 }  // namespace pixloom

@@ -59,7 +59,7 @@ TEST_F(ScaleTest, EveryBlockOfAScaledPngAndBmpIsTheImagesPixel) {
     ASSERT_TRUE(png.Open(t.Path("BIG.PNG")));
     DecodedPng decoded;
     std::string why;
-    ASSERT_EQ(DecodePalettePng(png, decoded, why), PngVerdict::Ok) << why;
+    ASSERT_EQ(DecodePalettePng(png, p().images, decoded, why), PngVerdict::Ok) << why;
     ExpectBlocks(decoded.pixels, decoded.width, decoded.height, 3);
     for (int i = 0; i < 232; ++i) {
         ASSERT_EQ(decoded.colours[size_t(i)].red, p().palette.table[size_t(i)].red) << i;
