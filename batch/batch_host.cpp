@@ -107,6 +107,12 @@ void BatchHost::LoopPlanned(const std::string& note, bool replaysInFull) {
     std::fflush(err_);
 }
 
+void BatchHost::Note(const std::string& text) {
+    EndProgress();
+    std::fprintf(err_, "pixloom-batch: %s\n", TerminalText(text, false).c_str());
+    std::fflush(err_);
+}
+
 void BatchHost::WouldWrite(const std::string& path) {
     if (dryOut_ && named_.insert(path).second) std::fprintf(dryOut_, "%s\n", path.c_str());
 }

@@ -3,6 +3,7 @@
 // held in memory, and the file behind the sink is put in place only when complete.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "base/replacing_file.h"
 
@@ -13,6 +14,13 @@ public:
     virtual ~ByteSink() = default;
     // False once the bytes could not be taken; the file is then abandoned.
     virtual bool Put(const void* bytes, size_t count) = 0;
+    // Puts bytes again at an offset already put; false where the sink cannot.
+    virtual bool Rewrite(uint64_t offset, const void* bytes, size_t count) {
+        (void)offset;
+        (void)bytes;
+        (void)count;
+        return false;
+    }
 };
 
 // A sink writing into a file that replaces its target when committed.
@@ -20,6 +28,9 @@ class ReplacingFileSink : public ByteSink {
 public:
     explicit ReplacingFileSink(ReplacingFile& file) : file_(file) {}
     bool Put(const void* bytes, size_t count) override { return file_.Write(bytes, count); }
+    bool Rewrite(uint64_t offset, const void* bytes, size_t count) override {
+        return file_.Rewrite(offset, bytes, count);
+    }
 
 private:
     ReplacingFile& file_;

@@ -5,6 +5,7 @@
 #include "base/replacing_file.h"
 #include "engine/host.h"
 #include "engine/program.h"
+#include "imagefile/animation_file.h"
 #include "imagefile/gif_stream.h"
 #include "palette/cycling.h"
 #include "palette/palette_table.h"
@@ -12,29 +13,17 @@
 namespace pixloom {
 namespace {
 
-// The palette table as 256 colours; entries beyond it are black.
-GifColours CurrentColours(const Program& p) {
-    GifColours c{};
-    for (int i = 0; i < 256; ++i) {
-        const PaletteEntry e = EntryOrBlack(p, i);
-        c[static_cast<size_t>(3 * i)] = e.red;
-        c[static_cast<size_t>(3 * i + 1)] = e.green;
-        c[static_cast<size_t>(3 * i + 2)] = e.blue;
-    }
-    return c;
-}
-
 void ShowError(Program& p, const std::string& text) {
     p.host.ShowMessage(text, "Error", MessageButtons::Ok, MessageIcon::None);
 }
 
 // The frames into the stream, cycling between them; false when a write failed.
 bool PutFrames(Program& p, GifStream& gif, int64_t frames, int delay, int scale) {
-    if (!gif.Begin(p.images.image.width * scale, p.images.image.height * scale, CurrentColours(p)))
+    if (!gif.Begin(p.images.image.width * scale, p.images.image.height * scale, FrameColours(p)))
         return false;
     for (int64_t f = 0; f < frames; ++f) {
         if (f > 0) CycleStep(p);
-        if (!gif.Frame(p.images.image, scale, CurrentColours(p), delay)) return false;
+        if (!gif.Frame(p.images.image, scale, FrameColours(p), delay)) return false;
         if (p.host.ScriptStopRequested()) break;  // Ctrl-C: the frames so far make the file
     }
     return gif.Finish();

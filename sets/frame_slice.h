@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sets/loop_animation.h"
 #include "sets/script_state.h"
 
 namespace pixloom {
@@ -51,6 +52,7 @@ void GenerateFrame(Program& p, FrameAction action);
 // grows by a line per frame; with one it is written whole when the loop ends (the
 // same bytes from every slice, replaced at once): all the loop's frames, or, after a
 // stop, those up to the frame that was stopped, as a full run stopped there lists.
+// The frames written also go into the loop's animation file, when !SaveAnim asked for one.
 class FrameList {
 public:
     explicit FrameList(Program& p);
@@ -62,6 +64,7 @@ private:
     Program& p_;
     std::ofstream file_;
     int ended_ = 0;
+    LoopAnimation animation_;
 };
 
 std::string FrameListPath(const Program& p);

@@ -170,6 +170,30 @@ private:
                      p_.imageScale);
         return true;
     }
+    // The animation file the next loop writes its frames into too.
+    bool SaveAnim(const Words& w) {
+        const int64_t delay = w[2].empty() ? 4 : ParseCount(w[2]);
+        if (w[1].empty()) return true;
+        if (delay < 0 || delay > kMostGifDelay) {
+            p_.host.ShowMessage(
+                "The delay of an animation frame is 0 to 65535 hundredths of a second; the "
+                "line \"" +
+                    LineStart(w.line) + "\" has no effect",
+                "Error", MessageButtons::Ok, MessageIcon::Information);
+            return true;
+        }
+        if (p_.script.slice.active && !DryRun(p_.script)) {
+            // Every slice would write its own part of one file over the others'.
+            if (p_.script.observer)
+                p_.script.observer->Note("the animation " + std::string(w[1]) +
+                                         " of !SaveAnim is left to a full run: a slice (--frames) writes "
+                                         "only some of the frames");
+            return true;
+        }
+        p_.script.AnimPath = std::string(w[1]);
+        p_.script.AnimDelay = static_cast<int>(delay);
+        return true;
+    }
     bool Scale(const Words& w) {
         const int64_t n = w[1].empty() ? 1 : ParseCount(w[1]);
         if (n < kLeastScale || n > kMostScale)
@@ -405,6 +429,7 @@ const Run::Keyword Run::kKeywords[] = {
     {"!Format", &Run::Format},
     {"!SaveCycle", &Run::SaveCycle},
     {"!Scale", &Run::Scale},
+    {"!SaveAnim", &Run::SaveAnim},
 };
 
 bool Run::Line(std::string_view line) {
