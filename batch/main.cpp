@@ -10,12 +10,12 @@
 
 #include "base/stop_signals.h"
 #include "batch/batch_host.h"
-#include "engine/generation.h"
-#include "engine/program.h"
+#include "program/generation.h"
+#include "program/program.h"
 #include "generators/registry.h"
 #include "imagefile/scaled_rows.h"
-#include "sets/frame_slice.h"
-#include "sets/script.h"
+#include "program/frame_slice.h"
+#include "program/script.h"
 
 namespace {
 

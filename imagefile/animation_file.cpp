@@ -2,20 +2,7 @@
 
 #include <cctype>
 
-#include "palette/palette_table.h"
-
 namespace pixloom {
-
-GifColours FrameColours(const Program& p) {
-    GifColours c{};
-    for (int i = 0; i < 256; ++i) {
-        const PaletteEntry e = EntryOrBlack(p, i);
-        c[static_cast<size_t>(3 * i)] = e.red;
-        c[static_cast<size_t>(3 * i + 1)] = e.green;
-        c[static_cast<size_t>(3 * i + 2)] = e.blue;
-    }
-    return c;
-}
 
 bool IsAnimatedPngName(const std::string& path) {
     if (path.size() < 4) return false;

@@ -15,8 +15,6 @@
 
 namespace pixloom {
 
-struct Program;
-
 class AnimationFile {
 public:
     // The frames are width x height pixels, drawn scale times larger, each shown for
@@ -41,9 +39,6 @@ private:
     int32_t width_ = 0, height_ = 0;
     int scale_ = 1, delay_ = 0, frames_ = 0;
 };
-
-// The palette table as a frame's 256 colours; entries beyond it are black.
-GifColours FrameColours(const Program& p);
 
 // True when an animation of this name is written as an animated PNG.
 bool IsAnimatedPngName(const std::string& path);

@@ -1,7 +1,7 @@
 // The palette file readers on any file, under each name that picks a format: they
 // never crash, and a palette taken in is written in that format and read back exactly.
 #include "fuzz_support.h"
-#include "palette/palette_file.h"
+#include "program/palette_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::TempRoot root;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/buffers.h"
-#include "engine/program.h"
-#include "palette/cycling.h"
-#include "palette/palette_table.h"
-#include "sets/script.h"
+#include "program/image_buffers.h"
+#include "program/program.h"
+#include "program/cycling.h"
+#include "program/program_palette.h"
+#include "program/script.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

@@ -8,11 +8,11 @@
 
 #include "base/file_access.h"
 #include "engine/buffers.h"
-#include "engine/program.h"
-#include "imagefile/bmp_file.h"
+#include "program/program.h"
+#include "program/bmp_file.h"
 #include "imagefile/png_file.h"
-#include "palette/palette_table.h"
-#include "sets/script.h"
+#include "program/program_palette.h"
+#include "program/script.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

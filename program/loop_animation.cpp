@@ -1,8 +1,9 @@
-#include "sets/loop_animation.h"
+#include "program/loop_animation.h"
 
 #include "engine/host.h"
-#include "engine/program.h"
-#include "sets/frame_slice.h"
+#include "program/program.h"
+#include "program/cycle_gif.h"
+#include "program/frame_slice.h"
 
 namespace pixloom {
 

@@ -1,15 +1,15 @@
-#include "palette/palette_file.h"
+#include "program/palette_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <vector>
 
+#include "program/program.h"
 #include "base/file_access.h"
+#include "program/program_palette.h"
 #include "base/replacing_file.h"
-#include "engine/program.h"
 #include "palette/palette_formats.h"
-#include "palette/palette_table.h"
 
 namespace pixloom {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "palette/palette_table.h"
-#include "sets/script.h"
+#include "program/program_palette.h"
+#include "program/script.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

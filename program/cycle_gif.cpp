@@ -1,16 +1,27 @@
-#include "imagefile/cycle_gif.h"
+#include "program/cycle_gif.h"
 
 #include <new>
 
 #include "base/replacing_file.h"
 #include "engine/host.h"
-#include "engine/program.h"
-#include "imagefile/animation_file.h"
+#include "program/program.h"
+#include "program/cycling.h"
+#include "program/program_palette.h"
 #include "imagefile/gif_stream.h"
-#include "palette/cycling.h"
-#include "palette/palette_table.h"
 
 namespace pixloom {
+
+GifColours FrameColours(const Program& p) {
+    GifColours c{};
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry e = EntryOrBlack(p, i);
+        c[static_cast<size_t>(3 * i)] = e.red;
+        c[static_cast<size_t>(3 * i + 1)] = e.green;
+        c[static_cast<size_t>(3 * i + 2)] = e.blue;
+    }
+    return c;
+}
+
 namespace {
 
 void ShowError(Program& p, const std::string& text) {

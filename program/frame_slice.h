@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sets/loop_animation.h"
-#include "sets/script_state.h"
+#include "program/script_state.h"
+#include "program/loop_animation.h"
 
 namespace pixloom {
 

@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "imagefile/gif_stream.h"
+
 namespace pixloom {
 
 struct Program;
+
+// The palette table as a frame's 256 colours; entries beyond it are black.
+GifColours FrameColours(const Program& p);
 
 // The bounds of what a GIF can hold: frames 1..32767, delays 0..65535 hundredths.
 constexpr int64_t kMostCycleFrames = 32767, kMostGifDelay = 65535;
