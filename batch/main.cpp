@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
+#include "base/readable_text.h"
 #include "base/stop_signals.h"
 #include "batch/batch_host.h"
 #include "program/generation.h"
@@ -16,15 +18,18 @@
 #include "imagefile/scaled_rows.h"
 #include "program/frame_slice.h"
 #include "program/script.h"
+#include "program/script_file.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] [--dry-run] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] [--dry-run] [--confine] "
+    "SCRIPT\n"
     "       pixloom-batch --help\n";
 
 constexpr const char* kHelp =
-    "usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] [--dry-run] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] [--dry-run] [--confine] "
+    "SCRIPT\n"
     "\n"
     "Runs a Pixloom script (.pxs) without any window, as the desktop program's\n"
     "\"Run Script...\" would: the same functions, parameters, parameter sets and\n"
@@ -54,7 +59,14 @@ constexpr const char* kHelp =
     "slice writes the loop's whole frame list (the same bytes, replaced at once),\n"
     "so slices may run in any order on a shared folder. A slice stopped with\n"
     "Ctrl-C leaves the list a full run stopped at that frame leaves (the frames up\n"
-    "to it): run that slice again. A range beyond every loop is refused.\n"
+    "to it): run that slice again. A range beyond every loop is refused before\n"
+    "anything is written, and so is a slice of a script that !Loads a frame of a\n"
+    "loop after the loop when the slice does not write that frame (the picture\n"
+    "loaded would be another run's).\n"
+    "\n"
+    "--confine keeps the files the script writes in the script's folder (after\n"
+    "resolving \"..\" and links): a file anywhere else is refused with a message\n"
+    "and the script stops there (exit status 1). For scripts one did not write.\n"
     "\n"
     "--dry-run generates nothing and writes nothing: it prints the files the run\n"
     "would write, one per line, and for each loop a line starting with \"#\" that\n"
@@ -106,7 +118,7 @@ int main(int argc, char** argv) try {
     std::string frames;  // the --frames text, when given
     std::string scaleText;
     int scale = 1;
-    bool framesGiven = false, dryRun = false;
+    bool framesGiven = false, dryRun = false, confine = false;
     int first = 1, last = 0;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -154,6 +166,10 @@ int main(int argc, char** argv) try {
             dryRun = true;
             continue;
         }
+        if (options && std::strcmp(a, "--confine") == 0) {
+            confine = true;
+            continue;
+        }
         if (options && std::strcmp(a, "--") == 0) {
             options = false;
             continue;
@@ -170,8 +186,29 @@ int main(int argc, char** argv) try {
     }
 
     using namespace pixloom;
-    BatchHost host(stderr, isatty(STDERR_FILENO) == 1);
     BatchHost::InstallInterruptHandler();
+    if (framesGiven) {
+        // A slice that cannot be rendered is refused before anything is written.
+        ImageFormat startFormat = ImageFormat::Bmp;
+        ParseImageFormat(format, startFormat);
+        FrameSlice wanted;
+        wanted.active = true;
+        wanted.first = first;
+        wanted.last = last;
+        std::ifstream in;
+        if (ScriptFileProblem(script, false).empty()) in.open(script, std::ios::binary);
+        const std::string problem =
+            in.is_open()
+                ? SliceProblemBeforeRun(in, wanted, startFormat, [] { return StopSignals::Received() != 0; })
+                : std::string();
+        if (const int status = StopSignals::ExitStatus(); status != 0) return status;
+        if (!problem.empty()) {
+            std::fprintf(stderr, "pixloom-batch: --frames %s: %s\n", TerminalText(frames, false).c_str(),
+                         TerminalText(problem, false).c_str());
+            return 2;
+        }
+    }
+    BatchHost host(stderr, isatty(STDERR_FILENO) == 1);
     Program p(host);
     p.script.observer = &host;
     InstallModules(p);
@@ -184,6 +221,7 @@ int main(int argc, char** argv) try {
     slice.first = first;
     slice.last = last;
     slice.dryRun = dryRun;
+    if (confine) p.script.confinement.mode = WriteConfinement::Mode::Refuse;
     if (dryRun) host.SetDryRunOutput(stdout);
     const bool opened = RunScript(p, script);
     host.EndProgress();

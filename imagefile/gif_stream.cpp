@@ -85,6 +85,7 @@ bool GifStream::Frame(const PixelBuffer& image, int scale, const GifColours& col
         GifPixelType* row = const_cast<GifPixelType*>(rows.Row(r));
         for (int k = 0; k < scale; ++k)
             if (EGifPutLine(gif_, row, width) != GIF_OK) return false;
+        if (rowHook_) rowHook_();
     }
     return !failed_;
 }

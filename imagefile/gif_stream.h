@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "engine/buffers.h"
 #include "imagefile/byte_sink.h"
@@ -33,11 +35,15 @@ public:
     bool Frame(const PixelBuffer& image, int scale, const GifColours& colours, int delay);
     // The trailer; the stream is then complete. False when any write failed.
     bool Finish();
+    // Called after each row of the image a frame writes (the abort check, which keeps
+    // the windows alive however large the frame).
+    void SetRowHook(std::function<void()> hook) { rowHook_ = std::move(hook); }
 
 private:
     ByteSink& sink_;
     GifFileType* gif_ = nullptr;
     bool failed_ = false;
+    std::function<void()> rowHook_;
     friend int PutGifBytes(GifFileType*, const uint8_t*, int);
 };
 

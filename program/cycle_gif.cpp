@@ -6,6 +6,7 @@
 #include "engine/host.h"
 #include "program/program.h"
 #include "program/cycling.h"
+#include "program/generation.h"
 #include "program/program_palette.h"
 #include "imagefile/gif_stream.h"
 
@@ -29,13 +30,21 @@ void ShowError(Program& p, const std::string& text) {
 }
 
 // The frames into the stream, cycling between them; false when a write failed.
-bool PutFrames(Program& p, GifStream& gif, int64_t frames, int delay, int scale) {
+// The abort check runs after each row, so the windows stay alive however large the
+// frame; a stop it sees ends the file after the frame (stopped is then set).
+bool PutFrames(Program& p, GifStream& gif, int64_t frames, int delay, int scale, bool& stopped) {
     if (!gif.Begin(p.images.image.width * scale, p.images.image.height * scale, FrameColours(p)))
         return false;
+    gif.SetRowHook([&p] { AbortCheck(p); });
     for (int64_t f = 0; f < frames; ++f) {
         if (f > 0) CycleStep(p);
         if (!gif.Frame(p.images.image, scale, FrameColours(p), delay)) return false;
-        if (p.host.ScriptStopRequested()) break;  // Ctrl-C: the frames so far make the file
+        // Ctrl-C, or Esc, Tab or Space (a close of the window): the frames so far make
+        // the file, and a script ends after this line.
+        if (p.host.ScriptStopRequested() || !p.palette.CyclingActive) {
+            stopped = true;
+            break;
+        }
     }
     return gif.Finish();
 }
@@ -75,14 +84,15 @@ bool SaveCycleGif(Program& p, const std::string& path, int64_t frames, int64_t d
         ShowError(p, "The palette has no colours to cycle");
         return false;
     }
-    bool ok = false;
+    bool ok = false, stopped = false;
     {
         BusyCursor busy(p.host);
         ReplacingFileSink sink(file);
         GifStream gif(sink);
-        ok = PutFrames(p, gif, frames, static_cast<int>(delay), scale);
+        ok = PutFrames(p, gif, frames, static_cast<int>(delay), scale, stopped);
     }
     StopCycling(p);
+    if (stopped) p.settings.AbortRequested = true;
     if (!ok || !file.Commit()) {
         ShowError(p, "Error writing file \"" + path + "\"");
         return false;

@@ -19,13 +19,15 @@
 #include "waves/wave_shape.h"
 #include "engine/plot_pixel.h"
 #include "base/profile.h"
+#include "base/replacing_file.h"
 #include "program/frame_slice.h"
+#include "program/script_confinement.h"
+#include "program/script_file.h"
 
 namespace pixloom {
 namespace {
 
-constexpr size_t kLineLimit = 1023;  // characters of one script line
-constexpr size_t kWordLimit = 63;    // words of one line
+constexpr size_t kWordLimit = 63;  // words of one line
 constexpr size_t kFunctionNameLimit = 31;
 
 // The words of one command line; a missing one reads as empty text.
@@ -98,17 +100,14 @@ void SelectRow(Program& p, int row) {
     OpenFunction(p, row + 1);
 }
 
+// A stop asked for while a long line is read (Esc, Ctrl-C): the script ends there.
+bool StopRequested(Program& p) { return AbortCheck(p) || p.host.ScriptStopRequested(); }
+
 // Switches to a multi-bump entry's function unless it is current already.
 void SwitchToEntryFunction(Program& p, const MultiBumpEntry& entry) {
     const int row = FindFunctionRow(entry.function);
     if (row >= 0 && row + 1 != p.settings.CurrentFunction) SelectRow(p, row);
 }
-
-std::ofstream OpenFrameList(const Program& p) {
-    return std::ofstream(FrameListPath(p), std::ios::binary | std::ios::trunc);
-}
-
-bool ReadLine(std::istream& in, std::string& line, bool& cut);
 
 class Run {
 public:
@@ -220,7 +219,10 @@ private:
         if (!ArgumentsFit(p_, w, {{1, ScriptState::kBaseLimit, "the base"}})) return true;
         p_.script.AutoSaveBase = std::string(w[1]);
         p_.script.FrameNumber = 1;
-        if (MayWrite(p_, FrameListPath(p_))) OpenFrameList(p_);  // created empty, or emptied
+        // Created empty, or replaced by an empty list. A slice leaves the list, which it
+        // replaces whole once its loop has run, as it stands: another slice's may be there.
+        if (MayWrite(p_, FrameListPath(p_)) && !p_.script.slice.active)
+            WriteFileAtomically(FrameListPath(p_), "");
         return true;
     }
     bool AutoSave(const Words&) {
@@ -229,8 +231,7 @@ private:
         const bool writes = MayWrite(p_, ImageFileName(p_.ImagePath, p_.imageFormat));
         if (!MayWrite(p_, FrameListPath(p_)) || !writes) return true;
         SaveImageFile(p_);
-        std::ofstream list = OpenFrameList(p_);
-        if (list.is_open()) list << p_.ImagePath << "\r\n";
+        WriteFileAtomically(FrameListPath(p_), p_.ImagePath + "\r\n");
         return true;
     }
     bool SetBump(const Words& w) {
@@ -261,7 +262,8 @@ private:
     // a stop is waiting now. A frame that generates nothing has no other check, and a
     // stop asked for while a frame was saved would otherwise cut the next one short.
     bool StopAfterFrame(bool generationStopped) {
-        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested();
+        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested() ||
+                          p_.script.confinement.refused;
         if (stop) p_.settings.AbortRequested = true;
         return stop;
     }
@@ -380,7 +382,7 @@ private:
         bool more = false;
         std::string line;
         bool cut = false;
-        while (ReadLine(*in_, line, cut)) {
+        while (ReadScriptLine(*in_, line, cut, [this] { return StopRequested(p_); })) {
             line = line.substr(0, line.find('\0'));
             if (line.empty() || line.front() == '#') continue;
             const std::vector<std::string_view> words = SplitWords(line);
@@ -460,31 +462,6 @@ bool Run::Line(std::string_view line) {
     return true;
 }
 
-// Reads one line without its line end (LF or CR LF) and keeps at most kLineLimit
-// characters of it; cut tells whether the rest held anything but blanks. False at the
-// end of the file.
-bool ReadLine(std::istream& in, std::string& line, bool& cut) {
-    line.clear();
-    cut = false;
-    std::streambuf* buf = in.rdbuf();
-    bool any = false;
-    bool carriageReturn = false;  // a CR was read: the line end, or a character
-    auto keep = [&](char c) {
-        if (line.size() < kLineLimit)
-            line.push_back(c);
-        else if (c != ' ')
-            cut = true;
-    };
-    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
-        any = true;
-        if (c == '\n') break;
-        if (carriageReturn) keep('\r');
-        carriageReturn = c == '\r';
-        if (!carriageReturn) keep(static_cast<char>(c));
-    }
-    return any;
-}
-
 std::vector<std::string_view> Run::Keywords() {
     std::vector<std::string_view> names;
     for (const Keyword& k : kKeywords) names.push_back(k.name);
@@ -541,29 +518,35 @@ bool RunScriptLine(Program& p, std::string_view line) { return Run(p).Line(line)
 bool RunScript(Program& p, const std::string& path) {
     std::error_code ec;
     std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    const std::string problem = ScriptFileProblem(path, false);
+    if (problem.empty() && !std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
-        p.host.ShowMessage("Can't open the script file \"" + path + "\" for input", "Error",
-                           MessageButtons::Ok, MessageIcon::Information);
+        p.host.ShowMessage(
+            "Can't open the script file \"" + path + "\" for input" + (problem.empty() ? "" : ": " + problem),
+            "Error", MessageButtons::Ok, MessageIcon::Information);
         return false;
     }
     ScriptState& s = p.script;
     s.ScriptRunning = true;
+    s.confinement.folder = ConfinementFolder(path);
+    s.confinement.allowed.clear();
+    s.confinement.refused = false;
     s.MultiBumpTable.clear();
     // A stop left over from an earlier generation is not this script's.
     p.settings.AbortRequested = false;
     Run run(p, &in);
     std::string line;
     bool cut = false;
-    while (ReadLine(in, line, cut)) {
+    while (ReadScriptLine(in, line, cut, [&p] { return StopRequested(p); })) {
         // Cut, the line would name another file or carry another value; a comment,
         // or a line that a NUL byte ends early, loses nothing.
         if (cut && !line.empty() && line.front() != '#' && line.find('\0') == std::string::npos) {
-            RefuseLine(p, line, "The line is longer than " + std::to_string(kLineLimit) + " characters");
+            RefuseLine(p, line,
+                       "The line is longer than " + std::to_string(kScriptLineLimit) + " characters");
         } else if (!run.Line(line)) {
             break;
         }
-        if (p.settings.AbortRequested || p.host.ScriptStopRequested()) break;
+        if (p.settings.AbortRequested || p.host.ScriptStopRequested() || s.confinement.refused) break;
     }
     s.ScriptRunning = false;
     return true;
