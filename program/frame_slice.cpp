@@ -261,7 +261,7 @@ bool MayWrite(Program& p, const std::string& path) {
     return false;
 }
 
-FrameList::FrameList(Program& p) : p_(p) {
+FrameList::FrameList(Program& p) : p_(p), animation_(p) {
     if (p.script.slice.active) return;
     // The list a full run grows is a new file put in place of the old one, never the
     // old one emptied where it stands; lines are only ever added to it after that.
@@ -274,9 +274,10 @@ void FrameList::EndFrame(FrameAction action) {
     ScriptState& s = p_.script;
     p_.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4, ImageExtension(p_.imageFormat));
     const std::string name = ImageFileName(p_.ImagePath, p_.imageFormat);
-    if (action == FrameAction::Write && MayWrite(p_, name))
+    if (action == FrameAction::Write && MayWrite(p_, name)) {
         SaveImageFile(p_);
-    else
+        animation_.AddFrame();
+    } else
         p_.ImagePath = name;
     if (file_.is_open()) {
         file_ << p_.ImagePath << "\r\n";
@@ -287,6 +288,7 @@ void FrameList::EndFrame(FrameAction action) {
 }
 
 void FrameList::Close() {
+    animation_.Close();
     if (!p_.script.slice.active) return;
     const ScriptState& s = p_.script;
     // A stop ends the list where a full run stopped at the same frame ends it.
