@@ -1,7 +1,9 @@
 #include "program/frame_slice.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "base/number_text.h"
 #include "base/replacing_file.h"
 #include "engine/function_list.h"
 #include "program/generation.h"
@@ -9,6 +11,8 @@
 #include "program/program.h"
 #include "program/bmp_file.h"
 #include "program/script.h"
+#include "program/script_confinement.h"
+#include "program/script_file.h"
 
 namespace pixloom {
 namespace {
@@ -98,6 +102,83 @@ std::string SliceProblem(const ScriptState& s) {
            std::to_string(f.longestLoop) + (f.longestLoop == 1 ? " frame)" : " frames)");
 }
 
+namespace {
+
+// A path as one spelling of its file: absolute, without "." and "..".
+std::filesystem::path Spelled(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : absolute).lexically_normal();
+}
+
+// The frames one loop of the script writes.
+struct LoopFiles {
+    std::string base;
+    int count;
+    ImageFormat format;
+
+    // The frame that name is (1 ..), or 0.
+    int FrameOf(const std::filesystem::path& name) const {
+        for (int n = 1; n <= count; ++n)
+            if (Spelled(FrameName(n)) == name) return n;
+        return 0;
+    }
+    std::string FrameName(int n) const {
+        return ImageFileName(FrameFileName(base, n, 4, ImageExtension(format)), format);
+    }
+};
+
+}  // namespace
+
+std::string SliceProblemBeforeRun(std::istream& script, const FrameSlice& slice, ImageFormat format,
+                                  const std::function<bool()>& stop) {
+    ScriptState seen;
+    seen.slice = slice;
+    seen.slice.loops = 0;
+    seen.slice.longestLoop = 0;
+    seen.slice.reached = false;
+    int count = 0;
+    std::string base;
+    std::vector<LoopFiles> loops;
+    std::string line;
+    bool cut = false;
+    while (ReadScriptLine(script, line, cut, stop)) {
+        if (cut && !line.empty() && line.front() != '#' && line.find('\0') == std::string::npos)
+            continue;  // refused
+        line = line.substr(0, line.find('\0'));
+        if (line.empty() || line.front() != '!') continue;
+        const std::vector<std::string_view> words = SplitWords(line);
+        const auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string_view{}; };
+        const auto is = [&](std::string_view keyword) { return EqualsNoCase(word(0), keyword); };
+        if (is("!Exit")) break;
+        if (is("!SetFrames")) {
+            count = ParseInt16(word(1));
+        } else if (is("!SetAutoSave")) {
+            if (word(1).size() <= ScriptState::kBaseLimit) base = std::string(word(1));
+        } else if (is("!Format")) {
+            ParseImageFormat(word(1), format);
+        } else if (is("!AnimLoop") || is("!MultiAnimLoop")) {
+            const int frames = std::max(0, count);
+            ++seen.slice.loops;
+            seen.slice.longestLoop = std::max(seen.slice.longestLoop, frames);
+            if (slice.first <= frames) seen.slice.reached = true;
+            loops.push_back({base, frames, format});
+        } else if (is("!Load")) {
+            const std::filesystem::path loaded = Spelled(std::string(word(1)));
+            for (size_t k = 0; k < loops.size(); ++k) {
+                const int frame = loops[k].FrameOf(loaded);
+                if (frame == 0 || slice.Contains(frame)) continue;
+                return "the script loads " + std::string(word(1)) + ", frame " + std::to_string(frame) +
+                       " of loop " + std::to_string(k + 1) +
+                       ", after the loop; a slice that does not write that frame cannot give the files of a "
+                       "full run (render the whole script, or a slice that holds frame " +
+                       std::to_string(frame) + ")";
+            }
+        }
+    }
+    return SliceProblem(seen);
+}
+
 LoopPlan::LoopPlan(Program& p, std::string_view keyword, const std::vector<int>& generating, bool stateNeeded)
     : active_(p.script.slice.active),
       first_(p.script.slice.first),
@@ -171,22 +252,29 @@ void GenerateFrame(Program& p, FrameAction action) {
 std::string FrameListPath(const Program& p) { return p.script.AutoSaveBase + ".txt"; }
 
 bool MayWrite(Program& p, const std::string& path) {
+    if (!ConfinementAllows(p, path)) return false;
     if (!DryRun(p.script)) return true;
     if (p.script.observer) p.script.observer->WouldWrite(path);
     return false;
 }
 
-FrameList::FrameList(Program& p) : p_(p) {
-    if (!p.script.slice.active) file_.open(FrameListPath(p), std::ios::binary | std::ios::trunc);
+FrameList::FrameList(Program& p) : p_(p), animation_(p) {
+    if (p.script.slice.active) return;
+    // The list a full run grows is a new file put in place of the old one, never the
+    // old one emptied where it stands; lines are only ever added to it after that.
+    const std::string path = FrameListPath(p);
+    if (MayWrite(p, path) && WriteFileAtomically(path, ""))
+        file_.open(path, std::ios::binary | std::ios::app);
 }
 
 void FrameList::EndFrame(FrameAction action) {
     ScriptState& s = p_.script;
     p_.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4, ImageExtension(p_.imageFormat));
     const std::string name = ImageFileName(p_.ImagePath, p_.imageFormat);
-    if (action == FrameAction::Write && MayWrite(p_, name))
+    if (action == FrameAction::Write && MayWrite(p_, name)) {
         SaveImageFile(p_);
-    else
+        animation_.AddFrame();
+    } else
         p_.ImagePath = name;
     if (file_.is_open()) {
         file_ << p_.ImagePath << "\r\n";
@@ -197,6 +285,7 @@ void FrameList::EndFrame(FrameAction action) {
 }
 
 void FrameList::Close() {
+    animation_.Close();
     if (!p_.script.slice.active) return;
     const ScriptState& s = p_.script;
     // A stop ends the list where a full run stopped at the same frame ends it.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <span>
 
 #include "program/check_marks.h"
@@ -15,16 +16,19 @@
 #include "program/cycle_gif.h"
 #include "program/palette_file.h"
 #include "program/program_palette.h"
+#include "imagefile/scaled_rows.h"
 #include "waves/wave_shape.h"
 #include "engine/plot_pixel.h"
 #include "base/profile.h"
+#include "base/replacing_file.h"
 #include "program/frame_slice.h"
+#include "program/script_confinement.h"
+#include "program/script_file.h"
 
 namespace pixloom {
 namespace {
 
-constexpr size_t kLineLimit = 1023;  // characters of one script line
-constexpr size_t kWordLimit = 63;    // words of one line
+constexpr size_t kWordLimit = 63;  // words of one line
 constexpr size_t kFunctionNameLimit = 31;
 
 // The words of one command line; a missing one reads as empty text.
@@ -41,6 +45,21 @@ struct Words {
         return rest.substr(first, rest.find_last_not_of(' ') + 1 - first);
     }
 };
+
+// A count as the numbers of scripts are read (blanks, a sign, digits up to the first
+// other character), but in full: far beyond any bound it is held there, so a bound
+// checked against it sees the number written.
+int64_t ParseCount(std::string_view text) {
+    constexpr int64_t kHeld = int64_t{1} << 40;
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return 0;
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') ++i;
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        v = std::min(kHeld, v * 10 + (text[i] - '0'));
+    return negative ? -v : v;
+}
 
 // The start of a line, to name it in a message.
 std::string LineStart(std::string_view line) {
@@ -82,17 +101,14 @@ void SelectRow(Program& p, int row) {
     OpenFunction(p, row + 1);
 }
 
+// A stop asked for while a long line is read (Esc, Ctrl-C): the script ends there.
+bool StopRequested(Program& p) { return AbortCheck(p) || p.host.ScriptStopRequested(); }
+
 // Switches to a multi-bump entry's function unless it is current already.
 void SwitchToEntryFunction(Program& p, const MultiBumpEntry& entry) {
     const int row = FindFunctionRow(entry.function);
     if (row >= 0 && row + 1 != p.settings.CurrentFunction) SelectRow(p, row);
 }
-
-std::ofstream OpenFrameList(const Program& p) {
-    return std::ofstream(FrameListPath(p), std::ios::binary | std::ios::trunc);
-}
-
-bool ReadLine(std::istream& in, std::string& line, bool& cut);
 
 class Run {
 public:
@@ -151,7 +167,42 @@ private:
     bool SaveCycle(const Words& w) {
         const std::string_view delay = w[3];
         if (!MayWrite(p_, std::string(w[1]))) return true;
-        SaveCycleGif(p_, std::string(w[1]), ParseInt16(w[2]), delay.empty() ? 4 : ParseInt16(delay));
+        SaveCycleGif(p_, std::string(w[1]), ParseCount(w[2]), delay.empty() ? 4 : ParseCount(delay),
+                     p_.imageScale);
+        return true;
+    }
+    // The animation file the next loop writes its frames into too.
+    bool SaveAnim(const Words& w) {
+        const int64_t delay = w[2].empty() ? 4 : ParseCount(w[2]);
+        if (w[1].empty()) return true;
+        if (delay < 0 || delay > kMostGifDelay) {
+            p_.host.ShowMessage(
+                "The delay of an animation frame is 0 to 65535 hundredths of a second; the "
+                "line \"" +
+                    LineStart(w.line) + "\" has no effect",
+                "Error", MessageButtons::Ok, MessageIcon::Information);
+            return true;
+        }
+        if (p_.script.slice.active && !DryRun(p_.script)) {
+            // Every slice would write its own part of one file over the others'.
+            if (p_.script.observer)
+                p_.script.observer->Note("the animation " + std::string(w[1]) +
+                                         " of !SaveAnim is left to a full run: a slice (--frames) writes "
+                                         "only some of the frames");
+            return true;
+        }
+        p_.script.AnimPath = std::string(w[1]);
+        p_.script.AnimDelay = static_cast<int>(delay);
+        return true;
+    }
+    bool Scale(const Words& w) {
+        const int64_t n = w[1].empty() ? 1 : ParseCount(w[1]);
+        if (n < kLeastScale || n > kMostScale)
+            p_.host.ShowMessage("The scale \"" + std::string(w[1]) + "\" is not 1 to 16; pictures keep " +
+                                    std::to_string(p_.imageScale) + " times their size",
+                                "Error", MessageButtons::Ok, MessageIcon::Information);
+        else
+            p_.imageScale = static_cast<int>(n);
         return true;
     }
     bool Exit(const Words&) { return false; }
@@ -169,7 +220,10 @@ private:
         if (!ArgumentsFit(p_, w, {{1, ScriptState::kBaseLimit, "the base"}})) return true;
         p_.script.AutoSaveBase = std::string(w[1]);
         p_.script.FrameNumber = 1;
-        if (MayWrite(p_, FrameListPath(p_))) OpenFrameList(p_);  // created empty, or emptied
+        // Created empty, or replaced by an empty list. A slice leaves the list, which it
+        // replaces whole once its loop has run, as it stands: another slice's may be there.
+        if (MayWrite(p_, FrameListPath(p_)) && !p_.script.slice.active)
+            WriteFileAtomically(FrameListPath(p_), "");
         return true;
     }
     bool AutoSave(const Words&) {
@@ -178,8 +232,7 @@ private:
         const bool writes = MayWrite(p_, ImageFileName(p_.ImagePath, p_.imageFormat));
         if (!MayWrite(p_, FrameListPath(p_)) || !writes) return true;
         SaveImageFile(p_);
-        std::ofstream list = OpenFrameList(p_);
-        if (list.is_open()) list << p_.ImagePath << "\r\n";
+        WriteFileAtomically(FrameListPath(p_), p_.ImagePath + "\r\n");
         return true;
     }
     bool SetBump(const Words& w) {
@@ -210,7 +263,8 @@ private:
     // a stop is waiting now. A frame that generates nothing has no other check, and a
     // stop asked for while a frame was saved would otherwise cut the next one short.
     bool StopAfterFrame(bool generationStopped) {
-        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested();
+        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested() ||
+                          p_.script.confinement.refused;
         if (stop) p_.settings.AbortRequested = true;
         return stop;
     }
@@ -329,7 +383,7 @@ private:
         bool more = false;
         std::string line;
         bool cut = false;
-        while (ReadLine(*in_, line, cut)) {
+        while (ReadScriptLine(*in_, line, cut, [this] { return StopRequested(p_); })) {
             line = line.substr(0, line.find('\0'));
             if (line.empty() || line.front() == '#') continue;
             const std::vector<std::string_view> words = SplitWords(line);
@@ -378,6 +432,8 @@ const Run::Keyword Run::kKeywords[] = {
     {"!LoadSet", &Run::LoadSet},
     {"!Format", &Run::Format},
     {"!SaveCycle", &Run::SaveCycle},
+    {"!Scale", &Run::Scale},
+    {"!SaveAnim", &Run::SaveAnim},
 };
 
 bool Run::Line(std::string_view line) {
@@ -405,31 +461,6 @@ bool Run::Line(std::string_view line) {
     const std::vector<std::string_view> words = SplitWords(line);
     if (!words.empty()) ApplyParameter(p_, words[0], words.size() > 1 ? words[1] : std::string_view{});
     return true;
-}
-
-// Reads one line without its line end (LF or CR LF) and keeps at most kLineLimit
-// characters of it; cut tells whether the rest held anything but blanks. False at the
-// end of the file.
-bool ReadLine(std::istream& in, std::string& line, bool& cut) {
-    line.clear();
-    cut = false;
-    std::streambuf* buf = in.rdbuf();
-    bool any = false;
-    bool carriageReturn = false;  // a CR was read: the line end, or a character
-    auto keep = [&](char c) {
-        if (line.size() < kLineLimit)
-            line.push_back(c);
-        else if (c != ' ')
-            cut = true;
-    };
-    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
-        any = true;
-        if (c == '\n') break;
-        if (carriageReturn) keep('\r');
-        carriageReturn = c == '\r';
-        if (!carriageReturn) keep(static_cast<char>(c));
-    }
-    return any;
 }
 
 std::vector<std::string_view> Run::Keywords() {
@@ -485,34 +516,46 @@ std::string FrameFileName(std::string_view base, int frame, int digits, std::str
 
 bool RunScriptLine(Program& p, std::string_view line) { return Run(p).Line(line); }
 
-bool RunScript(Program& p, const std::string& path) {
+// Memory that cannot be had ends the script with a message, never the program.
+bool RunScript(Program& p, const std::string& path) try {
     std::error_code ec;
     std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    const std::string problem = ScriptFileProblem(path, false);
+    if (problem.empty() && !std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
-        p.host.ShowMessage("Can't open the script file \"" + path + "\" for input", "Error",
-                           MessageButtons::Ok, MessageIcon::Information);
+        p.host.ShowMessage(
+            "Can't open the script file \"" + path + "\" for input" + (problem.empty() ? "" : ": " + problem),
+            "Error", MessageButtons::Ok, MessageIcon::Information);
         return false;
     }
     ScriptState& s = p.script;
     s.ScriptRunning = true;
+    s.confinement.folder = ConfinementFolder(path);
+    s.confinement.allowed.clear();
+    s.confinement.refused = false;
     s.MultiBumpTable.clear();
     // A stop left over from an earlier generation is not this script's.
     p.settings.AbortRequested = false;
     Run run(p, &in);
     std::string line;
     bool cut = false;
-    while (ReadLine(in, line, cut)) {
+    while (ReadScriptLine(in, line, cut, [&p] { return StopRequested(p); })) {
         // Cut, the line would name another file or carry another value; a comment,
         // or a line that a NUL byte ends early, loses nothing.
         if (cut && !line.empty() && line.front() != '#' && line.find('\0') == std::string::npos) {
-            RefuseLine(p, line, "The line is longer than " + std::to_string(kLineLimit) + " characters");
+            RefuseLine(p, line,
+                       "The line is longer than " + std::to_string(kScriptLineLimit) + " characters");
         } else if (!run.Line(line)) {
             break;
         }
-        if (p.settings.AbortRequested || p.host.ScriptStopRequested()) break;
+        if (p.settings.AbortRequested || p.host.ScriptStopRequested() || s.confinement.refused) break;
     }
     s.ScriptRunning = false;
+    return true;
+} catch (const std::bad_alloc&) {
+    p.script.ScriptRunning = false;
+    p.host.ShowMessage("Not enough memory: the script \"" + path + "\" was stopped", "Error",
+                       MessageButtons::Ok, MessageIcon::None);
     return true;
 }
 

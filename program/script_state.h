@@ -32,6 +32,8 @@ public:
     }
     // A dry run names each file the script would write instead of writing it.
     virtual void WouldWrite(const std::string& path) { (void)path; }
+    // Something the run leaves undone on purpose, said once where it happens.
+    virtual void Note(const std::string& text) { (void)text; }
 };
 
 // The frames a run writes of each animation loop (pixloom-batch --frames), numbered as
@@ -49,6 +51,20 @@ struct FrameSlice {
     bool Contains(int frame) const { return frame >= first && (last == 0 || frame <= last); }
 };
 
+// Where a running script may write. A script that came from elsewhere (a download
+// opened from the desktop) could otherwise replace any file of the user's.
+struct WriteConfinement {
+    enum class Mode {
+        Free,    // anywhere
+        Ask,     // inside the script's folder; elsewhere only when the user says Yes
+        Refuse,  // inside the script's folder only
+    };
+    Mode mode = Mode::Free;
+    std::string folder;                // the running script's, links resolved; empty: none
+    std::vector<std::string> allowed;  // folders outside it the user allowed in this run
+    bool refused = false;              // a write was refused: the script stops
+};
+
 struct ScriptState {
     static constexpr size_t kNameLimit = 47;       // BumpKey, multi-bump names and keys
     static constexpr size_t kBaseLimit = 279;      // AutoSaveBase
@@ -62,8 +78,13 @@ struct ScriptState {
     double BumpStart = 0;
     double BumpStep = 0;
     std::vector<MultiBumpEntry> MultiBumpTable;  // at most 20 entries
+    // !SaveAnim: the animation file the next loop collects its frames into (empty:
+    // none), and the delay of each frame in hundredths of a second.
+    std::string AnimPath;
+    int AnimDelay = 4;
 
     FrameSlice slice;
+    WriteConfinement confinement;
     ScriptObserver* observer = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "shell/dialogs.h"
+#include "shell/window_placement.h"
 
 namespace pixloom::shell {
 namespace {
@@ -89,7 +90,7 @@ bool IsInput(QEvent::Type type) {
 }
 
 FileQuestion PaletteQuestion(const Program& p, const char* title) {
-    return FileQuestion{title, {"Palette Files"}, {"*.pal"}, p.PalettePath};
+    return PaletteFileQuestion(title, p.PalettePath);
 }
 
 }  // namespace
@@ -172,7 +173,7 @@ void PaletteWindow::Open() {
     BeginPaletteEditing(p_, editor_);
     ShowSliders();
     ShowArmed();
-    move(lastPosition_);
+    PlaceWindow(*this, lastPosition_, FrameOf(this, parentWidget()));
     show();
     activateWindow();
 }
