@@ -57,6 +57,9 @@ protected:
     }
     void SetUp() override {
         if (std::string(PIXLOOM_BATCH).empty()) GTEST_SKIP() << "pixloom-batch is not built";
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "under a limit of address space AddressSanitizer finds no room for its shadow memory";
+#endif
     }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
