@@ -18,6 +18,7 @@ class LongWorkTest : public QObject {
 private Q_SLOTS:
     void EscStopsClearingALargeImage();
     void EscStopsMakingACyclingGif();
+    void EscStopsReadingAGiantScriptLine();
 };
 
 namespace {
@@ -114,6 +115,32 @@ void LongWorkTest::EscStopsMakingACyclingGif() {
     QVERIFY(bytes.startsWith("GIF89a"));
     QVERIFY(bytes.endsWith(';'));
     QVERIFY(bytes.size() < 32767 * 1000);  // far fewer frames than asked for
+}
+
+// A comment line of 256 MB takes a while to pass over: Esc ends the script there.
+void LongWorkTest::EscStopsReadingAGiantScriptLine() {
+    ShellFixture f;
+    const std::string path = f.Path("giant.pxs");
+    {
+        QFile script(QString::fromStdString(path));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("!Image 64 40\n#");
+        const QByteArray part(1 << 20, 'x');
+        for (int i = 0; i < 256; ++i) script.write(part);
+        script.write("\n!Save after\n");
+    }
+    f.files.push_back(path);
+    EscDuringWork esc(f);
+    f.w().Command(kCmdRunScript);
+    const qint64 after = esc.SincePress();
+    QVERIFY2(after >= 0, "the script was read before Esc");
+    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY(esc.ticks >= 2);
+    QVERIFY(esc.Paints() >= 1);
+    QVERIFY(!f.p().script.ScriptRunning);
+    QCOMPARE(f.p().images.image.width, 64);  // the line before it ran
+    QVERIFY(!QFile::exists(QString::fromStdString(f.Path("AFTER.BMP"))));
+    QVERIFY(f.w().Display() == nullptr);
 }
 
 }  // namespace pixloom::shell::test
