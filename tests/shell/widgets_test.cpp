@@ -20,6 +20,7 @@ class WidgetsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void ButtonFaceLinesRaisedAndSunken();
+    void ButtonHasItsBlackBorder();
     void ButtonPostsOnlyACompletedClick();
     void ArrowSingleClicks_data();
     void ArrowSingleClicks();
@@ -99,6 +100,24 @@ void WidgetsTest::ButtonFaceLinesRaisedAndSunken() {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 80; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
     QVERIFY(differing > 0 && differing < 20);  // only the underline
+}
+
+// On the screen the face lies inside the control's one-pixel black border.
+void WidgetsTest::ButtonHasItsBlackBorder() {
+    MyButton button(QStringLiteral("+"), 1002, nullptr);
+    button.resize(32, 24);
+    const QImage shot = button.grab().toImage();
+    const QColor black(Qt::black);
+    for (int x = 0; x < 32; ++x) {
+        QCOMPARE(QColor(shot.pixel(x, 0)), black);
+        QCOMPARE(QColor(shot.pixel(x, 23)), black);
+    }
+    for (int y = 0; y < 24; ++y) {
+        QCOMPARE(QColor(shot.pixel(0, y)), black);
+        QCOMPARE(QColor(shot.pixel(31, y)), black);
+    }
+    QCOMPARE(QColor(shot.pixel(1, 1)), kWhite);   // the face's raised edge, inside it
+    QCOMPARE(QColor(shot.pixel(30, 22)), kGrey);  // its shadow, just inside the border
 }
 
 void WidgetsTest::ButtonPostsOnlyACompletedClick() {
