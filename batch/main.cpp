@@ -1,5 +1,6 @@
 // pixloom-batch: runs a script without a window, exactly as the desktop program would.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "program/generation.h"
 #include "program/program.h"
 #include "generators/registry.h"
+#include "imagefile/scaled_rows.h"
 #include "program/frame_slice.h"
 #include "program/script.h"
 #include "program/script_file.h"
@@ -21,11 +23,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] [--dry-run] [--confine] "
+    "SCRIPT\n"
     "       pixloom-batch --help\n";
 
 constexpr const char* kHelp =
-    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] [--dry-run] [--confine] "
+    "SCRIPT\n"
     "\n"
     "Runs a Pixloom script (.pxs) without any window, as the desktop program's\n"
     "\"Run Script...\" would: the same functions, parameters, parameter sets and\n"
@@ -36,6 +40,11 @@ constexpr const char* kHelp =
     "--format png writes PNG pictures (palette PNGs with the same indices and\n"
     "colours, \".PNG\" added when missing) until the script says otherwise with\n"
     "\"!Format BMP\"; the default is BMP.\n"
+    "\n"
+    "--scale N (1 to 16) writes every picture, frame and colour-cycling GIF N\n"
+    "times larger in each direction, each pixel repeated, until the script says\n"
+    "otherwise with \"!Scale\"; the image itself and the frame numbers stay as\n"
+    "they are.\n"
     "\n"
     "--frames FIRST-LAST renders a slice of the animation, for render farms:\n"
     "!AnimLoop and !MultiAnimLoop write only the frames FIRST to LAST (numbered\n"
@@ -79,8 +88,8 @@ constexpr const char* kHelp =
     "Exit status:\n"
     "  0    the script ran and no error message was shown\n"
     "  1    an error message was shown\n"
-    "  2    the script cannot be opened, the command line is wrong, or --frames\n"
-    "       names no frame of any loop\n"
+    "  2    the script cannot be opened (or is no plain file), the command line\n"
+    "       is wrong, or the --frames slice cannot be rendered (nothing written)\n"
     "  130  stopped with Ctrl-C\n"
     "  143  stopped with SIGTERM\n";
 
@@ -107,6 +116,8 @@ int main(int argc, char** argv) try {
     std::string script;
     std::string format = "bmp";
     std::string frames;  // the --frames text, when given
+    std::string scaleText;
+    int scale = 1;
     bool framesGiven = false, dryRun = false, confine = false;
     int first = 1, last = 0;
     bool options = true;
@@ -126,6 +137,16 @@ int main(int argc, char** argv) try {
             pixloom::ImageFormat f;
             if (!pixloom::ParseImageFormat(format, f)) {
                 std::fprintf(stderr, "pixloom-batch: unknown format \"%s\" (bmp or png)\n", format.c_str());
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            continue;
+        }
+        if (options && ValueOption("--scale", argc, argv, i, scaleText, missing)) {
+            scale = std::atoi(scaleText.c_str());
+            if (missing || scaleText.find_first_not_of("0123456789") != std::string::npos ||
+                scaleText.size() > 2 || scale < pixloom::kLeastScale || scale > pixloom::kMostScale) {
+                std::fputs("pixloom-batch: --scale needs a number 1 to 16\n", stderr);
                 std::fputs(kUsage, stderr);
                 return 2;
             }
@@ -194,6 +215,7 @@ int main(int argc, char** argv) try {
     StartUp(p, static_cast<uint16_t>(std::time(nullptr)));
     StartUpRequest(p);
     ParseImageFormat(format, p.imageFormat);
+    p.imageScale = scale;
     FrameSlice& slice = p.script.slice;
     slice.active = framesGiven || dryRun;
     slice.first = first;

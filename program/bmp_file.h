@@ -9,9 +9,10 @@ namespace pixloom {
 struct Program;
 
 // Writes ImageBuffer to p.ImagePath (which becomes the name actually written), in the
-// format the scripts chose (p.imageFormat), or in the one given.
+// format and at the scale the scripts chose (p.imageFormat, p.imageScale), or in the
+// ones given: each pixel written scale x scale times.
 void SaveImageFile(Program& p);
-void SaveImageFile(Program& p, ImageFormat format);
+void SaveImageFile(Program& p, ImageFormat format, int scale = 1);
 // Reads a BMP file (or a palette PNG) into ImageBuffer and its colours into the palette
 // table. Nothing happens while a generation runs.
 void LoadImageFile(Program& p, const std::string& path);
