@@ -88,8 +88,8 @@ constexpr const char* kHelp =
     "Exit status:\n"
     "  0    the script ran and no error message was shown\n"
     "  1    an error message was shown\n"
-    "  2    the script cannot be opened, the command line is wrong, or --frames\n"
-    "       names no frame of any loop\n"
+    "  2    the script cannot be opened (or is no plain file), the command line\n"
+    "       is wrong, or the --frames slice cannot be rendered (nothing written)\n"
     "  130  stopped with Ctrl-C\n"
     "  143  stopped with SIGTERM\n";
 

@@ -196,7 +196,10 @@ bool ReadPng(Program& p, const InputFile& file) {
     p.settings.ImageWidth = static_cast<int16_t>(png.width);
     p.settings.ImageHeight = static_cast<int16_t>(png.height);
     // The decoded pixels become the image: the picture is never held twice.
-    AllocateImageFrom(p, png.pixels, p.settings.ImageWidth, p.settings.ImageHeight);
+    // Refused for want of memory, the picture there stays, and so do its colours.
+    if (!AllocateImageFrom(p, png.pixels, p.settings.ImageWidth, p.settings.ImageHeight) &&
+        p.images.image.present)
+        return false;
     const int n = std::min({static_cast<int>(png.colours.size()), kMostColoursRead, UsableEntries(p)});
     for (int i = 0; i < n; ++i) {
         PaletteEntry& e = p.palette.table[static_cast<size_t>(i)];
@@ -307,7 +310,9 @@ void LoadImageFile(Program& p, const std::string& path) try {
             // the settings keep that size even when the allocation fails.
             p.settings.ImageWidth = static_cast<int16_t>(b.width & 0xFFFF);
             p.settings.ImageHeight = static_cast<int16_t>(b.height & 0xFFFF);
-            AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
+            // Refused for want of memory, the picture there stays, and so do its colours.
+            if (!AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight) && p.images.image.present)
+                return;
             if (b.bitsPerPixel > 8) {
                 ShowError(p, "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) +
                                  " bit images");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <span>
 
 #include "program/check_marks.h"
@@ -515,7 +516,8 @@ std::string FrameFileName(std::string_view base, int frame, int digits, std::str
 
 bool RunScriptLine(Program& p, std::string_view line) { return Run(p).Line(line); }
 
-bool RunScript(Program& p, const std::string& path) {
+// Memory that cannot be had ends the script with a message, never the program.
+bool RunScript(Program& p, const std::string& path) try {
     std::error_code ec;
     std::ifstream in;
     const std::string problem = ScriptFileProblem(path, false);
@@ -549,6 +551,11 @@ bool RunScript(Program& p, const std::string& path) {
         if (p.settings.AbortRequested || p.host.ScriptStopRequested() || s.confinement.refused) break;
     }
     s.ScriptRunning = false;
+    return true;
+} catch (const std::bad_alloc&) {
+    p.script.ScriptRunning = false;
+    p.host.ShowMessage("Not enough memory: the script \"" + path + "\" was stopped", "Error",
+                       MessageButtons::Ok, MessageIcon::None);
     return true;
 }
 
