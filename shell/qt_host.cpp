@@ -70,8 +70,7 @@ void QtHost::Attach(Program* program, MainWindow* window) {
 bool QtHost::Busy() const {
     // Under the hourglass the engine is at work too (a large image being cleared, a
     // file being written): the events it pumps start nothing.
-    return p_ && (p_->settings.Generating || p_->palette.CyclingActive || p_->script.ScriptRunning ||
-                  busyCursors_ > 0);
+    return p_ && (p_->Busy() || busyCursors_ > 0);
 }
 
 void QtHost::RequestCloseWhenDone() {
