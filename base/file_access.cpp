@@ -37,7 +37,9 @@ bool InputFile::Open(const std::string& path) {
     if (fd_ < 0) return false;
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd_);
+        errno = reason;
         fd_ = -1;
         return false;
     }
@@ -87,6 +89,10 @@ bool ReplacingFile::Open(const std::string& path) {
     }
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;  // the reason a terminal gives after the message
+        return false;
+    }
     if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
     if (target.filename().empty()) return false;
 

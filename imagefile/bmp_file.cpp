@@ -1,6 +1,7 @@
 #include "imagefile/bmp_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -41,6 +42,11 @@ uint32_t Get32(const uint8_t* b) {
 
 void ShowError(Program& p, const std::string& text, MessageIcon icon = MessageIcon::None) {
     p.host.ShowMessage(text, "Error", MessageButtons::Ok, icon);
+}
+
+// A file that could not be opened or written; reason is the errno value of the failure.
+void ShowFileError(Program& p, const std::string& text, int reason, MessageIcon icon = MessageIcon::None) {
+    p.host.ShowFileError(text, "Error", icon, reason);
 }
 
 // The headers and colour table of an image of width x height pixels.
@@ -210,28 +216,29 @@ std::string ImageFileName(const std::string& path, ImageFormat format) {
 
 std::string BitmapFileName(const std::string& path) { return ImageFileName(path, ImageFormat::Bmp); }
 
-void SaveImageFile(Program& p) { SaveImageFile(p, p.imageFormat); }
+bool SaveImageFile(Program& p) { return SaveImageFile(p, p.imageFormat); }
 
-void SaveImageFile(Program& p, ImageFormat format) {
+bool SaveImageFile(Program& p, ImageFormat format) {
     p.ImagePath = ImageFileName(p.ImagePath, format);
     const std::string path = p.ImagePath;
     const PixelBuffer& image = p.images.image;
     if (!image.present) {
         ShowError(p, "There is no image to save");
-        return;
+        return false;
     }
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const std::string kind = format == ImageFormat::Png ? "picture" : "bitmap";
         const MessageAnswer a =
             p.host.ShowMessage("The " + kind + " \"" + path + "\" already exists.\nOverwrite?", "Query",
                                MessageButtons::OkCancel, MessageIcon::Question);
-        if (a != MessageAnswer::Ok) return;
+        if (a != MessageAnswer::Ok) return false;
     }
     BusyCursor busy(p.host);
     ReplacingFile file;
+    errno = 0;
     if (!file.Open(path)) {
-        ShowError(p, "Error opening file \"" + path + "\" for output");
-        return;
+        ShowFileError(p, "Error opening file \"" + path + "\" for output", errno);
+        return false;
     }
     bool ok;
     if (format == ImageFormat::Png) {
@@ -255,7 +262,12 @@ void SaveImageFile(Program& p, ImageFormat format) {
             }
         }
     }
-    if (!ok || !file.Commit()) ShowError(p, "Error writing file \"" + path + "\"");
+    errno = 0;
+    if (!ok || !file.Commit()) {
+        ShowFileError(p, "Error writing file \"" + path + "\"", errno);
+        return false;
+    }
+    return true;
 }
 
 void LoadImageFile(Program& p, const std::string& path) {
@@ -263,8 +275,9 @@ void LoadImageFile(Program& p, const std::string& path) {
     {
         BusyCursor busy(p.host);
         InputFile file;
+        errno = 0;
         if (!file.Open(path)) {
-            ShowError(p, "Error opening " + path + " for input", MessageIcon::Information);
+            ShowFileError(p, "Error opening " + path + " for input", errno, MessageIcon::Information);
             return;
         }
         if (LooksLikePng(file)) {

@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,8 @@ ColourMap CurrentColours(const Program& p) {
     return map;
 }
 
-void ShowError(Program& p, const std::string& text) {
-    p.host.ShowMessage(text, "Error", MessageButtons::Ok, MessageIcon::None);
+void ShowError(Program& p, const std::string& text, int reason = 0) {
+    p.host.ShowFileError(text, "Error", MessageIcon::None, reason);
 }
 
 // The application extension that makes viewers loop the animation forever.
@@ -48,7 +49,8 @@ bool PutLoopForever(GifFileType* gif) {
     static const GifByteType kLoop[] = {1, 0, 0};  // sub-block 1: repeat count 0 (forever)
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
            EGifPutExtensionBlock(gif, sizeof kName, kName) == GIF_OK &&
-           EGifPutExtensionBlock(gif, sizeof kLoop, kLoop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+           EGifPutExtensionBlock(gif, sizeof kLoop, kLoop) == GIF_OK &&
+           EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
 bool PutFrame(GifFileType* gif, const Program& p, int delay) {
@@ -58,7 +60,8 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK) return false;
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK)
+        return false;
     const PixelBuffer& image = p.images.image;
     ColourMap colours = CurrentColours(p);
     if (!colours || EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, colours.get()) != GIF_OK)
@@ -66,7 +69,8 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
     // GIF rows run top-down; the image's row 0 is the bottom one.
     std::vector<GifPixelType> row(static_cast<size_t>(image.width));
     for (int32_t r = image.height - 1; r >= 0; --r) {
-        const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width);
+        const uint8_t* pixels =
+            image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width);
         row.assign(pixels, pixels + image.width);
         if (EGifPutLine(gif, row.data(), image.width) != GIF_OK) return false;
     }
@@ -117,12 +121,14 @@ bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) {
     }
     BusyCursor busy(p.host);
     ReplacingFile file;
+    errno = 0;
     if (!file.Open(path)) {
-        ShowError(p, "Error opening file \"" + path + "\" for output");
+        ShowError(p, "Error opening file \"" + path + "\" for output", errno);
         return false;
     }
+    errno = 0;
     if (!file.Write(bytes) || !file.Commit()) {
-        ShowError(p, "Error writing file \"" + path + "\"");
+        ShowError(p, "Error writing file \"" + path + "\"", errno);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "palette/palette_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -13,16 +14,18 @@ namespace {
 
 constexpr int kMostEntriesRead = 232;
 
-void Report(Program& p, const std::string& text) {
-    p.host.ShowMessage(text, "Error", MessageButtons::Ok, MessageIcon::Information);
+// reason: the errno value of a file that could not be opened or written, or 0.
+void Report(Program& p, const std::string& text, int reason = 0) {
+    p.host.ShowFileError(text, "Error", MessageIcon::Information, reason);
 }
 
 }  // namespace
 
 bool LoadPaletteFile(Program& p, const std::string& path) {
     InputFile file;
+    errno = 0;
     if (!file.Open(path)) {
-        Report(p, "Error opening file " + path + " for input");
+        Report(p, "Error opening file " + path + " for input", errno);
         return false;
     }
     uint8_t head[2] = {0, 0};
@@ -51,8 +54,9 @@ bool SavePaletteFile(Program& p, const std::string& path) {
         if (a != MessageAnswer::Ok) return false;
     }
     ReplacingFile file;
+    errno = 0;
     if (!file.Open(path)) {
-        Report(p, "Error opening file " + path + " for output");
+        Report(p, "Error opening file " + path + " for output", errno);
         return false;
     }
     const int16_t count = p.settings.ColorCount;
@@ -66,8 +70,9 @@ bool SavePaletteFile(Program& p, const std::string& path) {
         bytes.push_back(e.green);
         bytes.push_back(e.blue);
     }
+    errno = 0;
     if (!file.Write(bytes) || !file.Commit()) {
-        Report(p, "Error writing file \"" + path + "\"");
+        Report(p, "Error writing file \"" + path + "\"", errno);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // The script interpreter: runs a .PXS file line by line, as a user would work the
 // program, with animation loops that write numbered frames and a list of them.
 #pragma once
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,10 +9,20 @@
 namespace pixloom {
 
 struct Program;
+struct IgnoredLine;
 
-// Runs the script at path to its end, to "!Exit" or until stopped. False when the file
-// could not be opened (the user has been told).
+// Runs the script at path ("-": standard input) to its end, to "!Exit" or until
+// stopped. False when the file could not be opened (the user has been told).
 bool RunScript(Program& p, const std::string& path);
+// Runs the script read from in; name is how messages name it. A UTF-8 byte-order mark
+// before the first line is skipped.
+void RunScript(Program& p, std::istream& in, std::string_view name);
+
+// How a terminal tells of an ignored line: "NAME:LINE: warning: ignored "TEXT": REASON;
+// did you mean `NAME`?" ("error" in place of "warning" when it ended a strict run).
+std::string DescribeIgnoredLine(std::string_view script, const IgnoredLine& line, bool error);
+// After a script run in the window: every line it ignored, in one message.
+void ShowIgnoredLines(Program& p);
 
 // Acts on one line of a script (without its line end); false after "!Exit".
 bool RunScriptLine(Program& p, std::string_view line);

@@ -168,7 +168,7 @@ void MainWindow::PostStartUp(const std::string& script) {
         StartUpRequest();
         if (script.empty() || host_.Busy()) return;
         p_.ScriptPath = script;
-        RunScript(p_, script);
+        if (RunScript(p_, script)) ShowIgnoredLines(p_);
         UpdateCheckMarks();
         WorkEnded();
     });

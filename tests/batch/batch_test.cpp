@@ -161,17 +161,21 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
         std::string message;  // a line of stderr
         std::string written;  // a file the script still writes after the failure, or ""
     } cases[] = {
-        {"!Load missing.bmp\n!Image 32 20\n!Save after\n", 1, "Error: Error opening missing.bmp for input\n",
-         "AFTER.BMP"},
+        {"!Load missing.bmp\n!Image 32 20\n!Save after\n", 1,
+         "Error: Error opening missing.bmp for input: No such file or directory\n", "AFTER.BMP"},
         {"!Image 32 20\n!Save nofolder/pic\n!Save after\n", 1,
-         "Error: Error opening file \"nofolder/PIC.BMP\" for output\n", "AFTER.BMP"},
+         "Error: Error opening file \"nofolder/PIC.BMP\" for output: No such file or directory\n",
+         "AFTER.BMP"},
         {"/static\n!SaveSet a,b\n!SaveSet good\n", 1,
          "Error: The set name \"a,b\" cannot be used: names may not contain \",\"\n", ""},
-        {"!SetAutoSave nofolder/anim\n!SetFrames 1\n!AnimLoop\n!Image 32 20\n!Save after\n", 1,
-         "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output\n", "AFTER.BMP"},
-        {"# nothing to do\n!NoSuchKeyword\n/nosuchfunction\nNoSuchKey 5\n", 0, "", ""},
+        // A frame that cannot be saved ends the script: the frames after it would fail alike.
+        {"!SetAutoSave nofolder/anim\n!SetFrames 300\n!AnimLoop\n!Image 32 20\n!Save after\n", 1,
+         "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output: No such file or directory\n", ""},
+        {"# nothing to do\n!NoSuchKeyword\n/nosuchfunction\nNoSuchKey 5\n", 0,
+         "script.pxs:2: warning: ignored \"!NoSuchKeyword\": unknown command\n", ""},
         // A name that would retitle the terminal reaches it escaped.
-        {"!Load \x1b]0;owned\x07.bmp\n", 1, "Error: Error opening \\x1B]0;owned\\x07.bmp for input\n", ""},
+        {"!Load \x1b]0;owned\x07.bmp\n", 1, "Error: Error opening \\x1B]0;owned\\x07.bmp for input: No such",
+         ""},
         // A base too long for its field is refused whole: the frames keep the base before.
         {"!Image 8 8\n!SetAutoSave anim\n!SetAutoSave " + longBase + "\n!SetFrames 1\n!AnimLoop\n", 1,
          "Error: !SetAutoSave: the base is longer than 279 characters; the line \"!SetAutoSave " +
@@ -191,6 +195,14 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
             EXPECT_TRUE(fs::exists(Path(c.written))) << c.script;
         }
     }
+    // The loop that could not save its first frame tried no other, and the script ended.
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    const Result stopped =
+        RunScript("!SetAutoSave nofolder/anim\n!SetFrames 300\n!AnimLoop\n!Image 32 20\n!Save after\n");
+    EXPECT_EQ(stopped.err,
+              "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output: No such file or directory\n");
+    EXPECT_EQ(Outputs(), std::set<std::string>{});
+
     // The refused name stored nothing; the good one after it was stored.
     EXPECT_EQ(Ini().find("a,b"), std::string::npos);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
@@ -208,7 +220,8 @@ TEST_F(BatchTest, CommandLine) {
 
     const Result missing = Run({"nope.pxs"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "Error: Can't open the script file \"nope.pxs\" for input\n");
+    EXPECT_EQ(missing.err,
+              "Error: Can't open the script file \"nope.pxs\" for input: No such file or directory\n");
 
     for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                  {"a.pxs", "b.pxs"},
@@ -317,7 +330,7 @@ TEST_F(BatchTest, ProgressShowsOnATerminal) {
     // Showing a loaded picture is no generation: the many stop checks of the lines after
     // it (a second or so of them) count no rows.
     std::string lines = "!Image 32 20\n/static\n!Generate\n!Save a\n!Load A.BMP\n";
-    for (int i = 0; i < 4000000; ++i) lines += "!\n";
+    for (int i = 0; i < 4000000; ++i) lines += "!Reset\n";
     seen.clear();
     onTerminal(lines, seen);
     EXPECT_EQ(seen, "") << seen.substr(0, 200);
