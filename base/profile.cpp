@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/number_text.h"
+#include "base/replacing_file.h"
 
 namespace pixloom {
 namespace {
@@ -46,20 +48,19 @@ Profile Profile::Parse(std::string_view text) {
         p.bom_ = true;
         text.remove_prefix(3);
     }
-    p.endsWithNewline_ = text.empty() || text.back() == '\n';
+    p.endsWithNewline_ = text.empty() || text.back() == '\n' || text.back() == '\r';
+    // A line ends at LF, CR LF or a CR alone (old Mac text), and keeps the end it had.
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
-        std::string eol = end < text.size() ? "\n" : "";
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-            if (!eol.empty()) eol = "\r\n";
-        }
+        std::string eol;
+        if (end < text.size()) eol = text.substr(end, 2) == "\r\n" ? "\r\n" : std::string(1, text[end]);
         if (pos == 0 && !eol.empty()) p.eol_ = eol;
         p.lines_.push_back({std::string(line), eol});
-        pos = end + 1;
+        pos = end + eol.size();
+        if (eol.empty()) break;
     }
     return p;
 }
@@ -73,10 +74,16 @@ Profile Profile::Load(const std::string& path) {
     if (exists && !fs::is_regular_file(path, ec)) return unreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in) return unreadable;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return unreadable;
-    return Parse(ss.str());
+    // A file too large to hold is one that cannot be read: it is never written over.
+    try {
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        // What could not be held is left in the file.
+        if (in.bad() || in.rdbuf()->sgetc() != std::char_traits<char>::eof()) return unreadable;
+        return Parse(ss.str());
+    } catch (const std::bad_alloc&) {
+        return unreadable;
+    }
 }
 
 int Profile::FindSection(std::string_view section) const {
@@ -163,52 +170,21 @@ std::string Profile::Text() const {
     return out;
 }
 
-bool Profile::Save(const std::string& path) const {
+bool Profile::Save(const std::string& path) const try {
     // A file that is there but could not be read would lose its other lines.
     if (unreadable_) return false;
-    // A settings file kept elsewhere behind a link stays there.
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_symlink(path, ec)) {
-        const fs::path target = fs::weakly_canonical(path, ec);
-        if (!ec) return WriteFileAtomically(target.string(), Text());
-    }
-    return WriteFileAtomically(path, Text());
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = path + ".tmpXXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    // mkstemp makes the file private; a settings or picture file gets the usual mode.
-    if (ok) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0)
-            ::fchmod(fd, st.st_mode & 07777);
-        else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
-        }
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
+    // A settings file kept elsewhere behind a link stays there; one the user made
+    // read-only is still replaced, as the program's own file.
+    ReplaceOptions options;
+    options.link = LinkedTarget::WriteThrough;
+    options.refuseReadOnly = false;
+    return WriteFileAtomically(path, Text(), options);
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 std::string ProfileReadString(const std::string& path, std::string_view section, std::string_view key,

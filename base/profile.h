@@ -36,7 +36,7 @@ public:
 private:
     struct Line {
         std::string text;  // without its line end
-        std::string eol;   // its line end as read ("\n" or "\r\n"); empty for a new line
+        std::string eol;   // its line end as read ("\n", "\r\n" or "\r"); empty for a new line
     };
     // Index of the "[section]" line, or -1.
     int FindSection(std::string_view section) const;
@@ -55,10 +55,6 @@ std::string ProfileReadString(const std::string& path, std::string_view section,
 int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key, int fallback);
 bool ProfileWrite(const std::string& path, std::string_view section,
                   const std::vector<std::pair<std::string, std::string>>& entries);
-
-// Writes bytes to path through a temporary file in the same folder and a rename, so a
-// failure never leaves a torn file. Creates missing parent folders.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // $XDG_CONFIG_HOME/pixloom/pixloom.ini, by default ~/.config/pixloom/pixloom.ini.
 std::string DefaultSettingsPath();

@@ -6,33 +6,21 @@
 #include <cstring>
 
 #include "base/readable_text.h"
+#include "base/stop_signals.h"
 #include "sets/script.h"
 
 namespace pixloom {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-    if (interrupted) _exit(130);
-    interrupted = 1;
-    static const char note[] = "\nStopping after the work in progress (Ctrl-C again to quit at once)\n";
-    const ssize_t ignored = write(STDERR_FILENO, note, sizeof note - 1);
-    (void)ignored;
-}
+constexpr char kInterruptNote[] = "\nStopping after the work in progress (Ctrl-C again to quit at once)\n";
+constexpr char kTerminateNote[] = "\nStopping after the work in progress (a second signal quits at once)\n";
 
 }  // namespace
 
-void BatchHost::InstallInterruptHandler() {
-    struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-}
+void BatchHost::InstallInterruptHandler() { StopSignals::Install(kInterruptNote, kTerminateNote); }
 
-bool BatchHost::Interrupted() { return interrupted != 0; }
-void BatchHost::SetInterrupted(bool on) { interrupted = on ? 1 : 0; }
+bool BatchHost::Interrupted() { return StopSignals::Received() != 0; }
+void BatchHost::SetInterrupted(bool on) { StopSignals::SetReceived(on ? SIGINT : 0); }
 
 MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
                                      MessageIcon icon) {
@@ -101,7 +89,7 @@ InputEvent BatchHost::TakeInput(AbortMode mode) {
     // Like one press of Esc: the work under way stops where it checks, and what it
     // does after its stop (Bubbles and Circles render the discs placed so far) is not
     // cut short. The script then ends through ScriptStopRequested.
-    if (interrupted && !escapeGiven_) {
+    if (Interrupted() && !escapeGiven_) {
         escapeGiven_ = true;
         return {InputEvent::Kind::KeyDown, InputEvent::Escape, 0};
     }

@@ -18,7 +18,8 @@ public:
     // progress: show progress on err (only when it is a terminal).
     BatchHost(std::FILE* err, bool progress) : err_(err), progress_(progress) {}
 
-    // Ctrl-C: the first asks the work under way to stop, the second ends the program.
+    // Ctrl-C and SIGTERM: the first asks the work under way to stop, the second ends
+    // the program at once (the temporary file being written removed).
     static void InstallInterruptHandler();
     static bool Interrupted();
     // For tests: as if Ctrl-C had been pressed once (or the flag cleared).

@@ -132,14 +132,15 @@ const char kHelp[] =
     "\n"
     "Ctrl-C acts as Esc: the generation under way stops and the script ends after\n"
     "the line or loop frame in progress (that frame is still saved and listed).\n"
-    "A second Ctrl-C ends the program at once.\n"
+    "A second Ctrl-C ends the program at once. SIGTERM is taken as Ctrl-C is.\n"
     "\n"
     "Exit status:\n"
     "  0    the script ran and no error message was shown\n"
     "  1    an error message was shown, or --strict met a line it ignores\n"
     "  2    the script cannot be opened, the command line is wrong, or --frames\n"
     "       names no frame of any loop\n"
-    "  130  stopped with Ctrl-C\n";
+    "  130  stopped with Ctrl-C\n"
+    "  143  stopped with SIGTERM\n";
 
 bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error) {
     bool options = true;

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <unistd.h>
 
+#include "base/stop_signals.h"
 #include "batch/batch_host.h"
 #include "batch/command_line.h"
 #include "engine/generation.h"
@@ -14,7 +16,9 @@
 #include "sets/frame_slice.h"
 #include "sets/script.h"
 
-int main(int argc, char** argv) {
+// A failure to allocate that no reader or writer took ends the run with a message,
+// never with an abort.
+int main(int argc, char** argv) try {
     using namespace pixloom;
     batch::Options options;
     std::string error;
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
     if (!options.dryRun) ShutDown(p);  // a dry run leaves the settings file as it is
     std::fflush(stdout);
 
-    if (BatchHost::Interrupted()) return 130;
+    if (const int status = StopSignals::ExitStatus(); status != 0) return status;
     if (!opened) return 2;
     if (p.script.strictStopped) return 1;
     if (const std::string problem = options.framesGiven ? SliceProblem(p.script) : std::string();
@@ -66,4 +70,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     return host.ErrorShown() ? 1 : 0;
+} catch (const std::bad_alloc&) {
+    std::fputs("pixloom-batch: not enough memory: the run was stopped\n", stderr);
+    return 1;
 }

@@ -8,20 +8,8 @@
 namespace pixloom {
 namespace {
 
-// A zero-filled block of width x height bytes, or false when it cannot be had.
-bool AllocateZeroed(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height) {
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (bytes > store.allocationLimit) return false;
-    try {
-        std::vector<uint8_t>(bytes, 0).swap(block);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 bool AllocateBuffer(Program& p, PixelBuffer& buffer, int32_t width, int32_t height) {
-    if (!AllocateZeroed(p.images, buffer.pixels, width, height)) return false;
+    if (!AllocatePixels(p.images, buffer.pixels, width, height)) return false;
     buffer.width = width;
     buffer.height = height;
     buffer.present = true;
@@ -34,23 +22,51 @@ void Free(PixelBuffer& buffer) {
     buffer.width = buffer.height = 0;
 }
 
-}  // namespace
-
-bool AllocateImage(Program& p, int width, int height) {
+// The image of width x height (raised to the least size): a new block, or pixels when
+// given and the size was kept.
+bool AllocateImageOf(Program& p, std::vector<uint8_t>* pixels, int width, int height) {
     if (p.settings.Generating) return false;  // the generation writes into it
     if (p.images.undo.valid && p.images.undo.source == BufferId::Image) DiscardUndo(p);
     FreeImage(p);
     // The sizes are 16-bit settings: 40000 arrives as -25536 and is raised like any
     // other small width, so ImageWidth and ImageHeight always name the buffer's size.
+    const int asked = width, askedHeight = height;
     width = std::max<int>(static_cast<int16_t>(width), 32);
     height = std::max<int>(static_cast<int16_t>(height), 20);
-    if (!AllocateBuffer(p, p.images.image, width, height)) {
+    PixelBuffer& image = p.images.image;
+    if (pixels && width == asked && height == askedHeight &&
+        pixels->size() == static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        image.pixels.swap(*pixels);
+        image.width = width;
+        image.height = height;
+        image.present = true;
+    } else if (!AllocateBuffer(p, image, width, height)) {
         p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok, MessageIcon::None);
         return false;
     }
     p.settings.ImageWidth = static_cast<int16_t>(width);
     p.settings.ImageHeight = static_cast<int16_t>(height);
     return true;
+}
+
+}  // namespace
+
+bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height) {
+    if (width < 0 || height < 0) return false;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (bytes > store.allocationLimit) return false;
+    try {
+        std::vector<uint8_t>(bytes, 0).swap(block);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool AllocateImage(Program& p, int width, int height) { return AllocateImageOf(p, nullptr, width, height); }
+
+bool AllocateImageFrom(Program& p, std::vector<uint8_t>& pixels, int width, int height) {
+    return AllocateImageOf(p, &pixels, width, height);
 }
 
 bool AllocatePreview(Program& p, int width, int height) {

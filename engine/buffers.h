@@ -43,9 +43,17 @@ struct ImageStore {
     PixelBuffer& buffer(BufferId id) { return id == BufferId::Image ? image : preview; }
 };
 
+// A zero-filled block of width x height bytes for a picture, within the store's
+// allocation limit; false (block unchanged) when it cannot be had. Every block of
+// pixels is taken through here: a failure is an answer, never an exception.
+bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height);
+
 // Neither allocation nor Undo touches a buffer while a generation runs (false, nothing
 // done, no message).
 bool AllocateImage(Program& p, int width, int height);
+// As AllocateImage, but where the size is kept (not raised to the least size) the image
+// takes pixels, width x height of them read from a file, in place of a new block.
+bool AllocateImageFrom(Program& p, std::vector<uint8_t>& pixels, int width, int height);
 bool AllocatePreview(Program& p, int width, int height);
 void FreeImage(Program& p);
 void FreePreview(Program& p);

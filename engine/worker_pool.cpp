@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 
 namespace pixloom {
 namespace {
@@ -70,7 +71,7 @@ bool ParallelThreadsForced() { return g_requested.load() > 1; }
 WorkerPool::~WorkerPool() { Resize(0); }
 
 void WorkerPool::Resize(int workers) {
-    if (static_cast<int>(workers_.size()) == workers) return;
+    if (workers == wanted_) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -79,7 +80,13 @@ void WorkerPool::Resize(int workers) {
     for (auto& t : workers_) t.join();
     workers_.clear();
     stopping_ = false;
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i] { Work(i); });
+    wanted_ = workers;
+    // Threads that cannot be had (no memory for their stacks, under a limit) are done
+    // without: every run copes with any number of helpers.
+    try {
+        workers_.reserve(static_cast<size_t>(std::max(workers, 0)));
+        for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i] { Work(i); });
+    } catch (const std::exception&) {}
 }
 
 void WorkerPool::Work(int index) {

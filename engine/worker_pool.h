@@ -58,6 +58,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> workers_;
+    int wanted_ = 0;  // the size last asked for; fewer run when no more could be started
     const std::function<void(int)>* work_ = nullptr;
     int active_ = 0;   // workers taking part in the current run
     int pending_ = 0;  // of those, still working

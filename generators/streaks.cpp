@@ -35,10 +35,11 @@ struct Drifts {
 
     int16_t RandomIndex(SharedRandom& r) const { return static_cast<int16_t>(r.Next() % colors); }
     // A step of random size 0 .. Grain - 1, down or up; Fade tilts the chance upward.
-    // Two draws: the direction first, then the size. The threshold and the stepped
-    // value are 16-bit and wrap before they are compared and clamped.
+    // Two draws: the direction first, then the size. The threshold is compared in full
+    // (a Fade of -500 or less always steps down); the stepped value is 16-bit and wraps
+    // before it is clamped.
     int16_t Drift(int v, SharedRandom& r) const {
-        if (r.Next() % 1000 < Wrap16(500 - fade))
+        if (r.Next() % 1000 < 500 - fade)
             v = Wrap16(v - r.Next() % grain);
         else
             v = Wrap16(v + r.Next() % grain);

@@ -29,11 +29,12 @@ constexpr int kBlockRows = 16;
 constexpr int kStripsPerThread = 1;
 
 // One step of Grain down or up; Fade tilts the chance upward. One draw. The threshold
-// and the stepped value are 16-bit and wrap before they are compared and clamped.
+// is compared in full (a Fade of -500 or less always steps down); the stepped value is
+// 16-bit and wraps before it is clamped.
 struct FixedDrift {
     int colors = 0, grain = 0, fade = 0;
     int16_t operator()(int v, SharedRandom& r) const {
-        if (r.Next() % 1000 < Wrap16(500 - fade))
+        if (r.Next() % 1000 < 500 - fade)
             v = Wrap16(v - grain);
         else
             v = Wrap16(v + grain);

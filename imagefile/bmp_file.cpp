@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "engine/check_marks.h"
@@ -11,6 +12,7 @@
 #include "base/number_text.h"
 #include "engine/program.h"
 #include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "base/file_name.h"
 #include "palette/palette_table.h"
 #include "imagefile/png_file.h"
@@ -179,7 +181,7 @@ void ReadPixels(PixelBuffer& image, const InputFile& file, const BitmapLayout& b
 bool ReadPng(Program& p, const InputFile& file) {
     DecodedPng png;
     std::string why;
-    switch (DecodePalettePng(file, png, why)) {
+    switch (DecodePalettePng(file, p.images, png, why)) {
     case PngVerdict::Ok: break;
     case PngVerdict::Invalid:
         ShowError(p, why.empty() ? "Invalid PNG file" : "Invalid PNG file: " + why);
@@ -190,10 +192,15 @@ bool ReadPng(Program& p, const InputFile& file) {
     case PngVerdict::TooLarge:
         ShowError(p, "The PNG image is too large (at most 32767 x 32767)");
         return false;
+    case PngVerdict::NoMemory:
+        // What a failed image allocation says; the picture there stays.
+        p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok, MessageIcon::None);
+        return false;
     }
     p.settings.ImageWidth = static_cast<int16_t>(png.width);
     p.settings.ImageHeight = static_cast<int16_t>(png.height);
-    AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
+    // The decoded pixels become the image: the picture is never held twice.
+    AllocateImageFrom(p, png.pixels, p.settings.ImageWidth, p.settings.ImageHeight);
     const int n = std::min({static_cast<int>(png.colours.size()), kMostColoursRead, UsableEntries(p)});
     for (int i = 0; i < n; ++i) {
         PaletteEntry& e = p.palette.table[static_cast<size_t>(i)];
@@ -202,9 +209,6 @@ bool ReadPng(Program& p, const InputFile& file) {
         e.green = c.green;
         e.blue = c.blue;
     }
-    PixelBuffer& image = p.images.image;
-    if (image.present && image.width == png.width && image.height == png.height)
-        image.pixels = std::move(png.pixels);
     return true;
 }
 
@@ -218,7 +222,9 @@ std::string BitmapFileName(const std::string& path) { return ImageFileName(path,
 
 bool SaveImageFile(Program& p) { return SaveImageFile(p, p.imageFormat); }
 
-bool SaveImageFile(Program& p, ImageFormat format) {
+// No failure to allocate ends the program: the file is then not written (the temporary
+// file goes with the writer), or not read on.
+bool SaveImageFile(Program& p, ImageFormat format) try {
     p.ImagePath = ImageFileName(p.ImagePath, format);
     const std::string path = p.ImagePath;
     const PixelBuffer& image = p.images.image;
@@ -244,8 +250,8 @@ bool SaveImageFile(Program& p, ImageFormat format) {
     if (format == ImageFormat::Png) {
         std::vector<PaletteEntry> colours(static_cast<size_t>(UsableEntries(p)));
         for (size_t i = 0; i < colours.size(); ++i) colours[i] = EntryOrBlack(p, static_cast<int>(i));
-        std::vector<uint8_t> bytes;
-        ok = EncodePalettePng(image, colours, bytes) && file.Write(bytes);
+        ok = EncodePalettePng(
+            image, colours, [&file](const uint8_t* bytes, size_t count) { return file.Write(bytes, count); });
     } else {
         const uint32_t width = static_cast<uint32_t>(image.width);
         const uint32_t height = static_cast<uint32_t>(image.height);
@@ -262,15 +268,18 @@ bool SaveImageFile(Program& p, ImageFormat format) {
             }
         }
     }
-    errno = 0;
+    // errno is that of the write or the commit that failed.
     if (!ok || !file.Commit()) {
         ShowFileError(p, "Error writing file \"" + path + "\"", errno);
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    ShowError(p, "Not enough memory to write file \"" + p.ImagePath + "\"");
+    return false;
 }
 
-void LoadImageFile(Program& p, const std::string& path) {
+void LoadImageFile(Program& p, const std::string& path) try {
     if (p.settings.Generating) return;  // the image is being drawn into
     {
         BusyCursor busy(p.host);
@@ -317,6 +326,8 @@ void LoadImageFile(Program& p, const std::string& path) {
     BuildPalette(p);
     p.host.OpenDisplay();
     p.host.ShowDisplay();
+} catch (const std::bad_alloc&) {
+    ShowError(p, "Not enough memory to read " + path);
 }
 
 }  // namespace pixloom

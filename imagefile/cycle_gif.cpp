@@ -4,9 +4,10 @@
 
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <vector>
 
-#include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "engine/host.h"
 #include "engine/program.h"
 #include "palette/cycling.h"
@@ -17,9 +18,15 @@ namespace {
 
 constexpr int kTableEntries = 256;  // every index an 8-bit pixel can hold has a colour
 
+// No exception may pass through the GIF library's frames: a failed allocation is a
+// short write, which fails the file.
 int CollectBytes(GifFileType* gif, const GifByteType* bytes, int count) {
     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + count);
+    try {
+        out->insert(out->end(), bytes, bytes + count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return count;
 }
 
@@ -79,7 +86,8 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
 
 }  // namespace
 
-bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) {
+// A failure to allocate ends the work with a message, never the program.
+bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) try {
     const PixelBuffer& image = p.images.image;
     if (!image.present) {
         ShowError(p, "There is no image to save");
@@ -132,6 +140,10 @@ bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    StopCycling(p);
+    ShowError(p, "Not enough memory to write file \"" + path + "\"");
+    return false;
 }
 
 }  // namespace pixloom

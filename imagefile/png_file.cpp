@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "base/file_access.h"
 #include "engine/buffers.h"
@@ -15,13 +17,18 @@ namespace {
 // The largest side a picture can have: the settings hold sizes in 16 bits.
 constexpr uint32_t kLargestSide = 32767;
 
-struct WriteTarget {
-    std::vector<uint8_t>* out;
-};
+// Deflate gives at most 258 bytes for two bits (a length and a distance code of one bit
+// each): a file holds at most this many bytes of rows for each byte it has.
+constexpr uint64_t kMostRowBytesPerByte = 1032;
 
+// No exception may pass through libpng's frames: a failed write is an error of libpng's.
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* target = static_cast<WriteTarget*>(png_get_io_ptr(png));
-    target->out->insert(target->out->end(), data, data + length);
+    const auto* write = static_cast<const PngWriter*>(png_get_io_ptr(png));
+    bool ok = false;
+    try {
+        ok = (*write)(data, length);
+    } catch (...) {}
+    if (!ok) png_error(png, "the file cannot be written");
 }
 void FlushNothing(png_structp) {}
 
@@ -65,7 +72,8 @@ bool Encode(png_structp png, png_infop info, const PixelBuffer& image, const png
     return true;
 }
 
-PngVerdict Decode(png_structp png, png_infop info, DecodedPng& out, std::vector<uint8_t>& row) {
+PngVerdict Decode(png_structp png, png_infop info, const InputFile& file, const ImageStore& store,
+                  DecodedPng& out, std::string& why) {
     if (setjmp(png_jmpbuf(png))) return PngVerdict::Invalid;
     png_set_user_limits(png, kLargestSide, kLargestSide);
     png_read_info(png, info);
@@ -73,10 +81,20 @@ PngVerdict Decode(png_structp png, png_infop info, DecodedPng& out, std::vector<
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
     if (colourType != PNG_COLOR_TYPE_PALETTE || depth > 8) return PngVerdict::NotPalette;
-    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) return PngVerdict::TooLarge;
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
+        return PngVerdict::TooLarge;
+    // Rows the file cannot hold are never reserved for: a few bytes may claim a picture
+    // of a gigabyte.
+    const uint64_t leastRowBytes = uint64_t{width} * height * static_cast<uint64_t>(depth) / 8;
+    if (leastRowBytes / kMostRowBytesPerByte > file.Size()) {
+        why =
+            "the file is too short for " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        return PngVerdict::Invalid;
+    }
     png_colorp palette = nullptr;
     int entries = 0;
-    if (png_get_PLTE(png, info, &palette, &entries) != PNG_INFO_PLTE || entries <= 0) return PngVerdict::Invalid;
+    if (png_get_PLTE(png, info, &palette, &entries) != PNG_INFO_PLTE || entries <= 0)
+        return PngVerdict::Invalid;
     out.colours.resize(static_cast<size_t>(entries));
     for (int i = 0; i < entries; ++i)
         out.colours[static_cast<size_t>(i)] = {palette[i].red, palette[i].green, palette[i].blue, 0};
@@ -86,8 +104,7 @@ PngVerdict Decode(png_structp png, png_infop info, DecodedPng& out, std::vector<
     png_read_update_info(png, info);
     out.width = static_cast<int32_t>(width);
     out.height = static_cast<int32_t>(height);
-    out.pixels.assign(static_cast<size_t>(width) * height, 0);
-    row.resize(width);
+    if (!AllocatePixels(store, out.pixels, out.width, out.height)) return PngVerdict::NoMemory;
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
             // File rows run top-down; the image's row 0 is the bottom one.
@@ -108,7 +125,7 @@ bool LooksLikePng(const InputFile& file) {
 }
 
 bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>& colours,
-                      std::vector<uint8_t>& out) {
+                      const PngWriter& write) {
     if (!image.present || image.width <= 0 || image.height <= 0) return false;
     // Every index used must have an entry, or readers refuse the file.
     const uint8_t highest = *std::max_element(image.pixels.begin(), image.pixels.end());
@@ -125,15 +142,14 @@ bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>&
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    out.clear();
-    WriteTarget target{&out};
-    png_set_write_fn(png, &target, WriteBytes, FlushNothing);
+    png_set_write_fn(png, const_cast<PngWriter*>(&write), WriteBytes, FlushNothing);
     const bool ok = Encode(png, info, image, palette.data(), entries);
     png_destroy_write_struct(&png, &info);
     return ok;
 }
 
-PngVerdict DecodePalettePng(const InputFile& file, DecodedPng& out, std::string& why) {
+PngVerdict DecodePalettePng(const InputFile& file, const ImageStore& store, DecodedPng& out,
+                            std::string& why) {
     ErrorText error;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     if (!png) return PngVerdict::Invalid;
@@ -144,10 +160,14 @@ PngVerdict DecodePalettePng(const InputFile& file, DecodedPng& out, std::string&
     }
     ReadSource source{&file, 0};
     png_set_read_fn(png, &source, ReadBytes);
-    std::vector<uint8_t> row;
-    const PngVerdict verdict = Decode(png, info, out, row);
+    PngVerdict verdict = PngVerdict::NoMemory;
+    std::string reason;
+    try {
+        verdict = Decode(png, info, file, store, out, reason);
+    } catch (const std::bad_alloc&) {  // thrown in our own frames, never through libpng's
+    }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (verdict == PngVerdict::Invalid) why = error.text;
+    if (verdict == PngVerdict::Invalid) why = reason.empty() ? error.text : reason;
     if (verdict != PngVerdict::Ok) out = DecodedPng{};
     return verdict;
 }

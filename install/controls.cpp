@@ -20,7 +20,9 @@ QLabel* AddText(QWidget* dialog, const DialogUnits& u, const QString& text, Text
 QPushButton* AddButton(QWidget* dialog, const DialogUnits& u, const QString& text, bool isDefault, int x,
                        int y, int width, int height, int id) {
     auto* button = new QPushButton(text, dialog);
-    button->setAutoDefault(false);
+    // Enter presses the button that has the focus; with the focus anywhere else it
+    // presses the dialog's default button.
+    button->setAutoDefault(true);
     button->setDefault(isDefault);
     return Place(button, u, x, y, width, height, id);
 }

@@ -14,7 +14,8 @@ enum class TextStyle { Left, Right, NoWrap };
 // A static text, always plain (a path never turns into markup).
 QLabel* AddText(QWidget* dialog, const DialogUnits& u, const QString& text, TextStyle style, int x, int y,
                 int width, int height, int id = 0);
-// A push button; the default one is pressed by Enter, the others only when clicked.
+// A push button. Enter presses the focused button, or the default one when the focus is
+// on a control that is not a button.
 QPushButton* AddButton(QWidget* dialog, const DialogUnits& u, const QString& text, bool isDefault, int x,
                        int y, int width, int height, int id);
 // A one-pixel black frame.

@@ -2,6 +2,7 @@
 // on stderr, the program group's commands on stdout. Needs no display.
 #include "install/unattended.h"
 
+#include <csignal>
 #include <iostream>
 
 #include "install/core/interrupt.h"
@@ -49,8 +50,8 @@ public:
     std::optional<ScreenFacts> Screen() override { return std::nullopt; }
 
     bool RunInstallingDialog(const std::string&, const std::function<void()>& startCopy) override {
-        // Ctrl-C during the copy is the dialog's Quit button.
-        const InterruptAsQuit interrupt;
+        // Ctrl-C or SIGTERM during the copy is the dialog's Quit button.
+        const InterruptAsQuit interrupt(false);
         startCopy();
         return true;
     }
@@ -120,6 +121,8 @@ int RunUnattended(Options options) {
     SetupSequence(setup);
 
     std::cerr << "SetupResult " << setup.setupResult << std::endl;
+    // A render farm or a service manager that stopped the setup sees that it did.
+    if (InterruptSignal() == SIGTERM) return 128 + SIGTERM;
     return setup.setupResult == result::kOk ? kExitOk : kExitFailed;
 }
 

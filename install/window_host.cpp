@@ -77,7 +77,7 @@ bool WindowHost::RunInstallingDialog(const std::string& caption, const std::func
     // While the files are copied, Ctrl-C in the terminal the setup was started from is
     // the dialog's "&Quit", as in the unattended setup: the question is asked, and a copy
     // stopped leaves no part-written file behind.
-    const InterruptAsQuit interrupt;
+    const InterruptAsQuit interrupt(true);
     window.RunCopy(startCopy);
     installing_ = nullptr;
     return true;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/program.h"
 #include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "palette/palette_table.h"
 
 namespace pixloom {
@@ -21,7 +23,8 @@ void Report(Program& p, const std::string& text, int reason = 0) {
 
 }  // namespace
 
-bool LoadPaletteFile(Program& p, const std::string& path) {
+// A failure to allocate is reported, never an end of the program.
+bool LoadPaletteFile(Program& p, const std::string& path) try {
     InputFile file;
     errno = 0;
     if (!file.Open(path)) {
@@ -45,9 +48,12 @@ bool LoadPaletteFile(Program& p, const std::string& path) {
     }
     RefreshSystemPalette(p);
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to read " + path);
+    return false;
 }
 
-bool SavePaletteFile(Program& p, const std::string& path) {
+bool SavePaletteFile(Program& p, const std::string& path) try {
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const MessageAnswer a = p.host.ShowMessage("The palette \"" + path + "\" already exists.\nOverwrite?",
                                                    "Query", MessageButtons::OkCancel, MessageIcon::Question);
@@ -76,6 +82,9 @@ bool SavePaletteFile(Program& p, const std::string& path) {
         return false;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    Report(p, "Not enough memory to write file \"" + path + "\"");
+    return false;
 }
 
 }  // namespace pixloom

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/file_access.h"
+#include "base/replacing_file.h"
 #include "engine/function_list.h"
 #include "engine/generation.h"
 #include "engine/plot_pixel.h"

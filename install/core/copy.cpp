@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/number_text.h"
+#include "base/replacing_file.h"
 #include "install/core/comb.h"
 #include "install/core/expand.h"
 #include "install/core/paths.h"
@@ -35,58 +36,17 @@ void WriteFailed(Setup& setup, const std::string& path) {
     setup.setupResult = result::kMissingOrWrite;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A destination written beside itself and renamed into place when complete, so a copy
-// that fails or is aborted never leaves half a file where a good one stood.
-class Destination {
-public:
-    explicit Destination(std::string path) : path_(std::move(path)), temp_(path_ + ".install-part") {}
-    ~Destination() { Discard(); }
-
-    bool Create(unsigned mode) {
-        if (IsDirectory(path_)) return false;
-        ::unlink(temp_.c_str());
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        return fd_ >= 0;
-    }
-    bool Write(const uint8_t* data, size_t size) { return WriteAll(fd_, data, size); }
-    enum class Commit { Done, WriteFailed, RenameFailed };
-    Commit Finish() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            ::unlink(temp_.c_str());
-            return Commit::WriteFailed;
-        }
-        if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-            ::unlink(temp_.c_str());
-            return Commit::RenameFailed;
-        }
-        return Commit::Done;
-    }
-    void Discard() {
-        if (fd_ < 0) return;
-        ::close(fd_);
-        fd_ = -1;
-        ::unlink(temp_.c_str());
-    }
-
-private:
-    std::string path_, temp_;
-    int fd_ = -1;
-};
+// that fails or is aborted never leaves half a file where a good one stood. It replaces
+// whatever stands at its name, a link included, and never writes through a link.
+pixloom::ReplaceOptions DestinationOptions(unsigned mode) {
+    pixloom::ReplaceOptions options;
+    options.link = pixloom::LinkedTarget::Replace;
+    options.refuseReadOnly = false;
+    options.mode = static_cast<int>(mode);
+    options.suffix = ".install-part";
+    return options;
+}
 
 std::string CountText(int64_t total, int64_t at) {
     // With no entries at all there is nothing left to count down.
@@ -155,8 +115,8 @@ bool IsContainerPath(const std::string& path) {
 // Copies the next size bytes of fd into a new file at path. Reports its own failures.
 bool CopyMemberToTemp(Setup& setup, int fd, uint32_t size, const std::string& container,
                       const std::string& temp) {
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
+    pixloom::ReplacingFile out;
+    if (!out.Open(temp, DestinationOptions(0600))) {
         CannotOpen(setup, temp, true);
         return false;
     }
@@ -167,18 +127,16 @@ bool CopyMemberToTemp(Setup& setup, int fd, uint32_t size, const std::string& co
         const ssize_t n = ::read(fd, buffer, want);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            ::close(out);
             CannotOpen(setup, container, false);
             return false;
         }
-        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
-            ::close(out);
+        if (!out.Write(buffer, static_cast<size_t>(n))) {
             WriteFailed(setup, temp);
             return false;
         }
         left -= static_cast<uint32_t>(n);
     }
-    if (::close(out) != 0) {
+    if (!out.Commit()) {
         WriteFailed(setup, temp);
         return false;
     }
@@ -284,10 +242,10 @@ void ExpandOpened(Setup& setup, int fd, const std::string& source, const std::st
         CannotOpen(setup, source, false);
         return;
     }
-    Destination out(destination);
     // The usual modes, whatever the disk's file had: executable for all when it was
     // executable, writable by the owner only.
-    if (!out.Create((in.Mode() & 0111) != 0 ? 0755 : 0644)) {
+    pixloom::ReplacingFile out;
+    if (!out.Open(destination, DestinationOptions((in.Mode() & 0111) != 0 ? 0755 : 0644))) {
         CannotOpen(setup, destination, true);
         return;
     }
@@ -304,10 +262,11 @@ void ExpandOpened(Setup& setup, int fd, const std::string& source, const std::st
     if (status == ExpandStatus::ReadFailed && setup.setupResult == result::kOk)
         CannotOpen(setup, source, false);
     if (setup.setupResult != result::kOk) return;  // out discards its partial file
-    switch (out.Finish()) {
-    case Destination::Commit::Done: break;
-    case Destination::Commit::WriteFailed: WriteFailed(setup, destination); break;
-    case Destination::Commit::RenameFailed: CannotOpen(setup, destination, true); break;
+    if (!out.Commit()) {
+        if (out.RenameFailed())
+            CannotOpen(setup, destination, true);
+        else
+            WriteFailed(setup, destination);
     }
 }
 

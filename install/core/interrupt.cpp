@@ -1,29 +1,44 @@
-// Ctrl-C taken as a request to quit the copy.
+// Ctrl-C and SIGTERM taken as a request to quit the copy.
 #include "install/core/interrupt.h"
 
-#include <atomic>
+#include <csignal>
+
+#include "base/stop_signals.h"
 
 namespace install {
 namespace {
 
-std::atomic<bool> interrupted{false};
-extern "C" void OnInterrupt(int) { interrupted = true; }
+using pixloom::StopSignals;
+
+bool askAgain = false;
+bool taken = false;
+int firstSignal = 0;
 
 }  // namespace
 
-InterruptAsQuit::InterruptAsQuit() {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous_);
+InterruptAsQuit::InterruptAsQuit(bool again) {
+    askAgain = again;
+    taken = false;
+    StopSignals::SetReceived(0);
+    StopSignals::Install("", "");
 }
 
 InterruptAsQuit::~InterruptAsQuit() {
-    sigaction(SIGINT, &previous_, nullptr);
-    interrupted = false;
+    StopSignals::Restore();
+    StopSignals::SetReceived(0);
 }
 
-bool TakeInterrupt() { return interrupted.exchange(false); }
+bool TakeInterrupt() {
+    const int sig = StopSignals::Received();
+    if (sig == 0 || taken) return false;
+    if (firstSignal == 0) firstSignal = sig;
+    if (askAgain)
+        StopSignals::SetReceived(0);
+    else
+        taken = true;
+    return true;
+}
+
+int InterruptSignal() { return firstSignal; }
 
 }  // namespace install

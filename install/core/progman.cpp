@@ -5,6 +5,7 @@
 
 #include "base/number_text.h"
 #include "base/profile.h"
+#include "base/replacing_file.h"
 #include "install/core/paths.h"
 #include "install/core/readable_text.h"
 
@@ -66,6 +67,14 @@ std::string XmlEscape(std::string_view text) {
 }
 
 std::string Category(const std::string& groupId) { return "X-Install-" + groupId; }
+
+// A menu file replaces what stands at its name, a link included, read-only or not.
+bool WriteMenuFile(const std::string& path, std::string_view text) {
+    pixloom::ReplaceOptions options;
+    options.link = pixloom::LinkedTarget::Replace;
+    options.refuseReadOnly = false;
+    return pixloom::WriteFileAtomically(path, text, options);
+}
 
 }  // namespace
 
@@ -182,6 +191,12 @@ std::vector<std::string> CommandArguments(const ProgmanCommand& command) {
     return words;
 }
 
+bool FreedesktopMenu::Write(const std::string& path, std::string_view text) {
+    if (WriteMenuFile(path, text)) return true;
+    failure_ = "The menu file \"" + path + "\" could not be written.";
+    return false;
+}
+
 bool FreedesktopMenu::Connect() {
     const std::string data = DataHome();
     const std::string config = ConfigHome();
@@ -193,17 +208,19 @@ bool FreedesktopMenu::Connect() {
         if (!MakeDirectories(*dir) || ::access(dir->c_str(), W_OK) != 0) return false;
     groupId_.clear();
     itemCount_ = 0;
+    failure_.clear();
     return true;
 }
 
-void FreedesktopMenu::Execute(const ProgmanCommand& command) {
+bool FreedesktopMenu::Execute(const ProgmanCommand& command) {
     if (command.kind == ProgmanCommand::Kind::CreateGroup) {
         groupId_ = MenuId(command.groupName);
         itemCount_ = 0;
         const std::string fileId = "install-" + groupId_;
-        pixloom::WriteFileAtomically(
-            JoinPath(directories_, "", fileId + ".directory"),
-            "[Desktop Entry]\nType=Directory\nName=" + DesktopString(MenuText(command.groupName)) + "\n");
+        if (!Write(
+                JoinPath(directories_, "", fileId + ".directory"),
+                "[Desktop Entry]\nType=Directory\nName=" + DesktopString(MenuText(command.groupName)) + "\n"))
+            return false;
         const std::string menu =
             "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
@@ -223,10 +240,9 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
             "    </Include>\n"
             "  </Menu>\n"
             "</Menu>\n";
-        pixloom::WriteFileAtomically(JoinPath(menus_, "", fileId + ".menu"), menu);
-        return;
+        return Write(JoinPath(menus_, "", fileId + ".menu"), menu);
     }
-    if (groupId_.empty()) return;  // an item needs a group
+    if (groupId_.empty()) return true;  // an item needs a group
 
     std::vector<std::string> argv = CommandArguments(command);
     // The launcher's program is made absolute. A program file's command starts with
@@ -239,7 +255,7 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
         else if (argv.front().front() != kSeparator)
             argv.front() = JoinPath(AbsolutePath(command.directory), "", argv.front());
     }
-    if (argv.empty()) return;  // nothing to start: no launcher
+    if (argv.empty()) return true;  // nothing to start: no launcher
     for (std::string& arg : argv) arg = MenuText(arg);
     std::string entry =
         "[Desktop Entry]\nType=Application\nName=" + DesktopString(MenuText(command.itemName)) +
@@ -249,7 +265,7 @@ void FreedesktopMenu::Execute(const ProgmanCommand& command) {
     entry += "Terminal=false\nCategories=" + Category(groupId_) + ";\n";
     const std::string fileId =
         "install-" + groupId_ + "-" + std::to_string(itemCount_++) + "-" + MenuId(command.itemName);
-    pixloom::WriteFileAtomically(JoinPath(applications_, "", fileId + ".desktop"), entry);
+    return Write(JoinPath(applications_, "", fileId + ".desktop"), entry);
 }
 
 }  // namespace install

@@ -46,9 +46,11 @@ public:
     virtual ~ProgmanServer() = default;
     // False: nobody answered ("Cannot Connect to PROGMAN").
     virtual bool Connect() = 0;
-    // Like the original conversation, a command that fails is not reported.
-    virtual void Execute(const ProgmanCommand& command) = 0;
+    // False when the command could not be carried out (a file of the group could not be
+    // written); Failure() then says what went wrong.
+    virtual bool Execute(const ProgmanCommand& command) = 0;
     virtual void Terminate() {}
+    virtual std::string Failure() const { return {}; }
 };
 
 // Program groups as freedesktop menu entries: the group is a submenu (a .directory file
@@ -59,7 +61,8 @@ public:
 class FreedesktopMenu : public ProgmanServer {
 public:
     bool Connect() override;
-    void Execute(const ProgmanCommand& command) override;
+    bool Execute(const ProgmanCommand& command) override;
+    std::string Failure() const override { return failure_; }
 
     // Where the last Connect put things (for the curious and for tests).
     const std::string& ApplicationsDir() const { return applications_; }
@@ -68,8 +71,11 @@ public:
 
 private:
     std::string applications_, directories_, menus_;
+    bool Write(const std::string& path, std::string_view text);
+
     std::string groupId_;  // of the group created last
     int itemCount_ = 0;
+    std::string failure_;
 };
 
 // A file-name-safe id for a group or item name: letters and digits kept, anything else

@@ -17,11 +17,20 @@ void MakeProgramGroup(Setup& setup) {
         Warn(setup, MessageId::CannotConnect, setup.caption, "Cannot Connect to PROGMAN");
         return;
     }
+    // A group whose files cannot be written is a group that cannot be made: it is told
+    // like one nobody answers for, and the setup has not succeeded (the group is part of
+    // what was to be installed).
     auto execute = [&](const ProgmanCommand& command) {
         setup.host->ProgmanCommandSent(command.text);
-        setup.progman->Execute(command);
+        if (setup.progman->Execute(command)) return true;
+        const std::string why = setup.progman->Failure();
+        if (!why.empty()) setup.host->Notice(why);
+        Warn(setup, MessageId::CannotConnect, setup.caption, "Cannot Connect to PROGMAN");
+        setup.setupResult = result::kMissingOrWrite;
+        setup.progman->Terminate();
+        return false;
     };
-    execute(CreateGroupCommand(setup.script.progmanGroup));
+    if (!execute(CreateGroupCommand(setup.script.progmanGroup))) return;
 
     const int spacing = IconSpacing(setup.windowsDir);
     int n = 0;
@@ -44,7 +53,7 @@ void MakeProgramGroup(Setup& setup) {
                          std::to_string(kMaxCommandLength) + " characters.");
                 continue;
             }
-            execute(command);
+            if (!execute(command)) return;
             ++n;
         }
     }
@@ -88,8 +97,8 @@ void SetupSequence(Setup& setup) {
         }
     }
 
+    if (copied && setup.setupResult == result::kOk && !s.progmanGroup.empty()) MakeProgramGroup(setup);
     if (copied && setup.setupResult == result::kOk) {
-        if (!s.progmanGroup.empty()) MakeProgramGroup(setup);
         if (!s.endText.empty())
             setup.Message(MessageId::EndText, setup.caption, s.endText, MessageIcon::None, false, false,
                           MessageOwner::SetupWindow);

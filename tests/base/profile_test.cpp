@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/profile.h"
+#include "base/replacing_file.h"
 
 namespace pixloom {
 namespace {
@@ -119,6 +120,27 @@ TEST(Profile, KeepsWindowsLineEnds) {
     ASSERT_TRUE(ProfileWrite(path, "a", {{"m", "3"}, {"j", "4"}}));
     ASSERT_TRUE(ProfileWrite(path, "b", {{"y", "5"}}));
     EXPECT_EQ(Slurp(path), "[a]\nk=1\r\nm=3\nj=4\n[b]\r\nx=1\ny=5");
+}
+
+// Old Mac text ends each line with a CR alone: every line is read, and a write keeps
+// all of them, ending the new ones the same way. A CR LF is still one line end.
+TEST(Profile, ReadsAndKeepsLinesEndedByACrAlone) {
+    TempDir t;
+    const std::string path = t.Path("cr.ini");
+    Spit(path, "[a]\rk=1\rm=2\r\r[b]\rx=1\r");
+    EXPECT_EQ(ProfileReadString(path, "a", "k"), "1");
+    EXPECT_EQ(ProfileReadString(path, "a", "m"), "2");
+    EXPECT_EQ(ProfileReadString(path, "b", "x"), "1");
+    EXPECT_EQ(ProfileReadString(path, "b", "k"), "");
+    ASSERT_TRUE(ProfileWrite(path, "a", {{"m", "3"}, {"j", "4"}}));
+    ASSERT_TRUE(ProfileWrite(path, "c", {{"y", "5"}}));
+    EXPECT_EQ(Slurp(path), "[a]\rk=1\rm=3\rj=4\r\r[b]\rx=1\r\r[c]\ry=5\r");
+    // Mixed ends, and a last line without one.
+    Spit(path, "[a]\rk=1\r\nm=2\n\r[b]\rx=1");
+    EXPECT_EQ(Profile::Load(path).Section("a"),
+              (std::vector<std::pair<std::string, std::string>>{{"k", "1"}, {"m", "2"}}));
+    ASSERT_TRUE(ProfileWrite(path, "b", {{"y", "5"}}));
+    EXPECT_EQ(Slurp(path), "[a]\rk=1\r\nm=2\n\r[b]\rx=1\ry=5");
 }
 
 TEST(Profile, FirstWriteCreatesFolderFileAndSection) {

@@ -90,12 +90,15 @@ protected:
         return r;
     }
     Result Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+    void WaitFor(const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(Path(name)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // Runs script.pxs and presses Ctrl-C once the file `first` has been written.
     Result InterruptOnceWritten(const std::string& first) {
         const pid_t pid = Start({"script.pxs"});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(Path(first)) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitFor(first);
         kill(pid, SIGINT);
         return Wait(pid);
     }
@@ -299,6 +302,69 @@ TEST_F(BatchTest, CtrlCStopsDiscPlacementAndTheDiscsAreRendered) {
     int lit = 0;  // pixels above row 0 inside some disc
     for (size_t i = 1078 + 64; i < bmp.size(); ++i) lit += bmp[i] != 0;
     EXPECT_GT(lit, 200);
+}
+
+// ---------------------------------------------------------------- SIGTERM
+
+// A render farm stops a job with SIGTERM: taken as Ctrl-C is, with status 143, every
+// frame written whole and listed, and no temporary file left behind.
+TEST_F(BatchTest, SigtermEndsTheLoopAfterTheFrameInProgress) {
+    Write("script.pxs",
+          "!Image 2048 2048\n/static\n!SetAutoSave big\n!SetFrames 60\n!SetBump Seed 1 1\n!AnimLoop\n"
+          "!Save after\n");
+    const struct {
+        std::vector<std::string> args;
+        int replayed;  // frames before the slice, listed but not written
+    } runs[] = {{{"script.pxs"}, 0}, {{"--frames", "2-", "script.pxs"}, 1}};
+    for (const auto& [args, replayed] : runs) {
+        SCOPED_TRACE(replayed);
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind("BIG", 0) == 0) fs::remove(e.path());
+        const pid_t pid = Start(args);
+        WaitFor("BIG0002.BMP");
+        kill(pid, SIGTERM);
+        const Result r = Wait(pid);
+        EXPECT_EQ(r.status, 143) << r.err;
+        int frames = 0;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const std::string n = e.path().filename().string();
+            EXPECT_NE(n.rfind(".pixloom-", 0), 0u) << n;
+            if (n.rfind("BIG", 0) != 0) continue;
+            ++frames;
+            EXPECT_EQ(fs::file_size(e.path()), 1078u + 2048u * 2048u) << n;
+        }
+        EXPECT_GE(frames, 1);
+        EXPECT_LT(frames, 59);
+        // The list names the frames up to the stop.
+        const std::string list = Slurp(Path("big.txt"));
+        EXPECT_EQ(static_cast<int>(std::count(list.begin(), list.end(), '\n')), frames + replayed) << list;
+        EXPECT_FALSE(fs::exists(Path("AFTER.BMP")));
+    }
+}
+
+// A second signal ends the program at once, even in the middle of writing a picture:
+// its temporary file is removed and the old picture stays.
+TEST_F(BatchTest, ASecondSignalEndsAtOnceAndRemovesTheTemporary) {
+    Write("AFTER.BMP", "old");
+    Write("script.pxs", "!Image 12000 12000\n/static\n!Generate\n!Save after\n");
+    const pid_t pid = Start({"script.pxs"});
+    std::string temporary;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (temporary.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind(".pixloom-", 0) == 0) temporary = e.path().string();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_FALSE(temporary.empty());
+    kill(pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(pid, SIGINT);
+    const Result r = Wait(pid);
+    EXPECT_TRUE(r.status == 130 || r.status == 143) << r.status << r.err;
+    EXPECT_FALSE(fs::exists(temporary));
+    // Done before the signals came, the file is whole; otherwise the old one stays.
+    const std::string after = Slurp(Path("AFTER.BMP"));
+    EXPECT_TRUE(after == "old" || after.size() == 1078u + 12000u * 12000u) << after.size();
 }
 
 TEST_F(BatchTest, ProgressShowsOnATerminal) {

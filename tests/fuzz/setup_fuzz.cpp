@@ -22,9 +22,9 @@ const std::string kSecret = "outside the disk\n";
 class RecordingMenu : public install::ProgmanServer {
 public:
     bool Connect() override { return menu.Connect(); }
-    void Execute(const install::ProgmanCommand& c) override {
+    bool Execute(const install::ProgmanCommand& c) override {
         executed.push_back(c);
-        menu.Execute(c);
+        return menu.Execute(c);
     }
     install::FreedesktopMenu menu;
     std::vector<install::ProgmanCommand> executed;

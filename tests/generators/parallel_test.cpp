@@ -86,7 +86,7 @@ void StreaksSteps(const Reference& f, const Params& k) {
     f.p.random.Seed(k.seed);
     const int g = k.grain > 0 ? k.grain : 1;
     auto drift = [&](int v) {
-        if (f.Random() % 1000 < Wrap16(500 - k.fade))
+        if (f.Random() % 1000 < 500 - k.fade)
             v = Wrap16(v - f.Random() % g);
         else
             v = Wrap16(v + f.Random() % g);
@@ -128,7 +128,7 @@ void StreaksSteps(const Reference& f, const Params& k) {
 void WaterfallSteps(const Reference& f, const Params& k) {
     f.p.random.Seed(k.seed);
     auto drift = [&](int v) {
-        v = Wrap16(f.Random() % 1000 < Wrap16(500 - k.fade) ? v - k.grain : v + k.grain);
+        v = Wrap16(f.Random() % 1000 < 500 - k.fade ? v - k.grain : v + k.grain);
         return f.Clamp(v);
     };
     const int w = f.w;

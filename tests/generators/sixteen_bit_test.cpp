@@ -59,12 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, 0}, {1, 0, 231}, {2, 0, 0}, {3, 0, 231}, {20, 1, 0}, {21, 1, 231}},
                  231,
                  164},
-        // 500 - (-32300) = 32800 wraps to -32736: no draw is below it, so every step
-        // goes up by 10: row 0 runs 50, 60, .. 230, 231; row 1 starts from the
-        // averages (40 + 50) / 2 + 10 = 55 and (40 + 50 + 60) / 3 + 10 = 60.
-        WrapCase{"Waterfall, Fade -32300: the threshold wraps",
+        // 500 - (-32300) = 32800 is compared in full: every draw is below it, so every
+        // step goes down by 10: row 0 runs 30, 20, 10, 0, 0, ..; row 1 starts from the
+        // averages of the row before it, (40 + 30) / 2 - 10 = 25 and (40 + 30 + 20) / 3
+        // - 10 = 20; row 2 keeps 12 and 8, and from row 3 on every pixel is 0: 8 of the
+        // 640 pixels are not 0.
+        WrapCase{"Waterfall, Fade -32300: always steps down",
                  {"/waterfall", "Fade -32300", "!Generate"},
-                 {{0, 0, 50}, {1, 0, 60}, {18, 0, 230}, {19, 0, 231}, {0, 1, 55}, {1, 1, 60}, {0, 19, 231}}},
+                 {{0, 0, 30}, {1, 0, 20}, {2, 0, 10}, {3, 0, 0}, {0, 1, 25}, {1, 1, 20}, {2, 1, 10}},
+                 0,
+                 632},
         // Seed 50: the line starts 147, 59, 108, 26. Where a pixel holds 231 and the
         // next step is up by 32719 (Random % 32767), the sum wraps to -32586: 0.
         WrapCase{"Streaks, Grain 32767",
@@ -72,10 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, 147}, {1, 0, 59}, {30, 4, 231}, {30, 5, 0}, {10, 9, 231}, {10, 10, 0}},
                  0,
                  317},
-        // Every step goes up by Random % 10.
-        WrapCase{"Streaks, Fade -32300: the threshold wraps",
+        // Every step goes down by Random % 10, the same sizes that a Fade of 0 gives
+        // in the other direction where its steps went up.
+        WrapCase{"Streaks, Fade -32300: always steps down",
                  {"/streaks", "Fade -32300", "!Generate"},
-                 {{0, 1, 153}, {1, 1, 61}, {2, 1, 108}, {3, 1, 27}, {0, 19, 226}, {1, 19, 148}}},
+                 {{0, 1, 141}, {1, 1, 57}, {2, 1, 108}, {3, 1, 25}, {0, 19, 68}, {1, 19, 0}}},
         // The second point set, (31, 9): base (c21 + c22) / 2 = 170 and displacement
         // trunc(d * 231) = 32675; 170 + 32675 wraps to -32691, clamped to 1.
         WrapCase{"Plasma, Seed 17, Scale 300",

@@ -11,6 +11,7 @@
 #include "imagefile/bmp_file.h"
 #include "palette/palette_table.h"
 #include "sets/script.h"
+#include "support/png_bytes.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -33,7 +34,8 @@ protected:
             p().palette.table[static_cast<size_t>(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(7 * i), 0};
         ASSERT_TRUE(AllocateImage(p(), width, height));
         for (size_t i = 0; i < image().pixels.size(); ++i)
-            image().pixels[i] = static_cast<uint8_t>((i * 7 + i / static_cast<size_t>(width)) % static_cast<size_t>(colours));
+            image().pixels[i] =
+                static_cast<uint8_t>((i * 7 + i / static_cast<size_t>(width)) % static_cast<size_t>(colours));
     }
     void WriteFile(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -49,8 +51,10 @@ TEST_F(PngTest, RoundTripsGiveTheSameIndicesAndColours) {
     struct Case {
         int width, height, colours;
     };
-    for (const Case c : {Case{37, 21, 232}, Case{33, 20, 16}, Case{1, 1, 232}, Case{321, 3, 232}, Case{32, 77, 100}}) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.colours));
+    for (const Case c :
+         {Case{37, 21, 232}, Case{33, 20, 16}, Case{1, 1, 232}, Case{321, 3, 232}, Case{32, 77, 100}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                     std::to_string(c.colours));
         Picture(c.width, c.height, c.colours);
         const int width = image().width, height = image().height;  // 1 x 1 is raised to the minimum
         const std::vector<uint8_t> pixels = image().pixels;
@@ -86,7 +90,8 @@ TEST_F(PngTest, EveryPaletteKindSurvivesTheTrip) {
         BuildPalette(p());
         LoadImageFile(p(), written);
         for (size_t i = 0; i < colours.size(); ++i)
-            ASSERT_TRUE(p().palette.table[i].red == colours[i].red && p().palette.table[i].green == colours[i].green &&
+            ASSERT_TRUE(p().palette.table[i].red == colours[i].red &&
+                        p().palette.table[i].green == colours[i].green &&
                         p().palette.table[i].blue == colours[i].blue)
                 << i;
     }
@@ -125,7 +130,8 @@ TEST_F(PngTest, FrameNamesAndTheMendFollowTheFormat) {
 
 // A PNG another program wrote, read the same as our own.
 TEST_F(PngTest, ReadsPalettePngsOfOtherTools) {
-    if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is missing";
+    if (std::system("convert -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is missing";
     Picture(45, 23, 232);
     p().ImagePath = t.Path("mine");
     SaveImageFile(p(), ImageFormat::Bmp);
@@ -135,7 +141,8 @@ TEST_F(PngTest, ReadsPalettePngsOfOtherTools) {
         const std::string png = t.Path("other" + depth + ".png");
         // A 4-bit file needs at most 16 colours: map the picture to a 16-colour palette.
         const std::string command = "convert " + t.Path("MINE.BMP") + (depth == "4" ? " -colors 16" : "") +
-                                    " -define png:color-type=3 -define png:bit-depth=" + depth + " PNG8:" + png;
+                                    " -define png:color-type=3 -define png:bit-depth=" + depth +
+                                    " PNG8:" + png;
         ASSERT_EQ(std::system(command.c_str()), 0);
         LoadImageFile(p(), png);
         ASSERT_TRUE(t.host.messages.empty()) << t.host.messages.front().text;
@@ -171,11 +178,19 @@ TEST_F(PngTest, HostileFilesAreRefusedAndChangeNothing) {
         const char* name;
         std::string bytes;
         const char* message;  // the start of the message shown
+        const char* caption = "Error";
     };
     const Case cases[] = {
         {"truncated", good.substr(0, good.size() / 2), "Invalid PNG file"},
         {"signature only", good.substr(0, 8), "Invalid PNG file"},
         {"lying width", lyingWidth, "Invalid PNG file"},
+        // Refused before a byte is reserved for the pixels.
+        {"3 KB claiming 30000 x 30000", ClaimingPng(30000, 30000, 3000),
+         "Invalid PNG file: the file is too short for 30000 x 30000 pixels"},
+        {"88 bytes claiming 32767 x 32767", ClaimingPng(32767, 32767, 5),
+         "Invalid PNG file: the file is too short for 32767 x 32767 pixels"},
+        // Data enough for 2000 x 2000 (4 MB in 4 KB), and the rows end early.
+        {"short of rows", ClaimingPng(2000, 2000, 4000), "Invalid PNG file"},
     };
     const std::vector<uint8_t> pixels = image().pixels;
     const std::vector<PaletteEntry> colours = p().palette.table;
@@ -187,19 +202,36 @@ TEST_F(PngTest, HostileFilesAreRefusedAndChangeNothing) {
         LoadImageFile(p(), path);
         ASSERT_EQ(t.host.messages.size(), 1u);
         EXPECT_EQ(t.host.messages[0].text.rfind(c.message, 0), 0u) << t.host.messages[0].text;
-        EXPECT_EQ(t.host.messages[0].caption, "Error");
+        EXPECT_EQ(t.host.messages[0].caption, c.caption);
         EXPECT_EQ(image().width, 40);
         EXPECT_EQ(image().pixels, pixels);
         EXPECT_EQ(p().palette.table.size(), colours.size());
         EXPECT_EQ(p().settings.ImageWidth, 40);
     }
-    if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is missing";
+    // A good file whose pixels the allocation limit does not allow: what a failed image
+    // allocation says, and the picture there stays.
+    {
+        t.host.messages.clear();
+        const std::string path = t.Path("good.png");
+        WriteFile(path, good);
+        p().images.allocationLimit = 40 * 20 - 1;
+        LoadImageFile(p(), path);
+        p().images.allocationLimit = size_t(1) << 34;
+        ASSERT_EQ(t.host.messages.size(), 1u);
+        EXPECT_EQ(t.host.messages[0].text, "Error allocating image buffer");
+        EXPECT_EQ(t.host.messages[0].caption, "Status");
+        EXPECT_EQ(image().pixels, pixels);
+        EXPECT_EQ(p().settings.ImageWidth, 40);
+    }
+    if (std::system("convert -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is missing";
     struct Other {
         const char* name;
         const char* options;
     };
-    for (const Other o : {Other{"16-bit grey", "-depth 16 -colorspace Gray PNG48:"}, Other{"RGB", "PNG24:"},
-                          Other{"grey", "-colorspace Gray -define png:color-type=0 -define png:bit-depth=8 PNG:"}}) {
+    for (const Other o :
+         {Other{"16-bit grey", "-depth 16 -colorspace Gray PNG48:"}, Other{"RGB", "PNG24:"},
+          Other{"grey", "-colorspace Gray -define png:color-type=0 -define png:bit-depth=8 PNG:"}}) {
         SCOPED_TRACE(o.name);
         t.host.messages.clear();
         const std::string path = t.Path("other.png");

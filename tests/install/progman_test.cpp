@@ -20,7 +20,10 @@ public:
         ++connects;
         return answers;
     }
-    void Execute(const ProgmanCommand& c) override { executed.push_back(c); }
+    bool Execute(const ProgmanCommand& c) override {
+        executed.push_back(c);
+        return true;
+    }
     void Terminate() override { ++terminates; }
 };
 

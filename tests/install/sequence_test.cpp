@@ -19,7 +19,10 @@ public:
     int connects = 0;
     std::vector<std::string> texts;
     bool Connect() override { return ++connects, true; }
-    void Execute(const ProgmanCommand& c) override { texts.push_back(c.text); }
+    bool Execute(const ProgmanCommand& c) override {
+        texts.push_back(c.text);
+        return true;
+    }
 };
 
 class SequenceTest : public ::testing::Test {
@@ -109,6 +112,34 @@ TEST_F(SequenceTest, CopyFailureSkipsTheGroupAndTheClosingMessage) {
     EXPECT_EQ(host.Ids(), (std::vector<MessageId>{MessageId::CannotLocate, MessageId::NotInstalled}));
     EXPECT_EQ(server.connects, 0);
     EXPECT_EQ(ReadFile(dir / "app/A.TXT"), "a");
+}
+
+// A file of the program group that cannot be written (here a folder stands in its place)
+// is a group that cannot be made: "Cannot Connect to PROGMAN", then the warning in place
+// of the closing message and the README offer.
+TEST_F(SequenceTest, AGroupFileThatCannotBeWrittenIsAFailure) {
+    script.progmanGroup = "Demo";
+    script.reader = "less";
+    script.readme = "A.TXT";
+    for (const char* blocked : {"data/desktop-directories/install-Demo.directory",
+                                "config/menus/applications-merged/install-Demo.menu",
+                                "data/applications/install-Demo-0-Notes.desktop"}) {
+        SCOPED_TRACE(blocked);
+        TempDir home;
+        ScopedEnv data("XDG_DATA_HOME", home / "data");
+        ScopedEnv config("XDG_CONFIG_HOME", home / "config");
+        fs::create_directories(home / blocked);
+        RecordingHost h;
+        h.pathAttempts = {{dir / "disk1", home / "app"}};
+        FreedesktopMenu menu;
+        install::Setup s(script, h, dir / "win");
+        s.progman = &menu;
+        SetupSequence(s);
+        EXPECT_EQ(s.setupResult, result::kMissingOrWrite);
+        EXPECT_EQ(h.Ids(), (std::vector<MessageId>{MessageId::CannotConnect, MessageId::NotInstalled}));
+        EXPECT_EQ(h.notices, std::vector<std::string>{"The menu file \"" + (home / blocked) +
+                                                      "\" could not be written."});
+    }
 }
 
 TEST_F(SequenceTest, ReadmeOfferStartsTheReaderInTheDestination) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,6 +73,7 @@ protected:
         }
         Outcome r;
         int status = 0;
+        if (whileRunning) whileRunning(pid);
         ::waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.out = ReadFile(outPath);
@@ -114,6 +118,7 @@ protected:
 
     TempDir dir;
     std::string bigContents;
+    std::function<void(pid_t)> whileRunning;  // called with the running setup's pid
 };
 
 }  // namespace
@@ -484,4 +489,38 @@ TEST_F(UnattendedTest, InstalledFilesGetTheUsualModes) {
     EXPECT_EQ(mode("DATA/OPEN.TXT"), 0644u);
     EXPECT_EQ(mode("DATA/MEMBER.TXT"), 0644u);
     EXPECT_EQ(mode("DATA"), 0755u);
+}
+
+// A render farm or a service manager stops the setup with SIGTERM: taken as Ctrl-C is,
+// as the Installing dialog's Quit, with status 143 and no part-written file left; the
+// file copied before stays whole.
+TEST_F(UnattendedTest, SigtermDuringTheCopyQuitsAndLeavesNoPartWrittenFile) {
+    WriteFile(dir / "disk1/FIRST.TXT", "first");
+    WriteFile(dir / "disk1/BIG.DAT", std::string(200u << 20, 'b'));
+    WriteFile(dir / "disk1/install.ins",
+              Scramble("[Disks]\nCOUNT=1\n[Files00]\nCOUNT=2\nFILE00=FIRST.TXT,FIRST.TXT,-,-,0,-1\n"
+                       "FILE01=BIG.DAT,BIG.DAT,-,-,0,-1\n",
+                       1));
+    const fs::path app = dir / "home/app";
+    fs::create_directories(app);
+    bool seen = false;
+    whileRunning = [&](pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!seen && std::chrono::steady_clock::now() < deadline) {
+            std::error_code ec;
+            if (Exists(app / "FIRST.TXT"))  // then the part is BIG.DAT's
+                for (const auto& e : fs::directory_iterator(app, ec))
+                    seen = seen || e.path().filename().string().find(".install-part") != std::string::npos;
+            if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::kill(pid, SIGTERM);
+    };
+    const Outcome r = Run({"--unattended", "--to", app, "--windows-dir", dir / "windows"}, dir / "disk1");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(r.status, 143) << r.err;
+    EXPECT_NE(r.err.find("Are you sure you want to abort the installation?"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(app / "FIRST.TXT"), "first");
+    EXPECT_FALSE(Exists(app / "BIG.DAT"));
+    for (const auto& e : fs::directory_iterator(app))
+        EXPECT_EQ(e.path().filename().string().find(".install-part"), std::string::npos) << e.path();
 }

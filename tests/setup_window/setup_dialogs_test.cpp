@@ -13,6 +13,7 @@
 #include "install/installing_dialog.h"
 #include "install/options_dialog.h"
 #include "install/paths_dialog.h"
+#include "install/window_host.h"
 
 using install::ControlById;
 using install::DialogUnits;
@@ -54,6 +55,13 @@ void CheckSizeAndCentre(QDialog& dialog, int width, int height) {
     QCOMPARE(dialog.pos(), QPoint((screen.width() - u.X(width)) / 2, (screen.height() - u.Y(height)) / 2));
 }
 
+// Tabs from the focused control until target has the focus (as a user would reach it).
+bool TabTo(QWidget* target) {
+    for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
 }  // namespace
 
 class SetupDialogsTest : public QObject {
@@ -64,6 +72,10 @@ private slots:
     void optionsMovedForTheirNumber();
     void installing();
     void barsDrawnAndTextsErased();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void enterInAMessageBox_data();
+    void enterInAMessageBox();
 };
 
 void SetupDialogsTest::paths() {
@@ -206,6 +218,74 @@ void SetupDialogsTest::barsDrawnAndTextsErased() {
             others += c != white && c != red ? 1 : 0;
         }
     QCOMPARE(others, 0);
+}
+
+void SetupDialogsTest::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("focus");     // the control Tab is pressed to reach
+    QTest::addColumn<int>("expected");  // QDialog's result after Enter; -1 still open
+    QTest::newRow("Paths, in From: Continue") << "paths" << 101 << int(QDialog::Accepted);
+    QTest::newRow("Paths, in To: Continue") << "paths" << 102 << int(QDialog::Accepted);
+    QTest::newRow("Paths, on Continue") << "paths" << install::kIdOkay << int(QDialog::Accepted);
+    QTest::newRow("Paths, on Quit: quits") << "paths" << install::kIdCancel << int(QDialog::Rejected);
+    QTest::newRow("Options, on a check box: Continue") << "options" << 101 << int(QDialog::Accepted);
+    QTest::newRow("Options, on Abort: aborts") << "options" << install::kIdCancel << int(QDialog::Rejected);
+    QTest::newRow("Installing, on Quit: the question") << "installing" << install::kIdCancel << -1;
+}
+
+void SetupDialogsTest::enterPressesTheFocusedButton() {
+    QFETCH(QString, dialog);
+    QFETCH(int, focus);
+    QFETCH(int, expected);
+    int continues = 0;
+    install::PathsDialog paths{"App - Paths", "/from", "/to", [&](const std::string&, const std::string&) {
+                                   ++continues;
+                                   return true;
+                               }};
+    std::vector<uint8_t> flags = {0, 1};
+    const install::OptionsDialog options{"App - Options", {"One", "Two"}, install::OptionsLayoutFor(2)};
+    std::unique_ptr<QDialog> d;
+    if (dialog == "paths") d = std::make_unique<install::PathsWindow>(nullptr, paths);
+    if (dialog == "options") d = std::make_unique<install::OptionsWindow>(nullptr, options, flags);
+    if (dialog == "installing") d = std::make_unique<install::InstallingWindow>(nullptr, "App - Install");
+    int finished = -1;
+    connect(d.get(), &QDialog::finished, this, [&](int r) { finished = r; });
+    d->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    QVERIFY(TabTo(ControlById(d.get(), focus)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(finished, expected);
+    if (dialog == "paths") QCOMPARE(continues, expected == QDialog::Accepted ? 1 : 0);
+    // Enter on a check box does not toggle it.
+    if (dialog == "options") QCOMPARE(flags, (std::vector<uint8_t>{0, 1}));
+    if (dialog == "installing") QVERIFY(static_cast<install::InstallingWindow*>(d.get())->TakeQuitRequest());
+}
+
+void SetupDialogsTest::enterInAMessageBox_data() {
+    QTest::addColumn<int>("tabs");  // Tab presses before Enter
+    QTest::addColumn<bool>("okay");
+    QTest::newRow("as it opens: Okay") << 0 << true;
+    QTest::newRow("Tab to Cancel: Cancel") << 1 << false;
+    QTest::newRow("Tab round to Okay: Okay") << 2 << true;
+}
+
+void SetupDialogsTest::enterInAMessageBox() {
+    QFETCH(int, tabs);
+    QFETCH(bool, okay);
+    bool pressed = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box && QTest::qWaitForWindowActive(box));
+        for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pressed = true;
+    });
+    const bool answer = install::ShowSetupMessage(
+        nullptr,
+        {install::MessageId::ConfirmAbort, "Install", "Are you sure you want to abort the installation?",
+         install::MessageIcon::Question, true, false, install::MessageOwner::InstallingDialog});
+    QVERIFY(pressed);
+    QCOMPARE(answer, okay);
 }
 
 QTEST_MAIN(SetupDialogsTest)
