@@ -216,9 +216,9 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
 TEST_F(BatchTest, CommandLine) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(
+    EXPECT_EQ(
         help.out.find("usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT"),
-        std::string::npos);
+        0u);
     EXPECT_NE(help.out.find("130"), std::string::npos);
 
     const Result missing = Run({"nope.pxs"});
@@ -226,22 +226,100 @@ TEST_F(BatchTest, CommandLine) {
     EXPECT_EQ(missing.err,
               "Error: Can't open the script file \"nope.pxs\" for input: No such file or directory\n");
 
-    for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                                 {"a.pxs", "b.pxs"},
-                                                 {"--frobnicate", "a.pxs"},
-                                                 {"--format", "gif", "a.pxs"},
-                                                 {"a.pxs", "--format"}}) {
-        const Result r = Run(args);
-        EXPECT_EQ(r.status, 2) << args.size();
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    Write("a.pxs", "# fine\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the first line of stderr, or of stdout for status 0
+    } cases[] = {
+        {{"--version"}, 0, "pixloom-batch " PIXLOOM_VERSION_TEXT},
+        {{"-V", "a.pxs"}, 0, "pixloom-batch " PIXLOOM_VERSION_TEXT},
+        {{}, 2, "pixloom-batch: no script named"},
+        {{"a.pxs", "b.pxs"}, 2, "pixloom-batch: a second script 'b.pxs' (one script at a time)"},
+        {{"--bogus", "a.pxs"}, 2, "pixloom-batch: unknown option '--bogus'"},
+        {{"a.pxs", "-x"}, 2, "pixloom-batch: unknown option '-x'"},
+        {{"--dry-run=yes", "a.pxs"}, 2, "pixloom-batch: unknown option '--dry-run=yes'"},
+        {{"--format", "gif", "a.pxs"}, 2, "pixloom-batch: unknown format \"gif\" (bmp or png)"},
+        {{"a.pxs", "--format"}, 2, "pixloom-batch: --format needs bmp or png"},
+        {{"-C"}, 2, "pixloom-batch: -C needs a directory"},
+        {{"-C", "nowhere", "a.pxs"}, 2, "pixloom-batch: -C nowhere: No such file or directory"},
+        {{"--strict", "--quiet", "-q", "a.pxs"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string args;
+        for (const std::string& a : c.args) args += a + " ";
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << args;
+        const std::string& text = c.status == 0 ? r.out : r.err;
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.err) << args;
+        if (c.status == 2 && c.err.find("-C nowhere") == std::string::npos) {
+            EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
+        }
     }
     // --format sets the format until the script says otherwise.
     Write("script.pxs", "!Image 32 20\n/static\n!Generate\n!Save one\n!Format bmp\n!Save two\n");
     EXPECT_EQ(Run({"--format", "png", "script.pxs"}).status, 0);
-    EXPECT_EQ(Outputs(), (std::set<std::string>{"ONE.PNG", "TWO.BMP"}));
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"a.pxs", "ONE.PNG", "TWO.BMP"}));
     // "--" ends the options: a script whose name starts with "-".
     Write("-odd.pxs", "# fine\n");
     EXPECT_EQ(Run({"--", "-odd.pxs"}).status, 0);
+}
+
+TEST_F(BatchTest, TheScriptFromStandardInputOrAnotherFolder) {
+    // -C: the script and every name in it are taken from the folder.
+    fs::create_directories(Path("job"));
+    Write("job/run.pxs", "!Image 16 8\n/static\n!Generate\n!Save pic\n");
+    EXPECT_EQ(Run({"-C", "job", "run.pxs"}).status, 0);
+    EXPECT_TRUE(fs::exists(Path("job/PIC.BMP")));
+    EXPECT_EQ(Run({"--directory=job", "run.pxs"}).status, 0);
+    EXPECT_EQ(Run({"-Cjob", "run.pxs"}).status, 0);
+
+    // "-": the script comes on standard input, and messages name it so.
+    Write("in.pxs", "!Image 16 8\n/static\n!Generate\n!Save piped\n!Genrate\n");
+    const std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + Path("cfg").string() +
+                                "' '" + PIXLOOM_BATCH + "' - <in.pxs 2>stderr.log";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(Path("PIPED.BMP")));
+    EXPECT_EQ(
+        Slurp(Path("stderr.log")),
+        "(standard input):5: warning: ignored \"!Genrate\": unknown command; did you mean `!Generate`?\n");
+}
+
+TEST_F(BatchTest, IgnoredLinesAreWarningsStrictMakesThemErrorsQuietSilencesThem) {
+    const std::string script =
+        "\xEF\xBB\xBF!Image 16 8\n/Crosswaves\n/cross\nFrequency1 3\n!Wave_Type Sine\n!Palette "
+        "Rainbow\n!Generate\n"
+        "!Save pic\n";
+    Write("script.pxs", script);
+    const Result warned = Run({"script.pxs"});
+    EXPECT_EQ(warned.status, 0);  // the picture and the status are as they always were
+    EXPECT_EQ(
+        warned.err,
+        "script.pxs:2: warning: ignored \"/Crosswaves\": no function is named \"Crosswaves\"; did you mean "
+        "`/Cross Waves`?\n"
+        "script.pxs:4: warning: ignored \"Frequency1 3\": Cross Waves has no key \"Frequency1\"; did you "
+        "mean "
+        "`Frequency_1`?\n"
+        "script.pxs:5: warning: ignored \"!Wave_Type Sine\": unknown wave type \"Sine\"\n"
+        "script.pxs:6: warning: ignored \"!Palette Rainbow\": unknown palette \"Rainbow\"\n");
+    const std::string picture = Slurp(Path("PIC.BMP"));
+    ASSERT_FALSE(picture.empty());
+
+    fs::remove(Path("PIC.BMP"));
+    const Result quiet = Run({"--quiet", "script.pxs"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(Slurp(Path("PIC.BMP")), picture);
+
+    // Strict: the first such line ends the script, even when quiet.
+    fs::remove(Path("PIC.BMP"));
+    const Result strict = Run({"--strict", "-q", "script.pxs"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(
+        strict.err,
+        "script.pxs:2: error: ignored \"/Crosswaves\": no function is named \"Crosswaves\"; did you mean "
+        "`/Cross Waves`?\n");
+    EXPECT_FALSE(fs::exists(Path("PIC.BMP")));
 }
 
 TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
