@@ -7,7 +7,7 @@
 
 #include "base/readable_text.h"
 #include "base/stop_signals.h"
-#include "sets/script.h"
+#include "program/script.h"
 
 namespace pixloom {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/headless_host.h"
-#include "sets/script_state.h"
+#include "program/script_state.h"
 
 namespace pixloom {
 

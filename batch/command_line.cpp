@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/program.h"
-#include "sets/frame_slice.h"
+#include "program/frame_slice.h"
+#include "imagefile/image_format.h"
 
 namespace pixloom::batch {
 namespace {

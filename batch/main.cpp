@@ -10,11 +10,11 @@
 #include "base/stop_signals.h"
 #include "batch/batch_host.h"
 #include "batch/command_line.h"
-#include "engine/generation.h"
-#include "engine/program.h"
+#include "program/generation.h"
+#include "program/program.h"
 #include "generators/registry.h"
-#include "sets/frame_slice.h"
-#include "sets/script.h"
+#include "program/frame_slice.h"
+#include "program/script.h"
 
 // A failure to allocate that no reader or writer took ends the run with a message,
 // never with an abort.

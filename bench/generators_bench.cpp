@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/headless_host.h"
-#include "engine/program.h"
-#include "engine/row_pool.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
+#include "program/generate_rows.h"
 #include "engine/surface.h"
 #include "generators/registry.h"
 

@@ -1,12 +1,10 @@
-// The image, the preview and the one undo copy.
+// The image, the preview and the one undo copy: what they hold.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace pixloom {
-
-struct Program;
 
 // width x height palette indices, row-major without gaps, row 0 at the bottom.
 struct PixelBuffer {
@@ -47,19 +45,5 @@ struct ImageStore {
 // allocation limit; false (block unchanged) when it cannot be had. Every block of
 // pixels is taken through here: a failure is an answer, never an exception.
 bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height);
-
-// Neither allocation nor Undo touches a buffer while a generation runs (false, nothing
-// done, no message).
-bool AllocateImage(Program& p, int width, int height);
-// As AllocateImage, but where the size is kept (not raised to the least size) the image
-// takes pixels, width x height of them read from a file, in place of a new block.
-bool AllocateImageFrom(Program& p, std::vector<uint8_t>& pixels, int width, int height);
-bool AllocatePreview(Program& p, int width, int height);
-void FreeImage(Program& p);
-void FreePreview(Program& p);
-// Takes the undo copy of a buffer about to be generated into; false if it could not.
-bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height);
-void Undo(Program& p);
-void DiscardUndo(Program& p);
 
 }  // namespace pixloom

@@ -78,7 +78,7 @@ struct Pieces {
 
 }  // namespace
 
-int StreamRows(Program& p, const RowStream& s) {
+int StreamRows(WorkerPool& pool, const RowStream& s) {
     const int width = s.width, height = s.height;
     if (width <= 0 || height <= 0) return 0;
     const Pieces pieces(s);
@@ -175,7 +175,7 @@ int StreamRows(Program& p, const RowStream& s) {
                 const Clock::time_point now = Clock::now();
                 if (now - looked < kStopLook) continue;
                 looked = now;
-                if (p.host.StopPending() && AbortCheck(p)) return true;
+                if (s.stopPending() && s.aborted()) return true;
             }
             return false;
         };
@@ -198,7 +198,7 @@ int StreamRows(Program& p, const RowStream& s) {
                     slotFree.notify_all();
                 }
             }
-            if (AbortCheck(p)) return;
+            if (s.aborted()) return;
         }
     };
 
@@ -232,7 +232,7 @@ int StreamRows(Program& p, const RowStream& s) {
         } stopWorkers{stop, mutex, slotFree};
         caller();
     };
-    p.pool.Run(helpers, work, callerThenStop);
+    pool.Run(helpers, work, callerThenStop);
 
     // Stopped: the rows written ahead of the last one plotted get their old cells back.
     const int rows = plotted.load();

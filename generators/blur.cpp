@@ -4,7 +4,7 @@
 // stay as they are.
 #include <memory>
 
-#include "engine/table_module.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 #include "generators/row_filter.h"
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "generators/discs.h"
 #include "generators/registry.h"
 

@@ -8,11 +8,11 @@
 #include <functional>
 #include <vector>
 
-#include "engine/generation.h"
-#include "engine/program.h"
-#include "engine/row_pool.h"
+#include "program/generation.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
 #include "engine/surface.h"
-#include "engine/table_module.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 #include "waves/wave_shape.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/host.h"
-#include "engine/program.h"
+#include "program/program.h"
 #include "engine/surface.h"
 #include "waves/wave_shape.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/number_text.h"
-#include "engine/table_module.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 #include "generators/row_filter.h"
 

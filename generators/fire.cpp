@@ -1,8 +1,8 @@
 // Fire: noise warped by two further noise fields and faded toward the top, so the
 // flames rise from the bottom row.
-#include "engine/program.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {

@@ -2,9 +2,9 @@
 // combined by averaging or by folding their sum.
 #include <cmath>
 
-#include "engine/program.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {

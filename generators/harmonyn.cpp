@@ -3,9 +3,9 @@
 // alone and is banded like contour lines.
 #include <cmath>
 
-#include "engine/program.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {

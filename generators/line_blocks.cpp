@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/row_pool.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
 #include "engine/surface.h"
 
 namespace pixloom {

@@ -3,11 +3,11 @@
 // hands them to the shared noise only when it generates.
 #include <cmath>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "base/int16.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "engine/function_list.h"
-#include "engine/program.h"
+#include "program/program.h"
 
 namespace pixloom {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/function_module.h"
+#include "program/function_module.h"
 
 namespace pixloom {
 

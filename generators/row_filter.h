@@ -18,10 +18,10 @@
 #include <new>
 #include <vector>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/row_pool.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
 
 namespace pixloom {
 

@@ -4,11 +4,11 @@
 // visited contributes its new value.
 #include <memory>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "base/number_text.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {

@@ -1,9 +1,9 @@
 // Static: plain per-pixel noise, one random palette index per pixel.
 #include <vector>
 
-#include "engine/program.h"
+#include "program/program.h"
 #include "engine/shared_random.h"
-#include "engine/table_module.h"
+#include "program/table_module.h"
 #include "generators/line_blocks.h"
 #include "generators/registry.h"
 

@@ -3,10 +3,10 @@
 // the pixels as the steps before left them, so the corners take copied values.
 #include <memory>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
 
 namespace pixloom {

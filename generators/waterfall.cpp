@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/int16.h"
-#include "engine/program.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/table_module.h"
 #include "generators/line_blocks.h"
 #include "generators/registry.h"
 

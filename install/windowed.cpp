@@ -106,6 +106,7 @@ int RunWindowed(int argc, char** argv, const Options& options) {
     FreedesktopMenu menu;
     Setup setup(std::move(script), host, windowsDir);
     setup.progman = &menu;
+    setup.startDir = startDir;
     busy.Restore();
     RunSetupInWindow(setup, window);
     return kExitOk;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/program.h"
+#include "engine/settings.h"
+#include "engine/shared_random.h"
 
 namespace pixloom {
 namespace {
@@ -33,11 +34,10 @@ constexpr Rgb kRampColours[6] = {
     {0, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 0}, {255, 0, 255},
 };
 
-void TwoPartRamp(Program& p, Rgb c) {
-    const int16_t count = p.settings.ColorCount;
+void TwoPartRamp(PaletteState& palette, int16_t count, Rgb c) {
     const int16_t half = static_cast<int16_t>(count / 2);
-    FillRamp(p.palette, 0, c.red, 0, c.green, 0, c.blue, 0, half);
-    FillRamp(p.palette, c.red, 255, c.green, 255, c.blue, 255, half, count);
+    FillRamp(palette, 0, c.red, 0, c.green, 0, c.blue, 0, half);
+    FillRamp(palette, c.red, 255, c.green, 255, c.blue, 255, half, count);
 }
 
 int16_t DrawComponent(SharedRandom& random) { return static_cast<int16_t>(random.Next() % 255); }
@@ -50,21 +50,22 @@ Rgb DrawColour(SharedRandom& random) {
     return c;
 }
 
-void Fractal1(Program& p) {
-    p.random.Seed(p.settings.PaletteSeed);
+void Fractal1(PaletteState& palette, const GlobalSettings& g, SharedRandom& random) {
+    random.Seed(g.PaletteSeed);
     int16_t c[7];
-    for (int i = 1; i <= 6; ++i) c[i] = DrawComponent(p.random);
-    FillRamp(p.palette, c[6], c[5], c[4], c[3], c[2], c[1], 0, p.settings.ColorCount);
+    for (int i = 1; i <= 6; ++i) c[i] = DrawComponent(random);
+    FillRamp(palette, c[6], c[5], c[4], c[3], c[2], c[1], 0, g.ColorCount);
 }
 
 // K chained ramps over the given boundaries (K + 1 of them); each colour is drawn just
 // before the ramp that ends in it is written.
-void FractalChain(Program& p, const int16_t* bounds, int ramps) {
-    p.random.Seed(p.settings.PaletteSeed);
-    Rgb from = DrawColour(p.random);
+void FractalChain(PaletteState& palette, const GlobalSettings& g, SharedRandom& random, const int16_t* bounds,
+                  int ramps) {
+    random.Seed(g.PaletteSeed);
+    Rgb from = DrawColour(random);
     for (int k = 0; k < ramps; ++k) {
-        const Rgb to = DrawColour(p.random);
-        FillRamp(p.palette, from.red, to.red, from.green, to.green, from.blue, to.blue, bounds[k],
+        const Rgb to = DrawColour(random);
+        FillRamp(palette, from.red, to.red, from.green, to.green, from.blue, to.blue, bounds[k],
                  bounds[k + 1]);
         from = to;
     }
@@ -72,9 +73,7 @@ void FractalChain(Program& p, const int16_t* bounds, int ramps) {
 
 }  // namespace
 
-bool AllocatePaletteTable(Program& p) {
-    PaletteState& palette = p.palette;
-    int16_t& count = p.settings.ColorCount;
+bool AllocatePaletteTable(PaletteState& palette, int16_t& count) {
     FreeTable(palette);
     while (!TryAllocate(palette, count)) {
         FreeTable(palette);
@@ -102,47 +101,45 @@ void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t
     }
 }
 
-void BuildPalette(Program& p) {
-    const int16_t type = p.settings.PaletteType;
-    const int16_t count = p.settings.ColorCount;
+void FillPalette(PaletteState& palette, const GlobalSettings& g, SharedRandom& random) {
+    const int16_t type = g.PaletteType;
+    const int16_t count = g.ColorCount;
     switch (static_cast<PaletteKind>(type)) {
-    case PaletteKind::Gray: FillRamp(p.palette, 0, 255, 0, 255, 0, 255, 0, count); break;
+    case PaletteKind::Gray: FillRamp(palette, 0, 255, 0, 255, 0, 255, 0, count); break;
     case PaletteKind::Blue:
     case PaletteKind::Cyan:
     case PaletteKind::Green:
     case PaletteKind::Yellow:
     case PaletteKind::Red:
-    case PaletteKind::Magenta: TwoPartRamp(p, kRampColours[type - Setting(PaletteKind::Blue)]); break;
-    case PaletteKind::Fractal1: Fractal1(p); break;
+    case PaletteKind::Magenta:
+        TwoPartRamp(palette, count, kRampColours[type - Setting(PaletteKind::Blue)]);
+        break;
+    case PaletteKind::Fractal1: Fractal1(palette, g, random); break;
     case PaletteKind::Fractal2: {
         const int16_t h = static_cast<int16_t>(count / 2);
         const int16_t bounds[3] = {0, h, count};
-        FractalChain(p, bounds, 2);
+        FractalChain(palette, g, random, bounds, 2);
         break;
     }
     case PaletteKind::Fractal4: {
         const int16_t q = static_cast<int16_t>(count / 4);
         const int16_t h = static_cast<int16_t>(count / 2);
         const int16_t bounds[5] = {0, q, h, static_cast<int16_t>(h + q), count};
-        FractalChain(p, bounds, 4);
+        FractalChain(palette, g, random, bounds, 4);
         break;
     }
     case PaletteKind::Custom: break;
     }
     // Custom and unknown kinds keep the table as it is.
-    RefreshSystemPalette(p);
 }
 
-void RefreshSystemPalette(Program& p) { p.host.PaletteChanged(); }
-
-int UsableEntries(const Program& p) {
-    const int count = p.settings.ColorCount;
-    return std::max(0, std::min(count, static_cast<int>(p.palette.table.size())));
+int UsableEntries(const PaletteState& palette, int colorCount) {
+    return std::max(0, std::min(colorCount, static_cast<int>(palette.table.size())));
 }
 
-PaletteEntry EntryOrBlack(const Program& p, int i) {
-    if (i < 0 || i >= UsableEntries(p)) return PaletteEntry{};
-    return p.palette.table[static_cast<size_t>(i)];
+PaletteEntry EntryOrBlack(const PaletteState& palette, int colorCount, int i) {
+    if (i < 0 || i >= UsableEntries(palette, colorCount)) return PaletteEntry{};
+    return palette.table[static_cast<size_t>(i)];
 }
 
 }  // namespace pixloom

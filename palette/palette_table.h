@@ -8,7 +8,8 @@
 
 namespace pixloom {
 
-struct Program;
+struct GlobalSettings;
+class SharedRandom;
 
 struct PaletteEntry {
     uint8_t red = 0;
@@ -75,23 +76,22 @@ inline constexpr std::array<ChoiceNames, kPaletteKinds> kPaletteKindNames = {{
     {"&Custom...", "Custom"},
 }};
 
-// Frees the table and allocates a zero-filled one of ColorCount entries, halving
-// ColorCount (never below 16) while that fails. When not even 16 entries can be had,
-// ColorCount is 16, there is no table (every reader sees black) and false is returned.
-bool AllocatePaletteTable(Program& p);
-// Fills the table for the current PaletteType, then RefreshSystemPalette.
-void BuildPalette(Program& p);
-// Hands the table to the views (through the Host) without touching it.
-void RefreshSystemPalette(Program& p);
+// Frees the table and allocates a zero-filled one of count entries, halving count
+// (never below 16) while that fails. When not even 16 entries can be had, count is 16,
+// there is no table (every reader sees black) and false is returned.
+bool AllocatePaletteTable(PaletteState& palette, int16_t& count);
+// Fills the table for PaletteType and ColorCount (the fractal kinds draw from random,
+// seeded with PaletteSeed); Custom and unknown kinds keep it as it is.
+void FillPalette(PaletteState& palette, const GlobalSettings& g, SharedRandom& random);
 // Writes entries start .. end-1 of the ramp; nothing when end <= start. Entries beyond
 // the table are not written.
 void FillRamp(PaletteState& palette, int16_t r0, int16_t r1, int16_t g0, int16_t g1, int16_t b0, int16_t b1,
               int16_t start, int16_t end);
 
-// The number of entries that can be read and written: ColorCount, or fewer when the
+// The number of entries that can be read and written: colorCount, or fewer when the
 // table is smaller (or missing).
-int UsableEntries(const Program& p);
+int UsableEntries(const PaletteState& palette, int colorCount);
 // Entry i, or black when the table does not hold it.
-PaletteEntry EntryOrBlack(const Program& p, int i);
+PaletteEntry EntryOrBlack(const PaletteState& palette, int colorCount, int i);
 
 }  // namespace pixloom

@@ -7,9 +7,9 @@
 
 #include <QPainter>
 
-#include "engine/program.h"
+#include "program/program.h"
 #include "engine/worker_pool.h"
-#include "palette/palette_table.h"
+#include "program/program_palette.h"
 
 namespace pixloom::shell {
 namespace {

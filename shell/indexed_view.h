@@ -26,8 +26,9 @@
 class QPainter;
 
 namespace pixloom {
+struct Program;
 class WorkerPool;
-}
+}  // namespace pixloom
 
 namespace pixloom::shell {
 
@@ -137,6 +138,6 @@ private:
 };
 
 // The colour table of the program's palette: entry i is PaletteTable entry i.
-QVector<QRgb> PaletteColours(const struct Program& p);
+QVector<QRgb> PaletteColours(const Program& p);
 
 }  // namespace pixloom::shell

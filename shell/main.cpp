@@ -7,7 +7,7 @@
 #include <string>
 
 #include "desktop/startup_guard.h"
-#include "engine/program.h"
+#include "program/program.h"
 #include "generators/registry.h"
 #include "shell/layout_units.h"
 #include "shell/main_window.h"

@@ -10,11 +10,12 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "engine/commands.h"
-#include "engine/generation.h"
-#include "engine/program.h"
-#include "palette/cycling.h"
-#include "sets/script.h"
+#include "program/commands.h"
+#include "program/generation.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
+#include "program/cycling.h"
+#include "program/script.h"
 #include "shell/display_window.h"
 #include "shell/function_list_view.h"
 #include "shell/main_menu.h"
@@ -140,6 +141,7 @@ void MainWindow::CreateControls() {
     list_->setObjectName(QStringLiteral("list1000"));
     list_->setGeometry(units_.X, units_.Y, 16 * units_.X, 20 * units_.Y);
     connect(list_, &FunctionListView::RowChosen, this, [this](int row) {
+        if (ShuttingDown()) return;
         if (!SelectFunctionRow(p_, row)) SelectRow(p_.settings.CurrentFunction - 1);
         WorkEnded();
     });
@@ -165,8 +167,10 @@ QAction* MainWindow::Action(int id) const {
 
 void MainWindow::PostStartUp(const std::string& script) {
     QTimer::singleShot(0, this, [this, script] {
+        if (ShuttingDown()) return;
         StartUpRequest();
-        if (script.empty() || host_.Busy()) return;
+        // The About box waits for its answer: the window may have been closed meanwhile.
+        if (script.empty() || host_.Busy() || ShuttingDown()) return;
         p_.ScriptPath = script;
         if (RunScript(p_, script)) ShowIgnoredLines(p_);
         UpdateCheckMarks();
@@ -184,13 +188,18 @@ void MainWindow::PostCommand(int id) {
         this, [this, id] { Command(id); }, Qt::QueuedConnection);
 }
 
+bool MainWindow::ShuttingDown() const { return shutDown_ || host_.CloseWanted(); }
+
 void MainWindow::Command(int id) {
+    if (ShuttingDown()) return;
     if (CommandEnabled(p_, id)) RunCommand(p_, id);
     UpdateCheckMarks();
     WorkEnded();
 }
 
 void MainWindow::Key(int code, bool down) {
+    // The work under way is stopped by the close itself.
+    if (ShuttingDown()) return;
     if (down)
         KeyDown(p_, code);
     else

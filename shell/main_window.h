@@ -69,6 +69,10 @@ public:
     void PostCommand(int id);
     // A key of the main window (or forwarded from the display window).
     void Key(int code, bool down);
+    // A close of the window was asked for (it closes once the work under way has
+    // stopped) or has been carried out: every command, key, list choice and posted
+    // request is refused from then on, however long it waited in the queue.
+    bool ShuttingDown() const;
 
     // Controls, by their ids and texts.
     FunctionListView* List() const { return list_; }

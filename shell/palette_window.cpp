@@ -1,8 +1,8 @@
 // The engine's headers come first: Qt's `slots` keyword macro would clash with them.
-#include "engine/program.h"
-#include "palette/palette_commands.h"
-#include "palette/palette_file.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/palette_commands.h"
+#include "program/palette_file.h"
+#include "program/program_palette.h"
 #include "shell/palette_window.h"
 
 #include <QAbstractSlider>

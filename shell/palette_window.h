@@ -24,7 +24,7 @@
 #include <string>
 
 #include "engine/host.h"
-#include "palette/palette_editor.h"
+#include "program/palette_editor.h"
 
 class QLineEdit;
 class QPushButton;

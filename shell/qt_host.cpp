@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "engine/commands.h"
-#include "engine/program.h"
+#include "program/commands.h"
+#include "program/program.h"
 #include "shell/display_window.h"
 #include "shell/main_window.h"
 #include "shell/palette_window.h"

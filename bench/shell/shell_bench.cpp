@@ -4,8 +4,9 @@
 // the display window repainted). Runs on the offscreen platform unless QT_QPA_PLATFORM
 // names another (an X server gives the figures with the copy to the screen).
 #include "engine/function_list.h"
-#include "engine/generation.h"
-#include "engine/program.h"
+#include "program/generation.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
 #include "generators/registry.h"
 #include "palette/palette_table.h"
 #include "shell/display_window.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +200,10 @@ void CopyContainer(Setup& setup, int fd, const std::string& source, const std::s
 
 }  // namespace
 
+bool ChosenByOptions(const InstallScript& script, const FileEntry& entry) {
+    return entry.optionIndex == -1 || OptionOn(script, entry.optionIndex);
+}
+
 int FilledWidth(int rectWidth, int percent) {
     const int width = rectWidth * percent / 100;
     return width > 1 ? width : 0;
@@ -353,7 +358,7 @@ EntryPlan PlanEntry(const Setup& setup, const FileEntry& e) {
         plan.inside =
             StaysInside(setup.destRoot, plan.dir.empty() ? e.destName : JoinPath(plan.dir, "", e.destName));
     }
-    if (e.optionIndex != -1 && !OptionOn(s, e.optionIndex)) plan.selected = false;
+    if (!ChosenByOptions(s, e)) plan.selected = false;
     return plan;
 }
 
@@ -393,10 +398,18 @@ void LocateSource(Setup& setup, int disk, const FileEntry& e, EntryPlan& plan) {
                   MessageIcon::Warning, false, true, MessageOwner::InstallingDialog);
 }
 
+std::string Normal(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
 void InstallEntry(Setup& setup, int disk, const FileEntry& e) {
     EntryPlan plan = PlanEntry(setup, e);
     ResetProgress(setup);
-    if (!plan.selected) return;
+    if (!plan.selected) {
+        if (!ChosenByOptions(setup.script, e)) setup.leftOutFiles.insert(Normal(plan.destination));
+        return;
+    }
+    setup.leftOutFiles.erase(Normal(plan.destination));
     setup.host->ShowCopyPaths(plan.source, plan.destination);
     LocateSource(setup, disk, e, plan);
     ++setup.progress.current;

@@ -91,6 +91,23 @@ std::string AbsolutePath(const std::string& path) {
     return JoinPath(cwd, "", path);
 }
 
+std::string TypedDirectory(const std::string& base, const std::string& path) {
+    std::string p = path;
+    if (!p.empty() && p.front() == '~') {
+        const size_t end = std::min(p.find(kSeparator), p.size());
+        const std::string user = p.substr(1, end - 1);
+        std::string home;
+        if (user.empty()) {
+            home = HomeDirectory();
+        } else if (const passwd* pw = getpwnam(user.c_str()); pw && pw->pw_dir) {
+            home = pw->pw_dir;
+        }
+        if (!home.empty()) p = home + p.substr(end);
+    }
+    if (p.empty() || p.front() == kSeparator || base.empty()) return p;
+    return JoinPath(base, "", p);
+}
+
 std::string MatchCase(const std::string& path) {
     if (path.empty() || PathPresent(path)) return path;
     std::string resolved;

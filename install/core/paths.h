@@ -38,6 +38,11 @@ std::string CurrentDirectory();
 // path made absolute against the current directory (no other change).
 std::string AbsolutePath(const std::string& path);
 
+// A directory as a user types it: a leading "~" (alone or before a separator) is the
+// home directory, "~name" the home of user name (left as it is when there is no such
+// user), and a relative path lies in base.
+std::string TypedDirectory(const std::string& base, const std::string& path);
+
 // The path itself when it exists; otherwise the same path with each missing part
 // replaced by the entry of its folder that matches it without regard to case (disks
 // copied from old media often hold "install.ins" for INSTALL.INS and the like); the

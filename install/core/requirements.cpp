@@ -105,8 +105,8 @@ bool AcceptPaths(Setup& setup, const std::string& cap, std::string from, std::st
         say(MessageId::InvalidLength, "Invalid directory length");
         return false;
     }
-    from = DropTrailingSeparator(from);
-    to = DropTrailingSeparator(to);
+    from = DropTrailingSeparator(TypedDirectory(setup.startDir, from));
+    to = DropTrailingSeparator(TypedDirectory(setup.startDir, to));
     setup.sourceDir = from;
     setup.destRoot = to;
 
@@ -129,6 +129,7 @@ bool AcceptPaths(Setup& setup, const std::string& cap, std::string from, std::st
 
 bool AskPaths(Setup& setup) {
     setup.destRoot = setup.script.destDirs.empty() ? std::string() : setup.script.destDirs[0];
+    if (setup.startDir.empty()) setup.startDir = CurrentDirectory();
     PathsDialog dialog;
     dialog.caption = setup.script.appName + " - Paths";
     setup.sourceDir = CurrentDirectory();

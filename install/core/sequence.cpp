@@ -1,5 +1,8 @@
 // The run of the setup from its opening message to its closing one, and the program group.
+#include <filesystem>
+
 #include "install/core/launch.h"
+#include "install/core/paths.h"
 #include "install/core/setup.h"
 
 namespace install {
@@ -8,6 +11,17 @@ namespace {
 void Warn(Setup& setup, MessageId id, std::string caption, std::string text) {
     setup.Message(id, std::move(caption), std::move(text), MessageIcon::Warning, false, true,
                   MessageOwner::SetupWindow);
+}
+
+// A file of an option that was off which a launcher of command would start or open: a
+// word of the command naming one (a relative word lies in the item's directory). Empty
+// when there is none.
+std::string LeftOutFileOf(const Setup& setup, const ProgmanCommand& command) {
+    for (const std::string& word : CommandArguments(command)) {
+        const std::string path = word.front() == kSeparator ? word : JoinPath(command.directory, "", word);
+        if (setup.leftOutFiles.count(std::filesystem::path(path).lexically_normal().string())) return word;
+    }
+    return {};
 }
 
 }  // namespace
@@ -37,6 +51,15 @@ void MakeProgramGroup(Setup& setup) {
     for (const DiskEntry& disk : setup.script.disks) {
         for (const FileEntry& entry : disk.files) {
             if (entry.itemName.empty()) continue;
+            // A launcher for a file that was not installed would start or open nothing.
+            auto leftOut = [&](const std::string& file) {
+                setup.host->Notice("The program item \"" + entry.itemName + "\" was not created: \"" + file +
+                                   "\" was not installed (its option is off).");
+            };
+            if (!ChosenByOptions(setup.script, entry)) {
+                leftOut(entry.destName);
+                continue;
+            }
             if (HasNoCommand(entry)) {
                 // A launcher needs something to start: this item is left out.
                 Warn(setup, MessageId::ItemWithoutCommand, setup.caption,
@@ -51,6 +74,10 @@ void MakeProgramGroup(Setup& setup) {
                          "\" was not created: its command is "
                          "longer than " +
                          std::to_string(kMaxCommandLength) + " characters.");
+                continue;
+            }
+            if (const std::string file = LeftOutFileOf(setup, command); !file.empty()) {
+                leftOut(file);
                 continue;
             }
             if (!execute(command)) return;

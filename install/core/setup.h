@@ -3,6 +3,7 @@
 // and every drawing goes through the SetupHost.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "install/core/progman.h"
@@ -43,6 +44,10 @@ struct Setup {
     int16_t setupResult = result::kOk;
     std::string caption = "Installer";  // "%s - Install" once the sequence starts
 
+    // Where the setup was started from: a relative directory typed in the Paths dialog
+    // lies there, whatever the current directory has become. Empty: the current
+    // directory when the Paths step begins.
+    std::string startDir;
     // Paths; after the Paths step each ends with a separator.
     std::string sourceDir;
     std::string sourceRoot;
@@ -51,6 +56,9 @@ struct Setup {
     bool mirroredLayout = false;
     int lastAskedDisk = 0;
     Progress progress;
+    // Destinations the copy left out because their option was off (and that no other
+    // entry installed), lexically normal: no launcher may start or open one of them.
+    std::set<std::string> leftOutFiles;
 
     // One message box through the host, returning true for Okay.
     bool Message(MessageId id, std::string caption, std::string text, MessageIcon icon, bool okayCancel,
@@ -67,6 +75,9 @@ bool AcceptPaths(Setup& setup, const std::string& caption, std::string from, std
 
 // Options dialog, required files, hardware tests.
 bool CheckRequirements(Setup& setup);
+
+// False when entry belongs to an option that is off.
+bool ChosenByOptions(const InstallScript& script, const FileEntry& entry);
 
 // The copy phase and its parts.
 void InstallFiles(Setup& setup);

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/buffers.h"
-#include "engine/generation.h"
+#include "program/image_buffers.h"
+#include "program/generation.h"
 #include "engine/worker_pool.h"
 #include "support/test_program.h"
 #include "test_module.h"

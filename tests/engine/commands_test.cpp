@@ -1,4 +1,4 @@
-#include "engine/commands.h"
+#include "program/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 
 #include "engine/function_list.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
 #include "palette/palette_table.h"
 #include "support/test_program.h"
 #include "test_module.h"

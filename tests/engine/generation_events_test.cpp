@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/generation_surface.h"
-#include "imagefile/bmp_file.h"
+#include "program/bmp_file.h"
 #include "support/test_program.h"
 #include "test_module.h"
 

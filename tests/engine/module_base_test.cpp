@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "base/profile.h"
 #include "support/test_program.h"
 #include "test_module.h"

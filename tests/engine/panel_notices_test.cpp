@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/panel.h"
 #include "support/test_program.h"
 #include "test_module.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/function_list.h"
-#include "engine/row_pool.h"
+#include "program/generate_rows.h"
 #include "support/recording_host.h"
 #include "support/test_program.h"
 

@@ -1,10 +1,10 @@
 // A small module for the module base's tests: two real fields, a shared NoiseSeed, a
 // mode list, a button, and a record whose order differs from the panel's.
 #pragma once
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/table_module.h"
 
 namespace pixloom::test {
 

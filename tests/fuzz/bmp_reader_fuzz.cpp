@@ -1,7 +1,7 @@
 // The picture reader on any file: it never crashes, and a picture it takes in has the
 // size the settings give it.
 #include "fuzz_support.h"
-#include "imagefile/bmp_file.h"
+#include "program/bmp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::TempRoot root;

@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/host.h"
-#include "engine/program.h"
+#include "program/program.h"
 #include "engine/surface.h"
 #include "install/core/setup_host.h"
 

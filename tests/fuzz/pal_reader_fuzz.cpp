@@ -1,7 +1,7 @@
 // The palette file reader on any file: it never crashes, and a palette it took in is
 // written and read back exactly.
 #include "fuzz_support.h"
-#include "palette/palette_file.h"
+#include "program/palette_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::TempRoot root;

@@ -3,12 +3,12 @@
 // Files the script names stay in a private folder: every "/" but a line's first
 // character becomes "_", and the picture is kept small.
 #include "base/number_text.h"
-#include "engine/buffers.h"
-#include "engine/generation.h"
-#include "engine/program.h"
+#include "program/image_buffers.h"
+#include "program/generation.h"
+#include "program/program.h"
 #include "fuzz_support.h"
 #include "generators/registry.h"
-#include "sets/script.h"
+#include "program/script.h"
 
 namespace {
 

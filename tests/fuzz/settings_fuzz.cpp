@@ -3,11 +3,11 @@
 // what was loaded again gives the same record).
 #include "base/profile.h"
 #include "engine/function_list.h"
-#include "engine/generation.h"
-#include "engine/program.h"
+#include "program/generation.h"
+#include "program/program.h"
 #include "fuzz_support.h"
 #include "generators/registry.h"
-#include "sets/parameter_sets.h"
+#include "program/parameter_sets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/row_pool.h"
+#include "program/generate_rows.h"
 #include "base/profile.h"
 #include "support/golden.h"
 #include "support/test_program.h"

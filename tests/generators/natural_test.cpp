@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "base/number_text.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "base/profile.h"
 #include "support/golden.h"
 #include "support/test_program.h"

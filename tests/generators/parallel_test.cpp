@@ -14,10 +14,10 @@
 
 #include "base/int16.h"
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "generators/discs.h"
 #include "support/shown_hash.h"
 #include "support/test_program.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/shared_random.h"
 #include "engine/worker_pool.h"
 #include "support/shown_hash.h"

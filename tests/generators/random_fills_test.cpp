@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/table_module.h"
+#include "program/table_module.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

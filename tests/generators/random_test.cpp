@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "engine/row_pool.h"
-#include "engine/table_module.h"
+#include "program/program.h"
+#include "program/generate_rows.h"
+#include "program/table_module.h"
 #include "generators/discs.h"
 #include "support/shown_hash.h"
 #include "support/test_program.h"
@@ -510,6 +510,31 @@ TEST_F(RandomTest, UnfittableCountRunsUntilStopped) {
     EXPECT_EQ(t.host.inputChecks.size(), 501u + 32u);  // 501 candidates, then one per row
     EXPECT_EQ(c.RgbPixels(), 0);
     EXPECT_GT(32 * 32 - c.Count(0), 0);  // the first disc
+}
+
+// A stop during placement ends it and the discs so far are rendered to the last row;
+// the generation as a whole still ends as stopped, though the rendering's checks found
+// no key, so a script or loop around it ends too.
+TEST_F(RandomTest, AStopInPlacementRendersAndTheGenerationEndsStopped) {
+    for (int fn : {kBubbles, kCircles}) {
+        Open(fn);
+        if (fn == kBubbles) {  // Diameter below Overlap: no candidate fits
+            Type(2, "0.05");
+            Type(3, "0.1");
+        }
+        AllocateImage(p(), 32, 24);
+        t.host.events.clear();
+        EscapeAfter(3);
+        GenerateRequest(p());
+        EXPECT_TRUE(p().settings.AbortRequested) << fn;
+        ASSERT_FALSE(t.host.events.empty());
+        EXPECT_EQ(t.host.events.back().kind, 'E');
+        EXPECT_EQ(t.host.events.back().a, 1) << fn;
+        int lastRow = -1;
+        for (const RecordingHost::Event& e : t.host.events)
+            if (e.kind == 'R') lastRow = std::max(lastRow, e.b);
+        EXPECT_EQ(lastRow, 23) << fn;
+    }
 }
 
 // Without a buffer nothing is drawn, and without a surface PlotPixel stores nothing;

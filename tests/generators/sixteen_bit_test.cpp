@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/program.h"
-#include "sets/script.h"
+#include "program/program.h"
+#include "program/script.h"
 #include "waves/wave_shape.h"
 #include "support/test_program.h"
 

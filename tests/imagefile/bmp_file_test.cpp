@@ -7,11 +7,11 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/buffers.h"
-#include "engine/program.h"
-#include "imagefile/bmp_file.h"
+#include "program/image_buffers.h"
+#include "program/program.h"
+#include "program/bmp_file.h"
 #include "imagefile/file_size_limit.h"
-#include "palette/palette_table.h"
+#include "program/program_palette.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/buffers.h"
-#include "engine/program.h"
-#include "palette/cycling.h"
-#include "palette/palette_table.h"
-#include "sets/script.h"
+#include "program/image_buffers.h"
+#include "program/program.h"
+#include "program/cycling.h"
+#include "program/program_palette.h"
+#include "program/script.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -64,15 +64,17 @@ TEST_F(CycleGifTest, EachFrameShowsThePaletteOfOneMoreCyclingStep) {
         ASSERT_EQ(map->ColorCount, 256);
         for (int i = 0; i < 256; ++i) {
             const PaletteEntry e = EntryOrBlack(t, i);
-            ASSERT_TRUE(map->Colors[i].Red == e.red && map->Colors[i].Green == e.green && map->Colors[i].Blue == e.blue)
+            ASSERT_TRUE(map->Colors[i].Red == e.red && map->Colors[i].Green == e.green &&
+                        map->Colors[i].Blue == e.blue)
                 << i;
         }
         // The same pixels in every frame, top row first.
         const PixelBuffer& image = t.images.image;
         for (int32_t y = 0; y < image.height; ++y)
             for (int32_t x = 0; x < image.width; ++x)
-                ASSERT_EQ(frame.RasterBits[static_cast<size_t>(y) * 33 + static_cast<size_t>(x)],
-                          image.pixels[static_cast<size_t>(image.height - 1 - y) * 33 + static_cast<size_t>(x)]);
+                ASSERT_EQ(
+                    frame.RasterBits[static_cast<size_t>(y) * 33 + static_cast<size_t>(x)],
+                    image.pixels[static_cast<size_t>(image.height - 1 - y) * 33 + static_cast<size_t>(x)]);
     }
     StopCycling(t);
     DGifCloseFile(gif, &error);
@@ -89,7 +91,8 @@ TEST_F(CycleGifTest, EachFrameShowsThePaletteOfOneMoreCyclingStep) {
 }
 
 TEST_F(CycleGifTest, AnotherDecoderPlaysTheFrames) {
-    if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is missing";
+    if (std::system("convert -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is missing";
     const std::string path = writer.Path("cycle.gif");
     RunScriptLine(writer.p(), "!SaveCycle " + path + " 3");
     const std::string out = writer.Path("frames.txt");
@@ -103,7 +106,8 @@ TEST_F(CycleGifTest, RefusesWhatCannotBeWritten) {
         const char* message;
     };
     const Case cases[] = {
-        {"!SaveCycle " + writer.Path("none.gif") + " 0", "A colour-cycling animation needs at least one frame"},
+        {"!SaveCycle " + writer.Path("none.gif") + " 0",
+         "A colour-cycling animation needs at least one frame"},
         {"!SaveCycle " + writer.Path("no/folder.gif") + " 2", "Error opening file"},
     };
     for (const Case& c : cases) {

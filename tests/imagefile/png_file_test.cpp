@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/buffers.h"
-#include "engine/program.h"
-#include "imagefile/bmp_file.h"
-#include "palette/palette_table.h"
-#include "sets/script.h"
+#include "program/image_buffers.h"
+#include "program/program.h"
+#include "program/bmp_file.h"
+#include "program/program_palette.h"
+#include "program/script.h"
 #include "support/png_bytes.h"
 #include "support/test_program.h"
 

@@ -33,6 +33,7 @@ FileEntry Entry(const std::string& source, const std::string& name, const std::s
     e.destName = source;
     e.itemName = name;
     e.itemCommand = command;
+    e.optionIndex = -1;  // always installed
     return e;
 }
 

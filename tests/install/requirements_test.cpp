@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+
 #include "install/core/paths.h"
 #include "install/core/setup.h"
 #include "setup_fixtures.h"
@@ -95,6 +97,46 @@ TEST_F(PathsTest, ExistingDestinationAsksFirst) {
     install::Setup s = Make();
     EXPECT_TRUE(AskPaths(s));
     EXPECT_EQ(s.destRoot, dir / "app/");
+}
+
+// Directories as a user types them: "~" and "~user" are homes, and a relative path lies
+// in the folder the setup was started from, also after an attempt that changed into the
+// source directory and then failed.
+TEST_F(PathsTest, TildesAndRelativePathsAreTheUsersOwn) {
+    ScopedEnv home("HOME", dir / "home");
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "start/disk1");
+    const passwd* root = getpwuid(0);
+    ASSERT_TRUE(root && root->pw_name);
+    struct Case {
+        std::string from, to;
+        std::string sourceDir, destRoot;
+    };
+    const std::string start = dir / "start";
+    const Case cases[] = {
+        {"disk1", "~/app", start + "/disk1/", dir / "home/app/"},
+        {"disk1/", "~", start + "/disk1/", dir / "home/"},
+        {"./disk1", "out/../app2", start + "/./disk1/", start + "/out/../app2/"},
+        {"~/", "~/app3/", dir / "home/", dir / "home/app3/"},
+        {start, std::string("~") + root->pw_name, start + "/", std::string(root->pw_dir) + "/"},
+        {start, "~no-such-user-here", start + "/", start + "/~no-such-user-here/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from + " " + c.to);
+        fs::create_directories(start + "/out");
+        fs::current_path(start);
+        host.messages.clear();
+        // The first attempt changes into the source and fails on the destination.
+        host.pathAttempts = {{c.from, dir / "file/x"}, {c.from, c.to}};
+        WriteFile(dir / "file", "");
+        host.answers[MessageId::DestinationExists] = true;
+        install::Setup s = Make();
+        ASSERT_TRUE(AskPaths(s));
+        EXPECT_EQ(s.sourceDir, c.sourceDir);
+        EXPECT_EQ(s.destRoot, c.destRoot);
+        EXPECT_TRUE(IsDirectory(c.destRoot));
+        EXPECT_EQ(host.Ids().front(), MessageId::InvalidDestination);
+    }
 }
 
 TEST_F(PathsTest, QuitOrNoDialogStops) {

@@ -142,6 +142,38 @@ TEST_F(SequenceTest, AGroupFileThatCannotBeWrittenIsAFailure) {
     }
 }
 
+// No launcher starts or opens a file that was left out with its option: neither the item
+// of such a file nor one whose command names it. Each is told on stderr.
+TEST_F(SequenceTest, NoLauncherForAFileOfAnOptionThatIsOff) {
+    script.progmanGroup = "Demo";
+    script.destDirs.push_back("doc");
+    script.optionTexts = {"Manual", "Tools"};
+    script.optionFlags = {0, 1};
+    for (const char* f : {"disk1/MANUAL.TXT", "disk1/TOOL.EXE", "disk1/B.TXT"}) WriteFile(dir / f, "x");
+    for (const char* line : {"MANUAL.TXT,MANUAL.TXT,Manual,less doc/MANUAL.TXT,1,0",
+                             "B.TXT,B.TXT,Index,less ./doc/../doc/MANUAL.TXT,0,-1",
+                             "TOOL.EXE,TOOL.EXE,Tool,TOOL.EXE doc/MANUAL.TXT,0,1",
+                             "B.TXT,C.TXT,Tools index,less B.TXT TOOL.EXE,0,1"})
+        script.disks[0].files.push_back(ParseFileLine(line));
+    const install::Setup s = Run();
+    EXPECT_EQ(s.setupResult, result::kOk);
+    EXPECT_FALSE(Exists(dir / "app/doc/MANUAL.TXT"));
+    EXPECT_EQ(server.texts,
+              (std::vector<std::string>{
+                  "[CreateGroup(\"Demo\")]", "[AddItem(less A.TXT,Notes,,,20,0," + (dir / "app/") + ")]",
+                  "[AddItem(less B.TXT TOOL.EXE,Tools index,,,100,0," + (dir / "app/") + ")]"}));
+    EXPECT_EQ(
+        host.notices,
+        (std::vector<std::string>{
+            "The program item \"Manual\" was not created: \"MANUAL.TXT\" was not installed (its option is "
+            "off).",
+            "The program item \"Index\" was not created: \"./doc/../doc/MANUAL.TXT\" was not installed "
+            "(its option is off).",
+            "The program item \"Tool\" was not created: \"doc/MANUAL.TXT\" was not installed (its option is "
+            "off)."}));
+    EXPECT_EQ(host.Ids(), std::vector<MessageId>{MessageId::Installed});
+}
+
 TEST_F(SequenceTest, ReadmeOfferStartsTheReaderInTheDestination) {
     script.reader = "SHOW -v";
     script.readme = "A.TXT";

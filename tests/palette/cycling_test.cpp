@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/program.h"
-#include "engine/commands.h"
-#include "palette/cycling.h"
+#include "program/program.h"
+#include "program/commands.h"
+#include "program/cycling.h"
 #include "palette/palette_table.h"
 #include "support/test_program.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/program.h"
-#include "palette/palette_editor.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/palette_editor.h"
+#include "program/program_palette.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

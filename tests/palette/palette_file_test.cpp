@@ -4,10 +4,10 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/program.h"
+#include "program/program.h"
 #include "imagefile/file_size_limit.h"
-#include "palette/palette_file.h"
-#include "palette/palette_table.h"
+#include "program/palette_file.h"
+#include "program/program_palette.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

@@ -3,10 +3,10 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/program.h"
-#include "palette/palette_commands.h"
-#include "palette/palette_file.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/palette_commands.h"
+#include "program/palette_file.h"
+#include "program/program_palette.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

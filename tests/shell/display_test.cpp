@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "engine/buffers.h"
-#include "engine/generation.h"
-#include "palette/palette_table.h"
+#include "program/image_buffers.h"
+#include "program/generation.h"
+#include "program/program_palette.h"
 #include "shell/display_window.h"
 #include "shell/function_list_view.h"
 #include "shell/my_button.h"
@@ -29,6 +29,7 @@ private Q_SLOTS:
     void KeysStopARunningGeneration();
     void StopPendingSeesAKeyWithinALongRow();
     void EscStopsAScript();
+    void OneEscEndsALoopOfDiscs();
     void CloseDuringAGenerationStopsItFirst();
     void RowsAppearWhileTheyAreMade();
     void WithoutRealtimePlotTheOldPictureStays();
@@ -301,6 +302,36 @@ void DisplayTest::EscStopsAScript() {
     const std::vector<uint8_t> first = f.p().images.image.pixels;
     f.w().Command(1010);
     QVERIFY(first == f.p().images.image.pixels);
+}
+
+// Placement of so many discs never ends by itself: one Esc ends it, the discs
+// are rendered, and the loop and the script end with that frame.
+void DisplayTest::OneEscEndsALoopOfDiscs() {
+    for (const char* function : {"bubbles", "circles"}) {
+        ShellFixture f;
+        QDir::setCurrent(f.dir.path());
+        WriteFile(f.Path("discs.pxs"), std::string("/") + function +
+                                           "\nCount 30000\n!Image 64 40\n!SetAutoSave d\n!SetFrames 3\n"
+                                           "!AnimLoop\n!Save after\n");
+        f.files.push_back(f.Path("discs.pxs"));
+        // Esc once the first frame generates; any later frame gets one too, so that the
+        // test ends even where one Esc is not enough.
+        int pressed = 0;
+        QTimer keys;
+        QObject::connect(&keys, &QTimer::timeout, f.w().Canvas(), [&] {
+            int frame = 1;
+            while (QFile::exists(f.Path("D000" + std::to_string(frame) + ".BMP").c_str())) ++frame;
+            if (!f.p().settings.Generating || pressed >= frame) return;
+            pressed = frame;
+            QTest::keyClick(f.w().Canvas(), Qt::Key_Escape);
+        });
+        keys.start(1);
+        f.w().Command(666);
+        QVERIFY(!f.p().script.ScriptRunning);
+        QVERIFY2(QFile::exists(f.Path("D0001.BMP").c_str()), function);
+        QVERIFY2(!QFile::exists(f.Path("D0002.BMP").c_str()), function);
+        QVERIFY2(!QFile::exists(f.Path("AFTER.BMP").c_str()), function);
+    }
 }
 
 void DisplayTest::CloseDuringAGenerationStopsItFirst() {

@@ -1,8 +1,8 @@
 // The palette editor window on the offscreen platform: its geometry and controls, the
 // swatch grid and its clicks, the armed operations, the sliders, the files.
 // The engine's headers come first: Qt's `slots` keyword macro would clash with them.
-#include "engine/program.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/program_palette.h"
 #include "shell/palette_window.h"
 
 #include <QApplication>

@@ -10,9 +10,10 @@
 #include <functional>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/headless_host.h"
-#include "engine/program.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
 #include "engine/worker_pool.h"
 #include "generators/registry.h"
 #include "shell/indexed_view.h"

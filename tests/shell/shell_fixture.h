@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/program.h"
+#include "program/program.h"
 #include "generators/registry.h"
 #include "shell/layout_units.h"
 #include "shell/main_window.h"

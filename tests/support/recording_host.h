@@ -2,6 +2,7 @@
 // queues the test fills, and feeds abort-check input from a queue.
 #pragma once
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ public:
     void EditScript(std::string& scriptPath) override { windowCalls.push_back("EditScript " + scriptPath); }
     void GenerationStarted(BufferId buffer, int width, int height) override {
         events.push_back({'S', buffer == BufferId::Image ? 0 : 1, width, height});
+        if (generationStarted) generationStarted(buffer);
     }
     void RowsPlotted(int first, int last, int done) override { events.push_back({'R', first, last, done}); }
     void GenerationEnded(bool stopped) override { events.push_back({'E', stopped ? 1 : 0, 0, 0}); }
@@ -108,6 +110,8 @@ public:
     std::deque<std::optional<int>> numberAnswers;
     std::deque<std::optional<SizeTexts>> sizeAnswers;
     std::deque<InputEvent> input;
+    // Called as each generation starts (to press a key during it, say).
+    std::function<void(BufferId)> generationStarted;
 
     RecordingSurface display;
     RecordingSurface preview;

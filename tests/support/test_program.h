@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/generation.h"
-#include "engine/program.h"
+#include "program/generation.h"
+#include "program/image_buffers.h"
+#include "program/program.h"
 #include "support/recording_host.h"
 
 namespace pixloom::test {

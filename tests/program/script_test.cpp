@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/test_module.h"
 #include "base/closest_name.h"
 #include "base/profile.h"
-#include "sets/script.h"
-#include "sets/script_state.h"
+#include "program/script.h"
+#include "program/script_state.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -441,6 +441,44 @@ TEST_F(ScriptTest, AStopIsNotLost) {
     p().settings.AbortRequested = true;
     Run("# first line\nSeed 98\n");
     EXPECT_EQ(Panel(1), "98");
+}
+
+// One Esc pressed while the first generation runs ends it, the loop and the script,
+// whatever phases the function goes through: Bubbles and Circles render the discs
+// placed before the stop, and that rendering's abort checks must not forget it.
+TEST(ScriptStop, OneEscEndsTheLoopAndTheScriptForEveryFunction) {
+    for (int n = 1; n <= kFunctionRows; ++n) {
+        if (!IsFunction(n)) continue;
+        std::string name(FunctionList[static_cast<size_t>(n - 1)]);
+        name.erase(0, name.find_first_not_of(' '));
+        const std::string word = name.substr(0, name.find(' '));  // finds the row all the same
+        const std::string loops[] = {
+            "!SetFrames 3\n!SetBump Seed 1 1\n!AnimLoop\n",
+            "!SetFrames 3\n!MultiSetBump " + word + " GENERATE 0 0 0\n!MultiAnimLoop\n",
+            "!Generate\n!Generate\n",
+        };
+        for (const std::string& loop : loops) {
+            TestProgram t;
+            Program& p = t.p();
+            OpenFunction(p, n);
+            AllocateImage(p, 48, 32);
+            // Esc in every generation: a second one must not start, and if it does,
+            // Circles' placement (whose default Count never fits) still ends.
+            t.host.generationStarted = [&](BufferId buffer) {
+                if (buffer == BufferId::Image)
+                    t.host.input.push_back({InputEvent::Kind::KeyDown, InputEvent::Escape, 0});
+            };
+            const std::string path = t.Path("stop.pxs");
+            std::ofstream(path, std::ios::binary) << "!SetAutoSave " << t.Path("f") << "\n"
+                                                  << loop << "!Image 40 24\n";
+            RunScript(p, path);
+            const std::string where = name + " / " + loop;
+            int generations = 0;
+            for (const RecordingHost::Event& e : t.host.events) generations += e.kind == 'S' && e.a == 0;
+            EXPECT_EQ(generations, 1) << where;
+            EXPECT_EQ(p.settings.ImageWidth, 48) << where;  // the line after did not run
+        }
+    }
 }
 
 TEST_F(ScriptTest, FailuresAreReportedAndTheScriptGoesOn) {

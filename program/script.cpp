@@ -1,4 +1,4 @@
-#include "sets/script.h"
+#include "program/script.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,21 +7,22 @@
 #include <optional>
 #include <span>
 
-#include "engine/check_marks.h"
-#include "engine/commands.h"
+#include "program/check_marks.h"
+#include "program/commands.h"
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "base/number_text.h"
-#include "engine/program.h"
-#include "imagefile/bmp_file.h"
-#include "imagefile/cycle_gif.h"
-#include "palette/palette_file.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
+#include "program/bmp_file.h"
+#include "program/cycle_gif.h"
+#include "program/palette_file.h"
+#include "program/program_palette.h"
 #include "waves/wave_shape.h"
 #include "engine/plot_pixel.h"
 #include "base/closest_name.h"
 #include "base/profile.h"
-#include "sets/frame_slice.h"
+#include "program/frame_slice.h"
 
 namespace pixloom {
 namespace {

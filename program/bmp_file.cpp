@@ -1,4 +1,4 @@
-#include "imagefile/bmp_file.h"
+#include "program/bmp_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,14 +7,14 @@
 #include <new>
 #include <vector>
 
-#include "engine/check_marks.h"
-#include "engine/buffers.h"
+#include "program/check_marks.h"
+#include "program/image_buffers.h"
 #include "base/number_text.h"
-#include "engine/program.h"
+#include "program/program.h"
 #include "base/file_access.h"
 #include "base/replacing_file.h"
 #include "base/file_name.h"
-#include "palette/palette_table.h"
+#include "program/program_palette.h"
 #include "imagefile/png_file.h"
 
 namespace pixloom {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/function_module.h"
+#include "program/function_module.h"
 
 namespace pixloom {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sets/frame_slice.h"
-#include "sets/script.h"
+#include "program/frame_slice.h"
+#include "program/script.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {

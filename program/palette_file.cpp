@@ -1,4 +1,4 @@
-#include "palette/palette_file.h"
+#include "program/palette_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "engine/program.h"
+#include "program/program.h"
 #include "base/file_access.h"
+#include "program/program_palette.h"
 #include "base/replacing_file.h"
-#include "palette/palette_table.h"
 
 namespace pixloom {
 namespace {

@@ -1,4 +1,4 @@
-#include "imagefile/cycle_gif.h"
+#include "program/cycle_gif.h"
 
 #include <gif_lib.h>
 
@@ -9,9 +9,9 @@
 
 #include "base/replacing_file.h"
 #include "engine/host.h"
-#include "engine/program.h"
-#include "palette/cycling.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/cycling.h"
+#include "program/program_palette.h"
 
 namespace pixloom {
 namespace {

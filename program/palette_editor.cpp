@@ -1,12 +1,12 @@
-#include "palette/palette_editor.h"
+#include "program/palette_editor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "engine/check_marks.h"
-#include "engine/program.h"
-#include "palette/palette_table.h"
+#include "program/check_marks.h"
+#include "program/program.h"
+#include "program/program_palette.h"
 
 namespace pixloom {
 namespace {

@@ -1,10 +1,11 @@
-#include "engine/generation.h"
+#include "program/generation.h"
 
-#include "engine/check_marks.h"
+#include "program/check_marks.h"
 #include "engine/function_list.h"
 #include "engine/generation_surface.h"
-#include "engine/program.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/image_buffers.h"
+#include "program/program_palette.h"
 #include "base/profile.h"
 
 namespace pixloom {
@@ -51,11 +52,13 @@ public:
     Generating(Program& p, GenerationSurface& screen, BufferId buffer, int width, int height) : p_(p) {
         p.settings.Generating = true;
         p.settings.AbortRequested = false;
+        p.generationStopped = false;
         p.generationSurface = &screen;
         p.host.GenerationStarted(buffer, width, height);
     }
     ~Generating() {
         p_.settings.Generating = false;
+        if (p_.generationStopped) p_.settings.AbortRequested = true;
         p_.generationSurface = nullptr;
         p_.host.GenerationEnded(p_.settings.AbortRequested);
     }
@@ -131,6 +134,7 @@ bool AbortCheck(Program& p) {
             (e.key == InputEvent::Escape || (g.Generating && e.key == InputEvent::Space)))
             g.AbortRequested = true;
     }
+    if (g.AbortRequested && g.Generating) p.generationStopped = true;
     return g.AbortRequested;
 }
 
@@ -157,9 +161,11 @@ void ReplayGeneration(Program& p) {
     BuildNoizeTable(p.noize, p.random, p.settings.NoiseWaveSeed);
     p.settings.Generating = true;
     p.settings.AbortRequested = false;
+    p.generationStopped = false;
     if (FunctionModule* m = ModuleFor(p, p.settings.CurrentFunction))
         m->Generate(p, nullptr, nullptr, 0, 0, p.settings.ImageWidth, p.settings.ImageHeight);
     p.settings.Generating = false;
+    if (p.generationStopped) p.settings.AbortRequested = true;
     p.host.PopBusyCursor();
 }
 

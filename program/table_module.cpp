@@ -1,9 +1,9 @@
-#include "engine/table_module.h"
+#include "program/table_module.h"
 
-#include "engine/check_marks.h"
+#include "program/check_marks.h"
 #include "base/number_text.h"
-#include "engine/program.h"
-#include "palette/palette_table.h"
+#include "program/program.h"
+#include "program/program_palette.h"
 #include "base/profile.h"
 
 namespace pixloom {

@@ -1,4 +1,4 @@
-#include "engine/commands.h"
+#include "program/commands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,17 +7,17 @@
 #include <string>
 
 #include "base/number_text.h"
-#include "engine/buffers.h"
-#include "engine/check_marks.h"
+#include "program/image_buffers.h"
+#include "program/check_marks.h"
 #include "engine/function_list.h"
-#include "engine/generation.h"
-#include "engine/program.h"
-#include "imagefile/bmp_file.h"
-#include "imagefile/cycle_gif.h"
-#include "palette/cycling.h"
-#include "palette/palette_commands.h"
-#include "sets/parameter_sets.h"
-#include "sets/script.h"
+#include "program/generation.h"
+#include "program/program.h"
+#include "program/bmp_file.h"
+#include "program/cycle_gif.h"
+#include "program/cycling.h"
+#include "program/palette_commands.h"
+#include "program/parameter_sets.h"
+#include "program/script.h"
 
 namespace pixloom {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/program.h"
+#include "program/program.h"
 
 #include "base/profile.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/buffers.h"
 #include "engine/function_list.h"
-#include "engine/function_module.h"
+#include "program/function_module.h"
 #include "engine/host.h"
 #include "engine/panel.h"
 #include "engine/settings.h"
@@ -15,7 +15,7 @@
 #include "engine/worker_pool.h"
 #include "imagefile/image_format.h"
 #include "palette/palette_table.h"
-#include "sets/script_state.h"
+#include "program/script_state.h"
 #include "waves/noise.h"
 #include "waves/wave_shape.h"
 
@@ -57,6 +57,10 @@ struct Program {
     AbortMode generationMode = AbortMode::Preview;
     // What the running generation draws on (none between generations).
     GenerationSurface* generationSurface = nullptr;
+    // An abort check of the running generation reported a stop. Each check starts
+    // afresh, so a phase that follows a stopped one (Bubbles and Circles render the
+    // discs placed before the stop) runs on; the generation still ends as stopped.
+    bool generationStopped = false;
 
     FunctionModule* Module(int n) const {
         return n >= 0 && n < static_cast<int>(modules.size()) ? modules[static_cast<size_t>(n)].get()

@@ -1,8 +1,8 @@
-#include "sets/parameter_sets.h"
+#include "program/parameter_sets.h"
 
 #include "engine/function_list.h"
-#include "engine/program.h"
-#include "palette/palette_file.h"
+#include "program/program.h"
+#include "program/palette_file.h"
 #include "base/profile.h"
 
 namespace pixloom {

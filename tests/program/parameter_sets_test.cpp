@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "engine/function_list.h"
-#include "engine/generation.h"
-#include "engine/table_module.h"
+#include "program/generation.h"
+#include "program/table_module.h"
 #include "generators/registry.h"
-#include "sets/parameter_sets.h"
+#include "program/parameter_sets.h"
 #include "base/profile.h"
 #include "support/test_program.h"
 

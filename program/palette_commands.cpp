@@ -1,11 +1,11 @@
-#include "palette/palette_commands.h"
+#include "program/palette_commands.h"
 
 #include <utility>
 
-#include "engine/check_marks.h"
-#include "engine/program.h"
-#include "palette/palette_file.h"
-#include "palette/palette_table.h"
+#include "program/check_marks.h"
+#include "program/program.h"
+#include "program/palette_file.h"
+#include "program/program_palette.h"
 
 namespace pixloom {
 namespace {

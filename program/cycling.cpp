@@ -1,11 +1,11 @@
-#include "palette/cycling.h"
+#include "program/cycling.h"
 
 #include <algorithm>
 
-#include "engine/check_marks.h"
-#include "engine/generation.h"
-#include "engine/program.h"
-#include "palette/palette_table.h"
+#include "program/check_marks.h"
+#include "program/generation.h"
+#include "program/program.h"
+#include "program/program_palette.h"
 
 namespace pixloom {
 namespace {

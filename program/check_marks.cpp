@@ -1,7 +1,7 @@
-#include "engine/check_marks.h"
+#include "program/check_marks.h"
 
 #include "engine/command_ids.h"
-#include "engine/program.h"
+#include "program/program.h"
 
 namespace pixloom {
 

@@ -1,14 +1,14 @@
-#include "sets/frame_slice.h"
+#include "program/frame_slice.h"
 
 #include <algorithm>
 
 #include "base/replacing_file.h"
 #include "engine/function_list.h"
-#include "engine/generation.h"
+#include "program/generation.h"
 #include "engine/plot_pixel.h"
-#include "engine/program.h"
-#include "imagefile/bmp_file.h"
-#include "sets/script.h"
+#include "program/program.h"
+#include "program/bmp_file.h"
+#include "program/script.h"
 
 namespace pixloom {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sets/script_state.h"
+#include "program/script_state.h"
 
 namespace pixloom {
 
