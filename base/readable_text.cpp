@@ -90,13 +90,13 @@ std::string LegacyToUtf8(std::string_view text) {
     return out;
 }
 
-std::string MenuText(std::string_view text) {
+std::string ShownText(std::string_view text, bool keepLineBreaks) {
     const std::string utf8 = LegacyToUtf8(text);
     std::string out;
     char32_t c;
     for (size_t i = 0; i < utf8.size();) {
         const size_t n = DecodeAt(utf8, i, c);
-        if (IsControl(c))
+        if (IsControl(c) && !(keepLineBreaks && (c == '\n' || c == '\t')))
             AppendEscape(out, c, false);
         else
             out.append(utf8, i, n);

@@ -16,9 +16,11 @@ bool IsUtf8(std::string_view text);
 // as the system of those disks read them).
 std::string LegacyToUtf8(std::string_view text);
 
-// The text shown in a menu: LegacyToUtf8, then every control character (C0, DEL and
-// the C1 range) written visibly as "\xHH" (C0 and DEL) or "\u00HH" (C1).
-std::string MenuText(std::string_view text);
+// The text shown in a menu or a window: LegacyToUtf8, then every control character (C0,
+// DEL and the C1 range) written visibly as "\xHH" (C0 and DEL) or "\u00HH" (C1). With
+// keepLineBreaks a newline and a tab stay as they are.
+std::string ShownText(std::string_view text, bool keepLineBreaks);
+inline std::string MenuText(std::string_view text) { return ShownText(text, false); }
 
 // Bytes for a terminal: valid UTF-8 stays as it is; a control character and a byte
 // that is not part of valid UTF-8 are written as "\xHH" (a C1 code point as "\u00HH"),

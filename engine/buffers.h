@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pixloom {
@@ -43,7 +44,10 @@ struct ImageStore {
 
 // A zero-filled block of width x height bytes for a picture, within the store's
 // allocation limit; false (block unchanged) when it cannot be had. Every block of
-// pixels is taken through here: a failure is an answer, never an exception.
-bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height);
+// pixels is taken through here: a failure is an answer, never an exception. A large
+// block is cleared a part at a time, and stopped is asked between the parts: when it
+// says true the block is given up (false).
+bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height,
+                    const std::function<bool()>& stopped = {});
 
 }  // namespace pixloom

@@ -2,11 +2,11 @@
 // directory to edit; Okay is the only way out.
 #pragma once
 #include <QDialog>
+#include <optional>
 #include <string>
 
 #include "install/core/setup_host.h"
-
-class QLineEdit;
+#include "install/shown_text.h"
 
 namespace install {
 
@@ -18,7 +18,7 @@ public:
     void reject() override {}  // neither Esc nor the close box leaves it
 
 private:
-    QLineEdit* path_;
+    std::optional<PathField> path_;
 };
 
 }  // namespace install

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "install/controls.h"
+#include "install/shown_text.h"
 
 namespace install {
 namespace {
@@ -32,7 +33,7 @@ void FillWithOutline(QPainter& p, int left, int top, int right, int bottom, cons
 }  // namespace
 
 InstallingWindow::InstallingWindow(QWidget* parent, const std::string& caption) : QDialog(parent) {
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(Shown(caption));
     setModal(true);
     setFont(DialogFont());
     const DialogUnits& u = units_ = DialogUnitsOf(font());
@@ -92,8 +93,8 @@ void InstallingWindow::RunCopy(const std::function<void()>& startCopy) {
 }
 
 void InstallingWindow::ShowCopyPaths(std::string_view source, std::string_view destination) {
-    source_->setText(QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size())));
-    destination_->setText(QString::fromUtf8(destination.data(), static_cast<qsizetype>(destination.size())));
+    source_->setText(Shown(source));
+    destination_->setText(Shown(destination));
 }
 
 void InstallingWindow::ClearProgress() {

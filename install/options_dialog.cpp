@@ -7,6 +7,7 @@
 
 #include "install/controls.h"
 #include "install/core/script.h"
+#include "install/shown_text.h"
 
 namespace install {
 
@@ -20,7 +21,7 @@ constexpr int kFrameHeight = 14;
 
 OptionsWindow::OptionsWindow(QWidget* parent, const OptionsDialog& dialog, std::vector<uint8_t>& flags)
     : QDialog(parent) {
-    setWindowTitle(QString::fromStdString(dialog.caption));
+    setWindowTitle(Shown(dialog.caption));
     setModal(true);
     setFont(DialogFont());
     const DialogUnits u = DialogUnitsOf(font());
@@ -33,7 +34,7 @@ OptionsWindow::OptionsWindow(QWidget* parent, const OptionsDialog& dialog, std::
             box->setEnabled(false);
             continue;
         }
-        box->setText(QString::fromStdString(dialog.texts[i]));
+        box->setText(Shown(dialog.texts[i]));
         box->setChecked(i < flags.size() && flags[i] != 0);
         connect(box, &QCheckBox::clicked, this, [&flags, box, i] {
             if (i >= flags.size()) return;

@@ -11,12 +11,12 @@
 namespace install {
 
 PathsWindow::PathsWindow(QWidget* parent, PathsDialog& dialog) : QDialog(parent), dialog_(dialog) {
-    setWindowTitle(QString::fromStdString(dialog.caption));
+    setWindowTitle(Shown(dialog.caption));
     setModal(true);
     setFont(DialogFont());
     const DialogUnits u = DialogUnitsOf(font());
-    from_ = Place(new QLineEdit(QString::fromStdString(dialog.from), this), u, 43, 42, 120, 12, 101);
-    to_ = Place(new QLineEdit(QString::fromStdString(dialog.to), this), u, 43, 61, 120, 12, 102);
+    from_.emplace(Place(new QLineEdit(this), u, 43, 42, 120, 12, 101), dialog.from);
+    to_.emplace(Place(new QLineEdit(this), u, 43, 61, 120, 12, 102), dialog.to);
     QPushButton* next = AddButton(this, u, QStringLiteral("Continue"), true, 17, 97, 46, 14, kIdOkay);
     QPushButton* quit = AddButton(this, u, QStringLiteral("&Quit"), false, 116, 97, 46, 14, kIdCancel);
     AddText(this, u, QStringLiteral("From:"), TextStyle::Right, 20, 44, 19, 8);
@@ -32,14 +32,14 @@ PathsWindow::PathsWindow(QWidget* parent, PathsDialog& dialog) : QDialog(parent)
     icon->move(u.X(18), u.Y(14));
     icon->resize(32, 32);  // an icon keeps its own size
     SizeAndCentre(this, u, 179, 120);
-    from_->setFocus();
+    from_->Edit()->setFocus();
     connect(next, &QPushButton::clicked, this, &PathsWindow::Continue);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PathsWindow::Continue() {
     // The core shows its messages over this dialog and says whether it may close.
-    if (dialog_.onContinue(from_->text().toStdString(), to_->text().toStdString())) accept();
+    if (dialog_.onContinue(from_->Text(), to_->Text())) accept();
 }
 
 }  // namespace install

@@ -1,10 +1,10 @@
 // "Paths": the From and To fields, checked by the setup core on each Continue.
 #pragma once
 #include <QDialog>
+#include <optional>
 
 #include "install/core/setup_host.h"
-
-class QLineEdit;
+#include "install/shown_text.h"
 
 namespace install {
 
@@ -17,8 +17,8 @@ private:
     void Continue();
 
     PathsDialog& dialog_;
-    QLineEdit* from_;
-    QLineEdit* to_;
+    std::optional<PathField> from_;
+    std::optional<PathField> to_;
 };
 
 }  // namespace install

@@ -9,6 +9,7 @@
 
 #include "install/dialog_units.h"
 #include "install/setup_icon.h"
+#include "install/shown_text.h"
 
 namespace install {
 
@@ -26,8 +27,8 @@ QImage LogoToImage(const Logo& logo, const QRect& part) {
 
 SetupWindow::SetupWindow(const InstallScript& script, std::optional<Logo> logo, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      headline_(QString::fromStdString(script.headline)),
-      copyright_(QString::fromStdString(script.copyright)),
+      headline_(Shown(script.headline)),
+      copyright_(Shown(script.copyright)),
       logoPos_(script.logoPos),
       headPos_(script.headPos),
       copyPos_(script.copyPos),

@@ -28,6 +28,9 @@ public:
     // HeadlineHeight pixels tall.
     static QFont HeadlineFont(int windowWidth);
     const ScreenAnchor& Anchor(int position) const { return anchors_[position]; }
+    // The texts drawn, as the script's bytes are shown.
+    const QString& Headline() const { return headline_; }
+    const QString& Copyright() const { return copyright_; }
     // The part of the logo that lies on the window, as drawn; null when none does.
     const QImage& LogoImage() const { return logoImage_; }
 

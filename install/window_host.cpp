@@ -9,18 +9,19 @@
 #include <iostream>
 
 #include "install/core/interrupt.h"
+#include "install/core/readable_text.h"
 #include "install/disk_dialog.h"
 #include "install/installing_dialog.h"
 #include "install/options_dialog.h"
 #include "install/paths_dialog.h"
+#include "install/shown_text.h"
 
 namespace install {
 
 bool ShowSetupMessage(QWidget* owner, const SetupMessage& m) {
     static const QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Warning,
                                                QMessageBox::Information, QMessageBox::Question};
-    QMessageBox box(kIcons[static_cast<int>(m.icon)], QString::fromStdString(m.caption),
-                    QString::fromStdString(m.text),
+    QMessageBox box(kIcons[static_cast<int>(m.icon)], Shown(m.caption), Shown(m.text, true),
                     m.okayCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);  // texts from the script are shown as written
     box.setDefaultButton(QMessageBox::Ok);
@@ -57,7 +58,9 @@ QWidget* WindowHost::Front() const {
 
 bool WindowHost::ShowMessage(const SetupMessage& message) { return ShowSetupMessage(Front(), message); }
 
-void WindowHost::Notice(std::string_view text) { std::cerr << "Notice: " << text << std::endl; }
+void WindowHost::Notice(std::string_view text) {
+    std::cerr << "Notice: " << TerminalText(text, true) << std::endl;
+}
 
 DialogOutcome WindowHost::RunPathsDialog(PathsDialog& dialog) {
     PathsWindow window(Front(), dialog);

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
+#include "engine/host.h"
+#include "program/generation.h"
 #include "program/program.h"
 
 namespace pixloom {
 namespace {
 
-bool AllocateBuffer(Program& p, PixelBuffer& buffer, int32_t width, int32_t height) {
-    if (!AllocatePixels(p.images, buffer.pixels, width, height)) return false;
+bool AllocateBuffer(Program& p, PixelBuffer& buffer, int32_t width, int32_t height,
+                    const std::function<bool()>& stopped = {}) {
+    if (!AllocatePixels(p.images, buffer.pixels, width, height, stopped)) return false;
     buffer.width = width;
     buffer.height = height;
     buffer.present = true;
@@ -34,14 +38,25 @@ bool AllocateImageOf(Program& p, std::vector<uint8_t>* pixels, int width, int he
     width = std::max<int>(static_cast<int16_t>(width), 32);
     height = std::max<int>(static_cast<int16_t>(height), 20);
     PixelBuffer& image = p.images.image;
+    // The windows stay alive while a large image is cleared: the hourglass shows (the
+    // window takes no command meanwhile) and the abort check runs between the parts.
+    std::optional<BusyCursor> busy;
+    bool stopped = false;
+    const auto stop = [&] {
+        if (!busy) busy.emplace(p.host);
+        stopped = AbortCheck(p);
+        return stopped;
+    };
     if (pixels && width == asked && height == askedHeight &&
         pixels->size() == static_cast<size_t>(width) * static_cast<size_t>(height)) {
         image.pixels.swap(*pixels);
         image.width = width;
         image.height = height;
         image.present = true;
-    } else if (!AllocateBuffer(p, image, width, height)) {
-        p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok, MessageIcon::None);
+    } else if (!AllocateBuffer(p, image, width, height, stop)) {
+        if (!stopped)
+            p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok,
+                               MessageIcon::None);
         return false;
     }
     p.settings.ImageWidth = static_cast<int16_t>(width);

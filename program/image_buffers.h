@@ -10,7 +10,9 @@ namespace pixloom {
 struct Program;
 
 // Neither allocation nor Undo touches a buffer while a generation runs (false, nothing
-// done, no message).
+// done, no message). A large image is cleared with the abort check between its parts,
+// under the hourglass: a stop (Esc) gives it up, without a message, and leaves
+// AbortRequested set, as a stopped generation does.
 bool AllocateImage(Program& p, int width, int height);
 // As AllocateImage, but where the size is kept (not raised to the least size) the image
 // takes pixels, width x height of them read from a file, in place of a new block.

@@ -2,6 +2,10 @@
 // held, it steps again after 400 ms and then at every tick of the fastest timer,
 // the step doubling after every 21 ticks up to its cap. All up buttons share one
 // state, all down buttons another. They never take the keyboard focus.
+//
+// The repeat runs at a clock tick of about 55 ms, the fastest timer of the systems
+// the steps and their doubling every 21 ticks were paced for; a timer as fast as
+// today's (1 ms) would carry a held Count past 1000 in well under a second.
 #pragma once
 #include <QWidget>
 
@@ -19,7 +23,7 @@ public:
     enum class Direction { Up, Down };
     enum class FieldType { Real = 1, Integer = 2 };
     static constexpr int kFirstDelayMs = 400;
-    static constexpr int kRepeatMs = 1;
+    static constexpr int kRepeatMs = 55;
 
     // Changes the text of panel slot `slot`; sized bw x bh by its owner.
     AdjustButton(Direction direction, FieldType type, Panel& panel, int slot, QWidget* parent);

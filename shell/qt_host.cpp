@@ -62,7 +62,10 @@ void QtHost::Attach(Program* program, MainWindow* window) {
 }
 
 bool QtHost::Busy() const {
-    return p_ && (p_->settings.Generating || p_->palette.CyclingActive || p_->script.ScriptRunning);
+    // Under the hourglass the engine is at work too (a large image being cleared, a
+    // file being written): the events it pumps start nothing.
+    return p_ && (p_->settings.Generating || p_->palette.CyclingActive || p_->script.ScriptRunning ||
+                  busyCursors_ > 0);
 }
 
 void QtHost::RequestCloseWhenDone() {
@@ -257,6 +260,10 @@ void QtHost::GenerationStarted(BufferId, int, int) {
 
 void QtHost::GenerationEnded(bool) {
     stopKey_ = 0;
+    // The checks of the work that follows may come far less often than a generation's:
+    // the clock is read again from the first.
+    stride_ = 1;
+    calls_ = 0;
     if (window_) window_->RepaintDirty();
 }
 

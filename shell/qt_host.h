@@ -54,7 +54,7 @@ public:
 
     DialogCalls dialogs;
 
-    // True while a generation, a script or colour cycling runs.
+    // True while a generation, a script or colour cycling runs, or the hourglass shows.
     bool Busy() const;
     // A close of the main window was asked for while busy: the work is stopped and the
     // window closes when it has ended.

@@ -7,6 +7,7 @@ namespace install {
 using pixloom::IsUtf8;
 using pixloom::LegacyToUtf8;
 using pixloom::MenuText;
+using pixloom::ShownText;
 using pixloom::TerminalText;
 
 }  // namespace install

@@ -2,6 +2,7 @@
 
 #include "engine/plot_pixel.h"
 #include "support/recording_host.h"
+#include "support/test_names.h"
 
 namespace pixloom::test {
 namespace {
@@ -13,6 +14,20 @@ struct PlotCase {
     int stored;
     int colors = 232;
 };
+
+// "Mix25_Old100_New200" (and "_Colors20000" when not 232); a mode outside the list is
+// "Mode7" or "ModeMinus1".
+std::string CaseName(const PlotCase& c) {
+    std::string name = "Mode" + NumberName(c.mode);
+    if (c.mode >= 0 && c.mode < kPlotKinds) {
+        const ChoiceNames& kind = kPlotKindNames[static_cast<size_t>(c.mode)];
+        name = TestName(kind.script.empty() ? kind.menu : kind.script);
+    }
+    name += "_Old" + NumberName(c.old) + "_New" + NumberName(c.value);
+    if (c.colors != 232) name += "_Colors" + NumberName(c.colors);
+    return name;
+}
+void PrintTo(const PlotCase& c, std::ostream* os) { *os << CaseName(c) << " stores " << c.stored; }
 
 class PlotPixelTable : public ::testing::TestWithParam<PlotCase> {};
 
@@ -53,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlotCase{2, 255, 32767, 128}, PlotCase{2, 228, 32618, 40},
                       PlotCase{5, 200, 32700, 0, 20000}, PlotCase{3, 0, -1, 0}, PlotCase{3, 1, -3, 254},
                       PlotCase{4, 5, -1, 250}, PlotCase{5, 0, -10, 0}, PlotCase{5, 255, 32767, 0},
-                      PlotCase{6, 0, -1, 255}, PlotCase{6, 100, 1, 100}, PlotCase{6, 250, 100, 242}));
+                      PlotCase{6, 0, -1, 255}, PlotCase{6, 100, 1, 100}, PlotCase{6, 250, 100, 242}),
+    [](const ::testing::TestParamInfo<PlotCase>& c) { return CaseName(c.param); });
 
 TEST(PlotPixel, DrawsRowZeroAtTheBottomOnlyWithRealtimePlot) {
     GlobalSettings g;

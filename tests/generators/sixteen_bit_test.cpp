@@ -10,6 +10,7 @@
 #include "program/program.h"
 #include "program/script.h"
 #include "waves/wave_shape.h"
+#include "support/test_names.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         // bits, halved toward zero -16331, whose low byte is 53.
         WrapCase{"Mix 50% of a Scramble with Scale 999",
                  {"/static", "!Generate", "!Plot_Mode Mix50", "/scramble", "Scale 999", "!Generate"},
-                 {{0, 0, 147}, {1, 0, 180}, {12, 18, 53}}}));
+                 {{0, 0, 147}, {1, 0, 180}, {12, 18, 53}}}),
+    [](const ::testing::TestParamInfo<WrapCase>& c) { return TestName(c.param.what); });
 
 // Parkay on 64 x 40 with 16 x 16 blocks and no noise: 4 x 2 blocks, and the ring
 // centres drawn from Noise Seed 12. With Frequency 2 at -6 the ring's argument

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include "install/installing_dialog.h"
 #include "install/options_dialog.h"
 #include "install/paths_dialog.h"
+#include "install/setup_window.h"
 #include "install/window_host.h"
 
 using install::ControlById;
@@ -76,6 +78,8 @@ private slots:
     void enterPressesTheFocusedButton();
     void enterInAMessageBox_data();
     void enterInAMessageBox();
+    void scriptTextsShownAsTheMenusShowThem();
+    void pathFieldsGiveBackTheirBytes();
 };
 
 void SetupDialogsTest::paths() {
@@ -286,6 +290,81 @@ void SetupDialogsTest::enterInAMessageBox() {
          install::MessageIcon::Question, true, false, install::MessageOwner::InstallingDialog});
     QVERIFY(pressed);
     QCOMPARE(answer, okay);
+}
+
+// One reading for every text of the script in every place it is shown: UTF-8 as it is,
+// anything else as Windows-1252, control characters escaped (a message keeps its lines).
+void SetupDialogsTest::scriptTextsShownAsTheMenusShowThem() {
+    const std::string legacy = "Caf\xE9 M\xFCller \x80";  // Windows-1252
+    const QString legacyShown = QString::fromUtf8("Café Müller €");
+    const std::string utf8 = "Caf\xC3\xA9\x1B[2J\a\r";
+    const QString utf8Shown = QString::fromUtf8("Café\\x1B[2J\\x07\\x0D");
+
+    install::InstallScript script;
+    script.headline = legacy;
+    script.copyright = utf8;
+    const install::SetupWindow window(script, std::nullopt);
+    QCOMPARE(window.Headline(), legacyShown);
+    QCOMPARE(window.Copyright(), utf8Shown);
+
+    install::PathsDialog paths{legacy, "/", "/",
+                               [](const std::string&, const std::string&) { return false; }};
+    QCOMPARE(install::PathsWindow(nullptr, paths).windowTitle(), legacyShown);
+    std::vector<uint8_t> flags = {0};
+    const install::OptionsDialog options{utf8, {legacy}, install::OptionsLayoutFor(1)};
+    const install::OptionsWindow optionsWindow(nullptr, options, flags);
+    QCOMPARE(optionsWindow.windowTitle(), utf8Shown);
+    QCOMPARE(static_cast<QCheckBox*>(ControlById(const_cast<install::OptionsWindow*>(&optionsWindow), 101))
+                 ->text(),
+             legacyShown);
+    install::DiskWindow disk(nullptr, {legacy, "Enter Disk #2 (" + legacy + ")"}, "/");
+    QCOMPARE(disk.windowTitle(), legacyShown);
+    QCOMPARE(static_cast<QGroupBox*>(ControlById(&disk, 101))->title(),
+             "Enter Disk #2 (" + legacyShown + ")");
+    install::InstallingWindow installing(nullptr, legacy);
+    QCOMPARE(installing.windowTitle(), legacyShown);
+    installing.ShowCopyPaths("/disk/" + legacy, "/dest/\x1B");
+    QCOMPARE(static_cast<QLabel*>(ControlById(&installing, 101))->text(), "/disk/" + legacyShown);
+    QCOMPARE(static_cast<QLabel*>(ControlById(&installing, 102))->text(), QStringLiteral("/dest/\\x1B"));
+
+    QString title, text;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    install::ShowSetupMessage(
+        nullptr,
+        {install::MessageId::Installed, legacy + " - Install", "WARNING!\n\n\"" + legacy + "\"\twas\x1B",
+         install::MessageIcon::Warning, false, true, install::MessageOwner::None});
+    QCOMPARE(title, legacyShown + " - Install");
+    QCOMPARE(text, "WARNING!\n\n\"" + legacyShown + "\"\twas\\x1B");
+}
+
+// A path that is not UTF-8 (a folder made on an old system) is shown readably and still
+// names its folder when the user leaves it alone; what the user types is taken as typed.
+void SetupDialogsTest::pathFieldsGiveBackTheirBytes() {
+    std::string from, to;
+    install::PathsDialog paths{"App - Paths", "/disks/caf\xE9", "/apps/x",
+                               [&](const std::string& f, const std::string& t) {
+                                   from = f;
+                                   to = t;
+                                   return true;
+                               }};
+    install::PathsWindow dialog(nullptr, paths);
+    auto* fromField = static_cast<QLineEdit*>(ControlById(&dialog, 101));
+    QCOMPARE(fromField->text(), QString::fromUtf8("/disks/café"));
+    static_cast<QLineEdit*>(ControlById(&dialog, 102))->setText(QString::fromUtf8("/apps/né"));
+    static_cast<QPushButton*>(ControlById(&dialog, install::kIdOkay))->click();
+    QCOMPARE(from, std::string("/disks/caf\xE9"));
+    QCOMPARE(to, std::string("/apps/n\xC3\xA9"));
+
+    install::DiskWindow disk(nullptr, {"App - Disk query", "Enter Disk #2 ()"}, "/disks/caf\xE9");
+    QCOMPARE(disk.Path(), std::string("/disks/caf\xE9"));
+    static_cast<QLineEdit*>(ControlById(&disk, 103))->setText(QStringLiteral("/disks/two"));
+    QCOMPARE(disk.Path(), std::string("/disks/two"));
 }
 
 QTEST_MAIN(SetupDialogsTest)

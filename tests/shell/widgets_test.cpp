@@ -23,6 +23,7 @@ private Q_SLOTS:
     void ArrowSingleClicks();
     void ArrowHeldAccelerates_data();
     void ArrowHeldAccelerates();
+    void ArrowHeldForSecondsStaysInReach();
     void ArrowStopsOutsideAndRestartsInside();
     void FieldFilters_data();
     void FieldFilters();
@@ -191,7 +192,7 @@ void WidgetsTest::ArrowHeldAccelerates() {
     QCOMPARE(arrow->TimerPeriod(), 400);
     double expected = steps.front();  // the press steps once
     arrow->Tick();                    // the first tick only speeds the timer up
-    QCOMPARE(arrow->TimerPeriod(), 1);
+    QCOMPARE(arrow->TimerPeriod(), 55);
     for (double step : steps) {
         QCOMPARE(real ? arrow->RealStep() : double(arrow->IntegerStep()), step);
         for (int t = 0; t < 21; ++t) arrow->Tick();
@@ -202,6 +203,19 @@ void WidgetsTest::ArrowHeldAccelerates() {
         QVERIFY(std::abs(f.panel.GetRealField(slot) - expected) < 0.01);
     else
         QCOMPARE(int(f.panel.GetIntegerField(slot)), int(expected));
+}
+
+// Held for three seconds by the clock the timer keeps: the steps start at 455 ms and
+// come every 55 ms, 47 of them, so a Count held from 0 reads 1 + 21 + 42 + 5 x 4.
+void WidgetsTest::ArrowHeldForSecondsStaysInReach() {
+    AdjustButton::UseManualClock(true);
+    PanelFixture f;
+    AdjustButton* arrow = f.widgets.Arrow(0, true);
+    f.panel.SetText(0, "0");
+    QTest::mousePress(arrow, Qt::LeftButton, {}, QPoint(2, 2));
+    for (int ms = arrow->TimerPeriod(); ms <= 3000; ms += arrow->TimerPeriod()) arrow->Tick();
+    QTest::mouseRelease(arrow, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(f.widgets.Edit(0)->text(), QStringLiteral("84"));
 }
 
 void WidgetsTest::ArrowStopsOutsideAndRestartsInside() {

@@ -1,0 +1,94 @@
+// The window alive during long work, on the offscreen platform: while a large image is
+// cleared or a colour-cycling GIF is made, timers fire and the windows repaint, clicks
+// start nothing, and Esc stops the work well within 0.2 s of its press.
+#include "shell_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include "engine/command_ids.h"
+#include "shell/main_window.h"
+#include "shell/my_button.h"
+
+namespace pixloom::shell::test {
+
+class LongWorkTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void EscStopsClearingALargeImage();
+};
+
+namespace {
+
+// Presses Esc in the main window once the work has run for a while, and tells how long
+// the work went on after it. Meanwhile a timer ticks (the events are pumped), the
+// canvas is asked to repaint, and a button is clicked.
+struct EscDuringWork {
+    explicit EscDuringWork(ShellFixture& f, int afterMs = 60) : f_(f) {
+        ticker_.setInterval(5);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+            ++ticks;
+            f_.w().Canvas()->update();
+        });
+        f_.w().Canvas()->installEventFilter(&paints_);
+        QTimer::singleShot(afterMs, f_.w().Canvas(), [this] {
+            QTest::mouseClick(f_.w().Button(kCmdGenerateButton), Qt::LeftButton);
+            pressed_.start();
+            QTest::keyClick(f_.w().Canvas(), Qt::Key_Escape);
+        });
+        ticker_.start();
+    }
+    // Milliseconds from Esc to now; -1 when Esc was never pressed.
+    qint64 SincePress() const { return pressed_.isValid() ? pressed_.elapsed() : -1; }
+    int Paints() const { return paints_.count; }
+
+    struct PaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+
+    int ticks = 0;
+
+private:
+    ShellFixture& f_;
+    QTimer ticker_;
+    PaintCounter paints_;
+    QElapsedTimer pressed_;
+};
+
+}  // namespace
+
+void LongWorkTest::EscStopsClearingALargeImage() {
+    ShellFixture f;
+    f.host.dialogs.askImageAttributes = [](QWidget*, int, int) {
+        return std::optional<SizeTexts>(SizeTexts{"32764", "32767"});
+    };
+    EscDuringWork esc(f);
+    f.w().Command(kCmdImageAttributes);
+    const qint64 after = esc.SincePress();
+    QVERIFY2(after >= 0, "the clearing ended before Esc");
+    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY(esc.ticks >= 2);
+    QVERIFY(esc.Paints() >= 1);
+    // Given up without a message; the click started nothing.
+    QVERIFY(!f.p().images.image.present);
+    QVERIFY(f.messages.empty());
+    QVERIFY(f.w().Display() == nullptr);
+    QVERIFY(!f.host.Busy());
+    // The next image is made as usual.
+    f.host.dialogs.askImageAttributes = [](QWidget*, int, int) {
+        return std::optional<SizeTexts>(SizeTexts{"320", "200"});
+    };
+    f.w().Command(kCmdImageAttributes);
+    QVERIFY(f.p().images.image.present);
+    QCOMPARE(f.p().images.image.width, 320);
+}
+
+}  // namespace pixloom::shell::test
+
+QTEST_MAIN(pixloom::shell::test::LongWorkTest)
+#include "long_work_test.moc"
