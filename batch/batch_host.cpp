@@ -37,10 +37,11 @@ MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view cap
     MessageAnswer answer = MessageAnswer::Ok;
     if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel)
         answer = MessageAnswer::Yes;
+    if (buttons == MessageButtons::YesNoDefaultNo) answer = MessageAnswer::No;
     if (buttons == MessageButtons::Ok)
         errorShown_ = true;  // only failures are reported this way
     else
-        line += answer == MessageAnswer::Yes ? " [Yes]" : " [OK]";
+        line += answer == MessageAnswer::Yes ? " [Yes]" : answer == MessageAnswer::No ? " [No]" : " [OK]";
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), err_);
     std::fflush(err_);
@@ -113,7 +114,7 @@ void BatchHost::LoopEnded() {
 
 void BatchHost::LoopPlanned(const std::string& note, bool replaysInFull) {
     if (dryOut_) {
-        std::fprintf(dryOut_, "# %s\n", note.c_str());
+        std::fprintf(dryOut_, "# %s\n", TerminalText(note, false).c_str());
         return;
     }
     if (!replaysInFull || fullReplayTold_) return;
@@ -124,7 +125,9 @@ void BatchHost::LoopPlanned(const std::string& note, bool replaysInFull) {
 }
 
 void BatchHost::WouldWrite(const std::string& path) {
-    if (dryOut_ && named_.insert(path).second) std::fprintf(dryOut_, "%s\n", path.c_str());
+    // A name from the script may hold anything: written escaped, as in every message.
+    if (dryOut_ && named_.insert(path).second)
+        std::fprintf(dryOut_, "%s\n", TerminalText(path, false).c_str());
 }
 
 void BatchHost::ShowProgress(bool force) {

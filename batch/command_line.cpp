@@ -61,6 +61,11 @@ const OptionRow kOptions[] = {
          o.quiet = true;
          return std::string();
      }},
+    {"--confine", nullptr, nullptr,
+     [](Options& o, const std::string&) {
+         o.confine = true;
+         return std::string();
+     }},
     {"--directory", "-C", "a directory",
      [](Options& o, const std::string& v) {
          if (v.empty()) return std::string("--directory needs a directory");
@@ -72,12 +77,12 @@ const OptionRow kOptions[] = {
 }  // namespace
 
 const char kUsage[] =
-    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT\n"
     "       pixloom-batch [--strict] [--quiet] [-C DIR] SCRIPT|-\n"
     "       pixloom-batch --help | --version\n";
 
 const char kHelp[] =
-    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT\n"
     "       pixloom-batch [--strict] [--quiet] [-C DIR] SCRIPT|-\n"
     "       pixloom-batch --help | --version\n"
     "\n"
@@ -112,7 +117,14 @@ const char kHelp[] =
     "slice writes the loop's whole frame list (the same bytes, replaced at once),\n"
     "so slices may run in any order on a shared folder. A slice stopped with\n"
     "Ctrl-C leaves the list a full run stopped at that frame leaves (the frames up\n"
-    "to it): run that slice again. A range beyond every loop is refused.\n"
+    "to it): run that slice again. A range beyond every loop is refused before\n"
+    "anything is written, and so is a slice of a script that !Loads a frame of a\n"
+    "loop after the loop when the slice does not write that frame (the picture\n"
+    "loaded would be another run's).\n"
+    "\n"
+    "--confine keeps the files the script writes in the script's folder (after\n"
+    "resolving \"..\" and links): a file anywhere else is refused with a message\n"
+    "and the script stops there (exit status 1). For scripts one did not write.\n"
     "\n"
     "--dry-run generates nothing and writes nothing: it prints the files the run\n"
     "would write, one per line, and for each loop a line starting with \"#\" that\n"

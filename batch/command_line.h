@@ -17,6 +17,7 @@ struct Options {
     bool dryRun = false;
     bool strict = false;
     bool quiet = false;
+    bool confine = false;  // the script's writes stay in its folder
     std::string directory;  // -C: run as if started there
 };
 

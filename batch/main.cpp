@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <new>
 #include <string>
 #include <unistd.h>
 
+#include "base/readable_text.h"
 #include "base/stop_signals.h"
 #include "batch/batch_host.h"
 #include "batch/command_line.h"
@@ -15,6 +17,28 @@
 #include "generators/registry.h"
 #include "program/frame_slice.h"
 #include "program/script.h"
+#include "program/script_file.h"
+
+namespace {
+
+// Why the slice asked for cannot be rendered, found before anything is written; "" when
+// it can (or the script cannot be read, which running it reports).
+std::string SliceProblemOfScript(const pixloom::batch::Options& options) {
+    using namespace pixloom;
+    if (options.script == "-") return {};  // read once, by the run itself
+    ImageFormat startFormat = ImageFormat::Bmp;
+    ParseImageFormat(options.format, startFormat);
+    FrameSlice wanted;
+    wanted.active = true;
+    wanted.first = options.first;
+    wanted.last = options.last;
+    std::ifstream in;
+    if (ScriptFileProblem(options.script, false).empty()) in.open(options.script, std::ios::binary);
+    if (!in.is_open()) return {};
+    return SliceProblemBeforeRun(in, wanted, startFormat, [] { return StopSignals::Received() != 0; });
+}
+
+}  // namespace
 
 // A failure to allocate that no reader or writer took ends the run with a message,
 // never with an abort.
@@ -23,7 +47,7 @@ int main(int argc, char** argv) try {
     batch::Options options;
     std::string error;
     if (!batch::ParseCommandLine(argc, argv, options, error)) {
-        std::fprintf(stderr, "pixloom-batch: %s\n", error.c_str());
+        std::fprintf(stderr, "pixloom-batch: %s\n", TerminalText(error, false).c_str());
         std::fputs(batch::kUsage, stderr);
         return 2;
     }
@@ -36,13 +60,24 @@ int main(int argc, char** argv) try {
         return 0;
     }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-        std::fprintf(stderr, "pixloom-batch: -C %s: %s\n", options.directory.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "pixloom-batch: -C %s: %s\n", TerminalText(options.directory, false).c_str(),
+                     std::strerror(errno));
         return 2;
     }
 
+    BatchHost::InstallInterruptHandler();
+    if (options.framesGiven) {
+        // A slice that cannot be rendered is refused before anything is written.
+        const std::string problem = SliceProblemOfScript(options);
+        if (const int status = StopSignals::ExitStatus(); status != 0) return status;
+        if (!problem.empty()) {
+            std::fprintf(stderr, "pixloom-batch: --frames %s: %s\n",
+                         TerminalText(options.frames, false).c_str(), TerminalText(problem, false).c_str());
+            return 2;
+        }
+    }
     BatchHost host(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
     host.SetQuiet(options.quiet);
-    BatchHost::InstallInterruptHandler();
     Program p(host);
     p.script.observer = &host;
     p.script.strict = options.strict;
@@ -55,6 +90,7 @@ int main(int argc, char** argv) try {
     slice.first = options.first;
     slice.last = options.last;
     slice.dryRun = options.dryRun;
+    if (options.confine) p.script.confinement.mode = WriteConfinement::Mode::Refuse;
     if (options.dryRun) host.SetDryRunOutput(stdout);
     const bool opened = RunScript(p, options.script);
     host.EndProgress();

@@ -1,9 +1,10 @@
 // Time per pixel of every function at 1024 x 1024 (or `--size=N`: N x N, or
 // `--size=WxH`) with its defaults, on one core and with the row pool (on every
-// processor, or `--threads=N`); the CPU time is the whole process's, and max_gap_ms the
-// longest wait between two abort checks. To compare the two side by side, add
-// --benchmark_enable_random_interleaving=true and --benchmark_repetitions. Parallel
-// efficiency is the one-core time over threads x the pool's time.
+// processor, or `--threads=N`); the CPU time is the whole process's. To compare the
+// two side by side, add --benchmark_enable_random_interleaving=true and
+// --benchmark_repetitions. Parallel efficiency is the one-core time over threads x the
+// pool's time. With --gaps the abort checks read the clock and max_gap_ms is the
+// longest wait between two of them (the clock then adds to the times).
 // `generators_bench --pictures DIR` writes each default picture as a grey PGM (top row
 // first) instead, for looking at.
 #include <benchmark/benchmark.h>
@@ -29,16 +30,22 @@
 namespace pixloom {
 namespace {
 
+bool g_timeGaps = false;  // --gaps: read the clock at every abort check
+
+// An abort check costs what pixloom-batch's does, the read of one flag, unless the
+// gaps between checks are timed.
 class QuietHost final : public HeadlessHost {
 public:
     InputEvent TakeInput(AbortMode) override {
+        if (!timing) return {};
         const auto now = std::chrono::steady_clock::now();
-        if (timing) maxGap = std::max(maxGap, now - last);
+        maxGap = std::max(maxGap, now - last);
         last = now;
         return {};
     }
-    // Starts timing the gaps between abort checks.
+    // Starts timing the gaps between abort checks, with --gaps.
     void StartGaps() {
+        if (!g_timeGaps) return;
         last = std::chrono::steady_clock::now();
         timing = true;
     }
@@ -140,7 +147,8 @@ void BM_Generate(benchmark::State& state, const Case& k, int threads) {
         state.counters["per_pixel"] = benchmark::Counter(
             pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         state.counters["threads"] = ParallelThreads();
-        state.counters["max_gap_ms"] = std::chrono::duration<double, std::milli>(s.host.maxGap).count();
+        if (g_timeGaps)
+            state.counters["max_gap_ms"] = std::chrono::duration<double, std::milli>(s.host.maxGap).count();
     }
     SetParallelThreads(saved);
 }
@@ -199,6 +207,8 @@ int main(int argc, char** argv) {
             if (*rest == 'x') pixloom::g_height = std::max(std::atoi(rest + 1), 1);
         } else if (std::strncmp(argv[i], "--threads=", 10) == 0) {
             pixloom::g_poolThreads = std::max(std::atoi(argv[i] + 10), 0);
+        } else if (std::strcmp(argv[i], "--gaps") == 0) {
+            pixloom::g_timeGaps = true;
         } else {
             ++i;
             continue;

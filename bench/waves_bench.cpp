@@ -37,6 +37,29 @@ void BM_FractalNoise(benchmark::State& state) {
 }
 BENCHMARK(BM_FractalNoise)->ArgName("octaves")->Arg(1)->Arg(4)->Arg(8);
 
+// The same grid a row at a time through FractalNoiseRow, by the path the processor
+// takes.
+void BM_FractalNoiseRow(benchmark::State& state) {
+    NoiseTables tables;
+    SharedRandom random;
+    InitNoise(tables, random, 12);
+    const int octaves = static_cast<int>(state.range(0));
+    double x[kWidth], y[kWidth], out[kWidth];
+    int row = 0;
+    for (auto _ : state) {
+        const double v = static_cast<double>(row) / kWidth;
+        for (int column = 0; column < kWidth; ++column) {
+            x[column] = static_cast<double>(column) / kWidth * 2;
+            y[column] = v * 2;
+        }
+        FractalNoiseRow(tables, octaves, x, y, out, kWidth);
+        benchmark::DoNotOptimize(out);
+        row = (row + 1) & (kWidth - 1);
+    }
+    state.counters["ns_per_call"] = PerCall();
+}
+BENCHMARK(BM_FractalNoiseRow)->ArgName("octaves")->Arg(1)->Arg(4)->Arg(8);
+
 // One wave shape per pixel, its type read afresh at every call as a generator reads
 // the setting.
 void BM_WaveShape(benchmark::State& state) {

@@ -19,6 +19,7 @@ public:
         (void)text;
         (void)caption;
         (void)icon;
+        if (buttons == MessageButtons::YesNoDefaultNo) return MessageAnswer::No;
         return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageAnswer::Yes
                                                                                           : MessageAnswer::Ok;
     }

@@ -20,7 +20,8 @@ namespace pixloom {
 
 class Surface;
 
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: a question whose safe answer, and default, is No.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MessageIcon { None, Information, Question, Warning, Stop };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 

@@ -66,19 +66,25 @@ public:
             const double ny = (1 - v) * scaleY / (1.1 - ((1 - v) + 0.01));
             const double haze = 1 - v;
             const double sky = std::pow(v, 0.8);
-            for (int c = c0; c < c1; ++c) {
-                const double u = c / W;
-                const double nx = symmetrical ? std::fabs((u - 0.5) * scaleX) / (v + 0.1) + offset * v
-                                              : u * scaleX / (v + 0.1) + offset * v;
-                const double n = FractalNoise(noise, octaves, nx, ny);
-                double t = n * thickness - 1;
-                if (t < 0) t = 0;
-                t = t / (thickness - 1);
-                double value = sky * t + haze * haze * haze;
-                if (value < 0) value = 0;
-                if (value > 1) value = 1;
-                out[c] = ScaleToIndex(g, value);
-            }
+            NoiseChunk chunk;
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int i = 0; i < count; ++i) {
+                    const double u = (start + i) / W;
+                    chunk.x[i] = symmetrical ? std::fabs((u - 0.5) * scaleX) / (v + 0.1) + offset * v
+                                             : u * scaleX / (v + 0.1) + offset * v;
+                    chunk.y[i] = ny;
+                }
+                chunk.Run(noise, octaves, count);
+                for (int i = 0; i < count; ++i) {
+                    double t = chunk.value[i] * thickness - 1;
+                    if (t < 0) t = 0;
+                    t = t / (thickness - 1);
+                    double value = sky * t + haze * haze * haze;
+                    if (value < 0) value = 0;
+                    if (value > 1) value = 1;
+                    out[start + i] = ScaleToIndex(g, value);
+                }
+            });
         });
     }
 };

@@ -1,6 +1,7 @@
 // Cross Waves: six chained waves. Each wave's value, weighted by its amplitude, shifts
 // the phase of the next one, alternating between the horizontal and the vertical
 // direction, so that straight bands bend into interwoven ripples.
+#include <algorithm>
 #include <cmath>
 
 #include "program/program.h"
@@ -104,15 +105,27 @@ public:
         const Program& q = p;
         GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / height;
-            for (int c = c0; c < c1; ++c) {
-                const double u = static_cast<double>(c) / width;
-                const double t1 = q.Wave(kTwoPi * u * f6 + o) * a6;
-                const double t2 = q.Wave(v * kTwoPi * f5 + t1 * kTwoPi - o) * a5;
-                const double t3 = q.Wave(u * kTwoPi * f4 + t2 * kTwoPi - o) * a4;
-                const double t4 = q.Wave(v * kTwoPi * f3 - t3 * kTwoPi + o) * a3;
-                const double t5 = q.Wave(u * kTwoPi * f2 - t4 * kTwoPi + o) * a2;
-                const double w = q.Wave(v * kTwoPi * f1 + t5 * kTwoPi - o);
-                out[c] = ScaleToIndex(q.settings, std::fmin(std::fabs(w), 1.0));
+            const int type = q.settings.WaveType;
+            // Each of the six waves in its own pass over a piece of the row; the
+            // phases are the per-pixel expressions, the waves the same calls.
+            double u[kWaveChunk], phase[kWaveChunk], t[kWaveChunk];
+            for (int start = c0; start < c1; start += kWaveChunk) {
+                const int n = std::min(kWaveChunk, c1 - start);
+                for (int i = 0; i < n; ++i) u[i] = static_cast<double>(start + i) / width;
+                for (int i = 0; i < n; ++i) phase[i] = kTwoPi * u[i] * f6 + o;
+                WaveShapeRow(type, q.noize, phase, t, n);
+                for (int i = 0; i < n; ++i) phase[i] = v * kTwoPi * f5 + t[i] * a6 * kTwoPi - o;
+                WaveShapeRow(type, q.noize, phase, t, n);
+                for (int i = 0; i < n; ++i) phase[i] = u[i] * kTwoPi * f4 + t[i] * a5 * kTwoPi - o;
+                WaveShapeRow(type, q.noize, phase, t, n);
+                for (int i = 0; i < n; ++i) phase[i] = v * kTwoPi * f3 - t[i] * a4 * kTwoPi + o;
+                WaveShapeRow(type, q.noize, phase, t, n);
+                for (int i = 0; i < n; ++i) phase[i] = u[i] * kTwoPi * f2 - t[i] * a3 * kTwoPi + o;
+                WaveShapeRow(type, q.noize, phase, t, n);
+                for (int i = 0; i < n; ++i) phase[i] = v * kTwoPi * f1 + t[i] * a2 * kTwoPi - o;
+                WaveShapeRow(type, q.noize, phase, t, n);
+                for (int i = 0; i < n; ++i)
+                    out[start + i] = ScaleToIndex(q.settings, std::fmin(std::fabs(t[i]), 1.0));
             }
         });
     }

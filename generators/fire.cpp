@@ -57,15 +57,29 @@ public:
         GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = r / H;
             const double ry = v * scaleY + 50;
-            for (int c = c0; c < c1; ++c) {
-                const double u = c / W;
-                const double rx = u * scaleX;
-                const double a = FractalNoise(noise, warpOctaves, scaleX * 2 + rx, scaleY * 2 + ry - offset);
-                const double b = FractalNoise(noise, warpOctaves, scaleX * 3 + rx, scaleY * 5 + ry - offset);
-                const double n = FractalNoise(noise, octaves, a * flicker + rx, ry + b);
-                const double value = (1 - (n * 0.5 + v * 0.5)) * (1 - v);
-                out[c] = ScaleToIndex(g, value);
-            }
+            NoiseChunk a, b, n;
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                double rx[NoiseChunk::kSize];
+                for (int i = 0; i < count; ++i) {
+                    const double u = (start + i) / W;
+                    rx[i] = u * scaleX;
+                    a.x[i] = scaleX * 2 + rx[i];
+                    a.y[i] = scaleY * 2 + ry - offset;
+                    b.x[i] = scaleX * 3 + rx[i];
+                    b.y[i] = scaleY * 5 + ry - offset;
+                }
+                a.Run(noise, warpOctaves, count);
+                b.Run(noise, warpOctaves, count);
+                for (int i = 0; i < count; ++i) {
+                    n.x[i] = a.value[i] * flicker + rx[i];
+                    n.y[i] = ry + b.value[i];
+                }
+                n.Run(noise, octaves, count);
+                for (int i = 0; i < count; ++i) {
+                    const double value = (1 - (n.value[i] * 0.5 + v * 0.5)) * (1 - v);
+                    out[start + i] = ScaleToIndex(g, value);
+                }
+            });
         });
     }
 };

@@ -50,15 +50,23 @@ public:
 
         GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = r / H;
-            for (int c = c0; c < c1; ++c) {
-                const double u = c / W;
-                const double n = FractalNoise(noise, octaves, u * scaleX, v * scaleY);
-                // No absolute value: shapes with negative values give negative indices,
-                // which the plot mode resolves.
-                const double w =
-                    WaveShape(waveType, noize, n * noiseScale + u * frequency * kTwoPi + offset * kTwoPi);
-                out[c] = ScaleToIndex(g, w);
-            }
+            NoiseChunk chunk;
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int i = 0; i < count; ++i) {
+                    chunk.x[i] = (start + i) / W * scaleX;
+                    chunk.y[i] = v * scaleY;
+                }
+                chunk.Run(noise, octaves, count);
+                for (int i = 0; i < count; ++i) {
+                    const double u = (start + i) / W;
+                    // No absolute value: shapes with negative values give negative
+                    // indices, which the plot mode resolves.
+                    const double w =
+                        WaveShape(waveType, noize,
+                                  chunk.value[i] * noiseScale + u * frequency * kTwoPi + offset * kTwoPi);
+                    out[start + i] = ScaleToIndex(g, w);
+                }
+            });
         });
     }
 };

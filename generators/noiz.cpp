@@ -41,13 +41,26 @@ public:
         if (w <= 0 || h <= 0) return;
         const double scaleX = Real(kScaleX), scaleY = Real(kScaleY), amount = Real(kStatic);
         const GlobalSettings& g = p.settings;
-        auto noiseAt = [&](int c, double vy) { return p.Noise(static_cast<double>(c) / w * scaleX, vy); };
+        const NoiseTables& noise = p.noise;
+        const int octaves = g.Octaves;
         auto rowY = [&](int r) { return scaleY * (static_cast<double>(r) / h); };
+        // The noise of columns start.. of a row at vy into chunk.value.
+        auto noiseAt = [&](NoiseChunk& chunk, int start, int count, double vy) {
+            for (int i = 0; i < count; ++i) {
+                chunk.x[i] = static_cast<double>(start + i) / w * scaleX;
+                chunk.y[i] = vy;
+            }
+            chunk.Run(noise, octaves, count);
+        };
 
         if (amount == 0.0) {  // no random numbers: every pixel depends on its place only
             GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int c0, int c1, int16_t* out) {
                 const double vy = rowY(r);
-                for (int c = c0; c < c1; ++c) out[c] = ScaleToIndex(g, noiseAt(c, vy));
+                NoiseChunk chunk;
+                ForNoiseChunks(c0, c1, [&](int start, int count) {
+                    noiseAt(chunk, start, count, vy);
+                    for (int i = 0; i < count; ++i) out[start + i] = ScaleToIndex(g, chunk.value[i]);
+                });
             });
             return;
         }
@@ -63,11 +76,15 @@ public:
                 random.SetState(SharedRandom::Advance(
                     start, static_cast<uint64_t>(r) * width + static_cast<uint64_t>(c0)));
                 const double vy = rowY(r);
-                for (int c = c0; c < c1; ++c) {
-                    double v = noiseAt(c, vy);
-                    v = v + random.Next() / 32767.0 * amount * (1 - v);
-                    out[c] = ScaleToIndex(g, v);
-                }
+                NoiseChunk chunk;
+                ForNoiseChunks(c0, c1, [&](int first, int count) {
+                    noiseAt(chunk, first, count, vy);
+                    for (int i = 0; i < count; ++i) {
+                        double v = chunk.value[i];
+                        v = v + random.Next() / 32767.0 * amount * (1 - v);
+                        out[first + i] = ScaleToIndex(g, v);
+                    }
+                });
             });
         p.random.SetState(SharedRandom::Advance(start, static_cast<uint64_t>(rows) * width));
     }

@@ -46,20 +46,30 @@ public:
         const double scaleX1 = Real(kScaleX1), scaleY1 = Real(kScaleY1);
         const double power1 = Real(kPower1), power2 = Real(kPower2);
         const GlobalSettings& g = p.settings;
+        const int octaves = g.Octaves;
         GenerateRows(p, surface, buffer, x0, y0, w, h, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / h;
             const double vy = v * scaleY;
             const double vy1 = (v + scaleY) * scaleY1;
-            for (int c = c0; c < c1; ++c) {
-                const double u = static_cast<double>(c) / w;
-                const double ux = u * scaleX;
-                const double ux1 = (u + scaleX) * scaleX1;
-                double a = 1 - p.Noise(ux, vy);
-                double b = 1 - p.Noise(vy1, ux1);  // the row term comes first
-                a = power1 > 0 ? std::pow(a, power1) : 0.0;
-                b = power2 > 0 ? std::pow(b, power2) : 0.0;
-                out[c] = ScaleToIndex(g, 0.5 + a / 2 - b / 2);
-            }
+            NoiseChunk na, nb;
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int i = 0; i < count; ++i) {
+                    const double u = static_cast<double>(start + i) / w;
+                    na.x[i] = u * scaleX;
+                    na.y[i] = vy;
+                    nb.x[i] = vy1;  // the row term comes first
+                    nb.y[i] = (u + scaleX) * scaleX1;
+                }
+                na.Run(p.noise, octaves, count);
+                nb.Run(p.noise, octaves, count);
+                for (int i = 0; i < count; ++i) {
+                    double a = 1 - na.value[i];
+                    double b = 1 - nb.value[i];
+                    a = power1 > 0 ? std::pow(a, power1) : 0.0;
+                    b = power2 > 0 ? std::pow(b, power2) : 0.0;
+                    out[start + i] = ScaleToIndex(g, 0.5 + a / 2 - b / 2);
+                }
+            });
         });
     }
 };

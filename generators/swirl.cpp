@@ -79,25 +79,36 @@ public:
             const double v = row / H;
             const double cy = v - 0.5;
             const double ny = (cy + 0.5) * scaleY;
-            for (int c = c0; c < c1; ++c) {
-                const double u = c / W;
-                const double cx = u - 0.5;
-                // The wobble of the angle samples the noise with NScale Y on both axes.
-                const double nx = (cx + 0.5) * scaleY;
-                const double f = noiseFreq != 0 ? FractalNoise(noise, octaves, nx, ny) * noiseFreq : 0.0;
-                const double r = std::sqrt(cx * cx + cy * cy);
-                const double s = r != 0 ? cx / r : 0.0;
-                double a = std::asin(s);
-                if (cy < 0) a = -a;
-                const double gn =
-                    noiseScale != 0
-                        ? FractalNoise(noise, octaves, std::fabs(a) * scaleX, r * scaleY) * noiseScale
-                        : 0.0;
-                a = a - (offset * kTwoPi + gn + f);
-                const double w = WaveShape(waveType, noize, a * frequency1 + r * twist);
-                const double value = r / kCornerRadius * std::fabs(w);
-                out[c] = ScaleToIndex(g, value);
-            }
+            // The wobble of the angle samples the noise with NScale Y on both axes (f),
+            // the grain the angle and the radius (gn).
+            NoiseChunk f, gn;
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                double rs[NoiseChunk::kSize], as[NoiseChunk::kSize];
+                for (int i = 0; i < count; ++i) {
+                    const double cx = (start + i) / W - 0.5;
+                    f.x[i] = (cx + 0.5) * scaleY;
+                    f.y[i] = ny;
+                    const double r = std::sqrt(cx * cx + cy * cy);
+                    const double s = r != 0 ? cx / r : 0.0;
+                    double a = std::asin(s);
+                    if (cy < 0) a = -a;
+                    rs[i] = r;
+                    as[i] = a;
+                    gn.x[i] = std::fabs(a) * scaleX;
+                    gn.y[i] = r * scaleY;
+                }
+                if (noiseFreq != 0) f.Run(noise, octaves, count);
+                if (noiseScale != 0) gn.Run(noise, octaves, count);
+                for (int i = 0; i < count; ++i) {
+                    const double fi = noiseFreq != 0 ? f.value[i] * noiseFreq : 0.0;
+                    const double gi = noiseScale != 0 ? gn.value[i] * noiseScale : 0.0;
+                    const double a = as[i] - (offset * kTwoPi + gi + fi);
+                    const double r = rs[i];
+                    const double w = WaveShape(waveType, noize, a * frequency1 + r * twist);
+                    const double value = r / kCornerRadius * std::fabs(w);
+                    out[start + i] = ScaleToIndex(g, value);
+                }
+            });
         });
     }
 };

@@ -63,16 +63,22 @@ public:
             const double cy = v - 0.5;
             const double ny = (cy + 0.5) * scaleY;
             const double ty = cy * 2;
-            for (int c = c0; c < c1; ++c) {
-                const double u = c / W;
-                const double cx = u - 0.5;
-                const double nx = (cx + 0.5) * scaleX;
-                const double tx = cx * 2;
-                const double n = FractalNoise(noise, octaves, nx, ny);
-                const double s =
-                    std::sqrt(ty * ty * frequencyY * kTwoPi + tx * tx * frequencyX * kTwoPi + n * noiseScale);
-                out[c] = ScaleToIndex(g, std::fabs(WaveShape(waveType, noize, s * kTwoPi)));
-            }
+            NoiseChunk chunk;
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int i = 0; i < count; ++i) {
+                    const double cx = (start + i) / W - 0.5;
+                    chunk.x[i] = (cx + 0.5) * scaleX;
+                    chunk.y[i] = ny;
+                }
+                chunk.Run(noise, octaves, count);
+                for (int i = 0; i < count; ++i) {
+                    const double cx = (start + i) / W - 0.5;
+                    const double tx = cx * 2;
+                    const double s = std::sqrt(ty * ty * frequencyY * kTwoPi + tx * tx * frequencyX * kTwoPi +
+                                               chunk.value[i] * noiseScale);
+                    out[start + i] = ScaleToIndex(g, std::fabs(WaveShape(waveType, noize, s * kTwoPi)));
+                }
+            });
         });
     }
 };

@@ -16,11 +16,16 @@ namespace install {
 QImage LogoToImage(const Logo& logo, const QRect& part) {
     const QRect r = part & QRect(0, 0, logo.width, logo.height);
     if (r.isEmpty()) return {};
-    QImage image(r.size(), QImage::Format_RGB32);
+    // Pixels that compressed rows pass over are transparent: the backdrop shows there.
+    const bool holes = !logo.drawn.empty();
+    QImage image(r.size(), holes ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) return image;
     for (int y = 0; y < r.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < r.width(); ++x) line[x] = 0xFF000000u | logo.Pixel(r.x() + x, r.y() + y);
+        for (int x = 0; x < r.width(); ++x) {
+            const int lx = r.x() + x, ly = r.y() + y;
+            line[x] = holes && !logo.Drawn(lx, ly) ? 0u : 0xFF000000u | logo.Pixel(lx, ly);
+        }
     }
     return image;
 }

@@ -54,7 +54,8 @@ private:
 };
 
 // The rows and columns part of the logo (counted from its top left corner) as an image
-// with its own colours; null when part lies outside it or is too large to hold.
+// with its own colours, transparent where compressed rows skip pixels; null when part
+// lies outside it or is too large to hold.
 QImage LogoToImage(const Logo& logo, const QRect& part);
 
 }  // namespace install

@@ -11,6 +11,7 @@
 #include "engine/host.h"
 #include "program/program.h"
 #include "program/cycling.h"
+#include "program/generation.h"
 #include "program/program_palette.h"
 
 namespace pixloom {
@@ -60,7 +61,9 @@ bool PutLoopForever(GifFileType* gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool PutFrame(GifFileType* gif, const Program& p, int delay) {
+// The abort check runs after each row, so the windows stay alive however large the
+// frame; a stop it sees ends the file after the frame.
+bool PutFrame(GifFileType* gif, Program& p, int delay) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.DelayTime = delay;
@@ -80,6 +83,7 @@ bool PutFrame(GifFileType* gif, const Program& p, int delay) {
             image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width);
         row.assign(pixels, pixels + image.width);
         if (EGifPutLine(gif, row.data(), image.width) != GIF_OK) return false;
+        AbortCheck(p);
     }
     return true;
 }
@@ -109,7 +113,7 @@ bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) tr
     std::vector<uint8_t> bytes;
     int error = 0;
     GifFileType* gif = EGifOpen(&bytes, CollectBytes, &error);
-    bool ok = gif != nullptr;
+    bool ok = gif != nullptr, stopped = false;
     if (ok) {
         EGifSetGifVersion(gif, true);
         ColourMap screen = CurrentColours(p);
@@ -118,11 +122,17 @@ bool SaveCycleGif(Program& p, const std::string& path, int frames, int delay) tr
         for (int f = 0; ok && f < frames; ++f) {
             CycleStep(p);
             ok = PutFrame(gif, p, delay);
-            if (p.host.ScriptStopRequested()) break;  // Ctrl-C: the frames so far make the file
+            // Ctrl-C, or Esc, Tab or Space (a close of the window): the frames so far
+            // make the file, and a script ends after this line.
+            if (p.host.ScriptStopRequested() || !p.palette.CyclingActive) {
+                stopped = true;
+                break;
+            }
         }
         ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     }
     StopCycling(p);
+    if (stopped) p.settings.AbortRequested = true;
     if (!ok) {
         ShowError(p, "Error writing file \"" + path + "\"");
         return false;

@@ -1,7 +1,9 @@
 #include "program/frame_slice.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "base/number_text.h"
 #include "base/replacing_file.h"
 #include "engine/function_list.h"
 #include "program/generation.h"
@@ -9,6 +11,8 @@
 #include "program/program.h"
 #include "program/bmp_file.h"
 #include "program/script.h"
+#include "program/script_confinement.h"
+#include "program/script_file.h"
 
 namespace pixloom {
 namespace {
@@ -101,6 +105,77 @@ std::string SliceProblem(const ScriptState& s) {
            std::to_string(f.longestLoop) + (f.longestLoop == 1 ? " frame)" : " frames)");
 }
 
+namespace {
+
+// The frames one loop of the script writes.
+struct LoopFiles {
+    std::string base;
+    int count;
+    ImageFormat format;
+
+    // The frame that name is (1 ..), or 0.
+    int FrameOf(const std::filesystem::path& name) const {
+        for (int n = 1; n <= count; ++n)
+            if (std::filesystem::path(FrameName(n)).lexically_normal() == name) return n;
+        return 0;
+    }
+    std::string FrameName(int n) const {
+        return ImageFileName(FrameFileName(base, n, 4, ImageExtension(format)), format);
+    }
+};
+
+}  // namespace
+
+std::string SliceProblemBeforeRun(std::istream& script, const FrameSlice& slice, ImageFormat format,
+                                  const std::function<bool()>& stop) {
+    ScriptState seen;
+    seen.slice = slice;
+    seen.slice.loops = 0;
+    seen.slice.longestLoop = 0;
+    seen.slice.reached = false;
+    int count = 0;
+    std::string base;
+    std::vector<LoopFiles> loops;
+    std::string line;
+    bool cut = false;
+    while (ReadScriptLine(script, line, cut, stop)) {
+        if (cut && !line.empty() && line.front() != '#' && line.find('\0') == std::string::npos)
+            continue;  // refused
+        line = line.substr(0, line.find('\0'));
+        if (line.empty() || line.front() != '!') continue;
+        const std::vector<std::string_view> words = SplitWords(line);
+        const auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string_view{}; };
+        const auto is = [&](std::string_view keyword) { return EqualsNoCase(word(0), keyword); };
+        if (is("!Exit")) break;
+        if (is("!SetFrames")) {
+            count = ParseInt16(word(1));
+        } else if (is("!SetAutoSave")) {
+            if (word(1).size() <= ScriptState::kBaseLimit) base = std::string(word(1));
+        } else if (is("!Format")) {
+            ParseImageFormat(word(1), format);
+        } else if (is("!AnimLoop") || is("!MultiAnimLoop")) {
+            const int frames = std::max(0, count);
+            ++seen.slice.loops;
+            seen.slice.longestLoop = std::max(seen.slice.longestLoop, frames);
+            if (slice.first <= frames) seen.slice.reached = true;
+            loops.push_back({base, frames, format});
+        } else if (is("!Load")) {
+            const std::filesystem::path loaded =
+                std::filesystem::path(std::string(word(1))).lexically_normal();
+            for (size_t k = 0; k < loops.size(); ++k) {
+                const int frame = loops[k].FrameOf(loaded);
+                if (frame == 0 || slice.Contains(frame)) continue;
+                return "the script loads " + std::string(word(1)) + ", frame " + std::to_string(frame) +
+                       " of loop " + std::to_string(k + 1) +
+                       ", after the loop; a slice that does not write that frame cannot give the files of a "
+                       "full run (render the whole script, or a slice that holds frame " +
+                       std::to_string(frame) + ")";
+            }
+        }
+    }
+    return SliceProblem(seen);
+}
+
 LoopPlan::LoopPlan(Program& p, std::string_view keyword, const std::vector<int>& generating, bool stateNeeded)
     : active_(p.script.slice.active),
       first_(p.script.slice.first),
@@ -174,13 +249,19 @@ void GenerateFrame(Program& p, FrameAction action) {
 std::string FrameListPath(const Program& p) { return p.script.AutoSaveBase + ".txt"; }
 
 bool MayWrite(Program& p, const std::string& path) {
+    if (!ConfinementAllows(p, path)) return false;
     if (!DryRun(p.script)) return true;
     if (p.script.observer) p.script.observer->WouldWrite(path);
     return false;
 }
 
 FrameList::FrameList(Program& p) : p_(p) {
-    if (!p.script.slice.active) file_.open(FrameListPath(p), std::ios::binary | std::ios::trunc);
+    if (p.script.slice.active) return;
+    // The list a full run grows is a new file put in place of the old one, never the
+    // old one emptied where it stands; lines are only ever added to it after that.
+    const std::string path = FrameListPath(p);
+    if (MayWrite(p, path) && WriteFileAtomically(path, ""))
+        file_.open(path, std::ios::binary | std::ios::app);
 }
 
 bool FrameList::EndFrame(FrameAction action) {

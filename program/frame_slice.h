@@ -3,10 +3,13 @@
 // everything after is as in a full run, and writes the whole frame list at its end.
 #pragma once
 #include <fstream>
+#include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "imagefile/image_format.h"
 #include "program/script_state.h"
 
 namespace pixloom {
@@ -20,6 +23,14 @@ bool ParseFrameRange(std::string_view text, int& first, int& last, std::string& 
 // After the script: what is wrong with the slice it was given, or "" (no loop reached
 // the slice's first frame, or there was no loop at all).
 std::string SliceProblem(const ScriptState& s);
+
+// Before the script runs, so that a slice that cannot be rendered writes nothing: reads
+// the script as the interpreter will (format: the picture format it starts with) and
+// tells what is wrong with the slice, or "". Beside the problems SliceProblem names, a
+// script that loads a frame of one of its loops after the loop, where the slice does
+// not write that frame, cannot be sliced: the picture loaded would be another run's.
+std::string SliceProblemBeforeRun(std::istream& script, const FrameSlice& slice, ImageFormat format,
+                                  const std::function<bool()>& stop = {});
 
 // What a loop does with one of its frames.
 enum class FrameAction {
@@ -47,8 +58,8 @@ private:
 // Generates a loop's frame as its action says (a dry run generates nothing).
 void GenerateFrame(Program& p, FrameAction action);
 
-// The frame list of a loop. Without a slice it is emptied when the loop starts and
-// grows by a line per frame; with one it is written whole when the loop ends (the
+// The frame list of a loop. Without a slice it is replaced by an empty list when the
+// loop starts and grows by a line per frame; with one it is written whole when the loop ends (the
 // same bytes from every slice, replaced at once): all the loop's frames, or, after a
 // stop, those up to the frame that was stopped, as a full run stopped there lists.
 class FrameList {
@@ -69,7 +80,8 @@ private:
 
 std::string FrameListPath(const Program& p);
 
-// False in a dry run, which names the file instead.
+// False in a dry run, which names the file instead, and for a file outside the folder
+// a confined script may write in (sets/script_confinement.h).
 bool MayWrite(Program& p, const std::string& path);
 inline bool DryRun(const ScriptState& s) { return s.slice.dryRun; }
 

@@ -22,13 +22,15 @@
 #include "engine/plot_pixel.h"
 #include "base/closest_name.h"
 #include "base/profile.h"
+#include "base/replacing_file.h"
 #include "program/frame_slice.h"
+#include "program/script_confinement.h"
+#include "program/script_file.h"
 
 namespace pixloom {
 namespace {
 
-constexpr size_t kLineLimit = 1023;  // characters of one script line
-constexpr size_t kWordLimit = 63;    // words of one line
+constexpr size_t kWordLimit = 63;  // words of one line
 constexpr size_t kFunctionNameLimit = 31;
 
 // The words of one command line; a missing one reads as empty text.
@@ -170,17 +172,14 @@ void SelectRow(Program& p, int row) {
     OpenFunction(p, row + 1);
 }
 
+// A stop asked for while a long line is read (Esc, Ctrl-C): the script ends there.
+bool StopRequested(Program& p) { return AbortCheck(p) || p.host.ScriptStopRequested(); }
+
 // Switches to a multi-bump entry's function unless it is current already.
 void SwitchToEntryFunction(Program& p, const MultiBumpEntry& entry) {
     const int row = FindFunctionRow(entry.function);
     if (row >= 0 && row + 1 != p.settings.CurrentFunction) SelectRow(p, row);
 }
-
-std::ofstream OpenFrameList(const Program& p) {
-    return std::ofstream(FrameListPath(p), std::ios::binary | std::ios::trunc);
-}
-
-bool ReadLine(std::istream& in, std::string& line, bool& cut);
 
 class Run {
 public:
@@ -276,7 +275,10 @@ private:
         if (!ArgumentsFit(p_, w, {{1, ScriptState::kBaseLimit, "the base"}})) return true;
         p_.script.AutoSaveBase = std::string(w[1]);
         p_.script.FrameNumber = 1;
-        if (MayWrite(p_, FrameListPath(p_))) OpenFrameList(p_);  // created empty, or emptied
+        // Created empty, or replaced by an empty list. A slice leaves the list, which it
+        // replaces whole once its loop has run, as it stands: another slice's may be there.
+        if (MayWrite(p_, FrameListPath(p_)) && !p_.script.slice.active)
+            WriteFileAtomically(FrameListPath(p_), "");
         return true;
     }
     bool AutoSave(const Words&) {
@@ -285,8 +287,7 @@ private:
         const bool writes = MayWrite(p_, ImageFileName(p_.ImagePath, p_.imageFormat));
         if (!MayWrite(p_, FrameListPath(p_)) || !writes) return true;
         SaveImageFile(p_);
-        std::ofstream list = OpenFrameList(p_);
-        if (list.is_open()) list << p_.ImagePath << "\r\n";
+        WriteFileAtomically(FrameListPath(p_), p_.ImagePath + "\r\n");
         return true;
     }
     bool SetBump(const Words& w) {
@@ -319,7 +320,8 @@ private:
     // a stop is waiting now. A frame that generates nothing has no other check, and a
     // stop asked for while a frame was saved would otherwise cut the next one short.
     bool StopAfterFrame(bool generationStopped) {
-        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested();
+        const bool stop = generationStopped || AbortCheck(p_) || p_.host.ScriptStopRequested() ||
+                          p_.script.confinement.refused;
         if (stop) p_.settings.AbortRequested = true;
         return stop;
     }
@@ -456,7 +458,7 @@ private:
         bool more = false;
         std::string line;
         bool cut = false;
-        while (ReadLine(*in_, line, cut)) {
+        while (ReadScriptLine(*in_, line, cut, [this] { return StopRequested(p_); })) {
             line = line.substr(0, line.find('\0'));
             if (line.empty() || line.front() == '#') continue;
             const std::vector<std::string_view> words = SplitWords(line);
@@ -539,31 +541,6 @@ bool Run::Line(std::string_view line) {
     return !problem || Ignore(*problem);
 }
 
-// Reads one line without its line end (LF or CR LF) and keeps at most kLineLimit
-// characters of it; cut tells whether the rest held anything but blanks. False at the
-// end of the file.
-bool ReadLine(std::istream& in, std::string& line, bool& cut) {
-    line.clear();
-    cut = false;
-    std::streambuf* buf = in.rdbuf();
-    bool any = false;
-    bool carriageReturn = false;  // a CR was read: the line end, or a character
-    auto keep = [&](char c) {
-        if (line.size() < kLineLimit)
-            line.push_back(c);
-        else if (c != ' ')
-            cut = true;
-    };
-    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
-        any = true;
-        if (c == '\n') break;
-        if (carriageReturn) keep('\r');
-        carriageReturn = c == '\r';
-        if (!carriageReturn) keep(static_cast<char>(c));
-    }
-    return any;
-}
-
 std::vector<std::string_view> Run::Keywords() {
     std::vector<std::string_view> names;
     for (const Keyword& k : kKeywords) names.push_back(k.name);
@@ -617,31 +594,16 @@ std::string FrameFileName(std::string_view base, int frame, int digits, std::str
 
 bool RunScriptLine(Program& p, std::string_view line) { return Run(p).Line(line); }
 
-bool RunScript(Program& p, const std::string& path) {
-    if (path == "-") {
-        RunScript(p, std::cin, "(standard input)");
-        return true;
-    }
-    std::error_code ec;
-    std::ifstream in;
-    int reason = EISDIR;
-    if (!std::filesystem::is_directory(path, ec)) {
-        errno = 0;
-        in.open(path, std::ios::binary);
-        reason = errno;
-    }
-    if (!in.is_open()) {
-        p.host.ShowFileError("Can't open the script file \"" + path + "\" for input", "Error",
-                             MessageIcon::Information, reason);
-        return false;
-    }
-    RunScript(p, in, path);
-    return true;
-}
+namespace {
 
-void RunScript(Program& p, std::istream& in, std::string_view name) {
+// Runs the script read from in; name is how messages name it, confinedBy the path whose
+// folder the script's writes may be confined to.
+void RunOpenScript(Program& p, std::istream& in, std::string_view name, const std::string& confinedBy) {
     ScriptState& s = p.script;
     s.ScriptRunning = true;
+    s.confinement.folder = ConfinementFolder(confinedBy);
+    s.confinement.allowed.clear();
+    s.confinement.refused = false;
     s.MultiBumpTable.clear();
     s.ignored.clear();
     s.ignoredCount = 0;
@@ -658,18 +620,47 @@ void RunScript(Program& p, std::istream& in, std::string_view name) {
     Run run(p, &in);
     std::string line;
     bool cut = false;
-    while (ReadLine(in, line, cut)) {
+    while (ReadScriptLine(in, line, cut, [&p] { return StopRequested(p); })) {
         ++s.lineNumber;
         // Cut, the line would name another file or carry another value; a comment,
         // or a line that a NUL byte ends early, loses nothing.
         if (cut && !line.empty() && line.front() != '#' && line.find('\0') == std::string::npos) {
-            RefuseLine(p, line, "The line is longer than " + std::to_string(kLineLimit) + " characters");
+            RefuseLine(p, line,
+                       "The line is longer than " + std::to_string(kScriptLineLimit) + " characters");
         } else if (!run.Line(line)) {
             break;
         }
-        if (p.settings.AbortRequested || p.host.ScriptStopRequested()) break;
+        if (p.settings.AbortRequested || p.host.ScriptStopRequested() || s.confinement.refused) break;
     }
     s.ScriptRunning = false;
+}
+
+}  // namespace
+
+bool RunScript(Program& p, const std::string& path) {
+    // Standard input, asked for as "-", may be a pipe or a terminal.
+    if (path == "-") {
+        RunOpenScript(p, std::cin, "(standard input)", "./-");
+        return true;
+    }
+    std::ifstream in;
+    const std::string problem = ScriptFileProblem(path, false);
+    int reason = 0;
+    if (problem.empty()) {
+        errno = 0;
+        in.open(path, std::ios::binary);
+        reason = errno;
+    }
+    if (!in.is_open()) {
+        const std::string text = "Can't open the script file \"" + path + "\" for input";
+        if (!problem.empty())
+            p.host.ShowMessage(text + ": " + problem, "Error", MessageButtons::Ok, MessageIcon::Information);
+        else
+            p.host.ShowFileError(text, "Error", MessageIcon::Information, reason);
+        return false;
+    }
+    RunOpenScript(p, in, path, path);
+    return true;
 }
 
 std::string DescribeIgnoredLine(std::string_view script, const IgnoredLine& line, bool error) {

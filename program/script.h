@@ -1,7 +1,6 @@
 // The script interpreter: runs a .PXS file line by line, as a user would work the
 // program, with animation loops that write numbered frames and a list of them.
 #pragma once
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +11,9 @@ struct Program;
 struct IgnoredLine;
 
 // Runs the script at path ("-": standard input) to its end, to "!Exit" or until
-// stopped. False when the file could not be opened (the user has been told).
+// stopped. False when the file could not be opened (the user has been told). A UTF-8
+// byte-order mark before the first line is skipped.
 bool RunScript(Program& p, const std::string& path);
-// Runs the script read from in; name is how messages name it. A UTF-8 byte-order mark
-// before the first line is skipped.
-void RunScript(Program& p, std::istream& in, std::string_view name);
 
 // How a terminal tells of an ignored line: "NAME:LINE: warning: ignored "TEXT": REASON;
 // did you mean `NAME`?" ("error" in place of "warning" when it ended a strict run).

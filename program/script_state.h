@@ -63,6 +63,20 @@ struct FrameSlice {
     bool Contains(int frame) const { return frame >= first && (last == 0 || frame <= last); }
 };
 
+// Where a running script may write. A script that came from elsewhere (a download
+// opened from the desktop) could otherwise replace any file of the user's.
+struct WriteConfinement {
+    enum class Mode {
+        Free,    // anywhere
+        Ask,     // inside the script's folder; elsewhere only when the user says Yes
+        Refuse,  // inside the script's folder only
+    };
+    Mode mode = Mode::Free;
+    std::string folder;                // the running script's, links resolved; empty: none
+    std::vector<std::string> allowed;  // folders outside it the user allowed in this run
+    bool refused = false;              // a write was refused: the script stops
+};
+
 struct ScriptState {
     static constexpr size_t kNameLimit = 47;       // BumpKey, multi-bump names and keys
     static constexpr size_t kBaseLimit = 279;      // AutoSaveBase
@@ -78,6 +92,7 @@ struct ScriptState {
     std::vector<MultiBumpEntry> MultiBumpTable;  // at most 20 entries
 
     FrameSlice slice;
+    WriteConfinement confinement;
     ScriptObserver* observer = nullptr;
 
     // The lines the running (or last) script ignored, in order (the first

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/dialog_units.h"
+#include "shell/window_placement.h"
 
 // The document lives in a static library: its resource is registered by hand.
 static void RegisterHelpDocument() {
@@ -39,7 +40,10 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     const DialogUnits u = DialogBaseUnits(QApplication::font());
-    resize(u.X(4 * 90), u.Y(8 * 34));
+    // No larger than the screen holds, frame included, and centred on it.
+    const QMargins frame = FrameOf(nullptr, parent ? parent->window() : nullptr);
+    resize(QSize(u.X(4 * 90), u.Y(8 * 34)).boundedTo(ClientRoom(AvailableArea(parent), frame)));
+    PlaceWindow(*this, std::nullopt, frame);
     browser_->setSource(QUrl(kDocument));
 }
 

@@ -24,6 +24,7 @@
 #include "shell/panel_widgets.h"
 #include "shell/pen_lines.h"
 #include "shell/qt_host.h"
+#include "shell/window_placement.h"
 
 namespace pixloom::shell {
 namespace {
@@ -110,16 +111,16 @@ MainWindow::MainWindow(Program& program, QtHost& host, const LayoutUnits& units,
         connect(shortcut, &QShortcut::activated, this, [this, id = a.command] { PostCommand(id); });
     }
     host_.Attach(&p_, this);
+    // A script run from here (opened from the file manager, named on the command line or
+    // through Run Script) writes in its own folder; elsewhere only when the user agrees.
+    p_.script.confinement.mode = WriteConfinement::Mode::Ask;
 
     StartUp(p_, static_cast<uint16_t>(clockSeconds));
     CreateControls();
 
     resize(80 * units_.X, 54 * units_.Y);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
-        displayTopLeft_ = s.topLeft();
-    }
+    PlaceWindow(*this, std::nullopt, FrameOf(this));  // centred
+    displayTopLeft_ = AvailableArea(this).topLeft();
 }
 
 MainWindow::~MainWindow() {
@@ -265,7 +266,7 @@ void MainWindow::UpdateCheckMarks() {
 
 void MainWindow::RefreshViews() {
     canvas_->update(PreviewRect());
-    if (display_) display_->update();
+    if (display_) display_->Refresh();
 }
 
 void MainWindow::PaletteChanged() {
@@ -334,7 +335,7 @@ DisplayWindow* MainWindow::OpenDisplay() {
         return display_;
     }
     const GlobalSettings& g = p_.settings;
-    auto* d = new DisplayWindow(g.ImageWidth, g.ImageHeight, displayTopLeft_, this);
+    auto* d = new DisplayWindow(g.ImageWidth, g.ImageHeight, displayTopLeft_, FrameOf(nullptr, this), this);
     display_ = d;
     d->View().UsePool(&p_.pool);
     d->View().SetColours(PaletteColours(p_));
@@ -362,7 +363,7 @@ void MainWindow::ShowDisplay() {
     v.Place(QPoint(0, 0), QSize(p_.images.image.width, p_.images.image.height));
     v.DrawBuffer(p_.images.image);
     v.TakeDirty();
-    display_->update();
+    display_->Refresh();
 }
 
 void MainWindow::CloseDisplay() {

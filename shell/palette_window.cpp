@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "shell/dialogs.h"
+#include "shell/window_placement.h"
 
 namespace pixloom::shell {
 namespace {
@@ -172,7 +173,7 @@ void PaletteWindow::Open() {
     BeginPaletteEditing(p_, editor_);
     ShowSliders();
     ShowArmed();
-    move(lastPosition_);
+    PlaceWindow(*this, lastPosition_, FrameOf(this, parentWidget()));
     show();
     activateWindow();
 }

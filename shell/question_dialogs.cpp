@@ -12,6 +12,7 @@
 #include <QValidator>
 
 #include "base/number_text.h"
+#include "shell/window_placement.h"
 
 namespace pixloom::shell {
 namespace {
@@ -140,7 +141,7 @@ void QuestionDialog::showEvent(QShowEvent* event) {
     QWidget* owner = parentWidget();
     if (auto* main = qobject_cast<QMainWindow*>(owner); main && main->centralWidget())
         owner = main->centralWidget();
-    if (owner) move(owner->mapToGlobal(QPoint(0, 0)) + place_);
+    if (owner) PlaceWindow(*this, owner->mapToGlobal(QPoint(0, 0)) + place_, FrameOf(this, owner->window()));
     QDialog::showEvent(event);
 }
 

@@ -3,6 +3,12 @@
 #include <bit>
 #include <cstring>
 #include <utility>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PIXLOOM_NOISE_AVX2 1
+// A lambda's body compiled for AVX2, inlined into the AVX2 function around it.
+#define PIXLOOM_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
+#endif
 
 namespace pixloom {
 namespace {
@@ -62,6 +68,8 @@ void InitNoise(NoiseTables& tables, SharedRandom& random, int16_t seed) {
         tables.slotOffsets[j] =
             static_cast<uint32_t>(tables.permutation[j]) * static_cast<uint32_t>(sizeof(NoiseTables::Corner));
     }
+    for (size_t j = 0; j < 4096; ++j)
+        tables.slotPairs[j] = tables.slotOffsets[j] | uint64_t{tables.slotOffsets[(j + 1) & 4095u]} << 32;
 }
 
 namespace noise_detail {
@@ -106,5 +114,188 @@ double WideSum(const NoiseTables& t, int octaves, double x, double y) {
     return result;
 }
 
+#if PIXLOOM_NOISE_AVX2
+namespace {
+
+// The four corner functions of four lanes: constants, x and y gradients, corner by
+// corner (00, 10, 01, 11).
+struct CornersAvx2 {
+    __m256d k[4], gx[4], gy[4];
+};
+
+// Each lane's (constant, gx, gy, unused) of one corner at byte offsets o0..o3 into
+// the slots, turned into lanes of constants and gradients. Gathers are slow on some
+// processors; four loads and a transposition take their place.
+[[gnu::target("avx2"), gnu::always_inline]] inline void LoadCorner(const char* slots, uint32_t o0,
+                                                                   uint32_t o1, uint32_t o2, uint32_t o3,
+                                                                   __m256d& k, __m256d& gx, __m256d& gy) {
+    const __m256d l0 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o0));
+    const __m256d l1 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o1));
+    const __m256d l2 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o2));
+    const __m256d l3 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o3));
+    const __m256d t0 = _mm256_unpacklo_pd(l0, l1);  // k0 k1 gy0 gy1
+    const __m256d t1 = _mm256_unpackhi_pd(l0, l1);  // gx0 gx1 - -
+    const __m256d t2 = _mm256_unpacklo_pd(l2, l3);
+    const __m256d t3 = _mm256_unpackhi_pd(l2, l3);
+    k = _mm256_permute2f128_pd(t0, t2, 0x20);
+    gy = _mm256_permute2f128_pd(t0, t2, 0x31);
+    gx = _mm256_permute2f128_pd(t1, t3, 0x20);
+}
+
+// One corner's function broadcast to every lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline void BroadcastCorner(const char* slots, uint32_t o,
+                                                                        __m256d& k, __m256d& gx,
+                                                                        __m256d& gy) {
+    const double* c = reinterpret_cast<const double*>(slots + o);
+    k = _mm256_broadcast_sd(c);
+    gx = _mm256_broadcast_sd(c + 1);
+    gy = _mm256_broadcast_sd(c + 2);
+}
+
+// SmallSum() for four points in the lanes, every |coordinate| below 2^19, octaves in
+// 1..12. Each lane performs OctaveSse2()'s operations on its point in the same order
+// (a product or a sum of two operands does not depend on which comes first). Lanes
+// of neighbouring points mostly share their lattice cell; then its corners are read
+// once for all four.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d SmallSumAvx2(const NoiseTables& t, int octaves,
+                                                                        __m256d x, __m256d y) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d two = _mm256_set1_pd(2.0);
+    const __m256d three = _mm256_set1_pd(3.0);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128i mask = _mm_set1_epi32(4095);
+    const __m128i step = _mm_set1_epi32(1);
+    const char* slots = reinterpret_cast<const char*>(t.slots.data());
+    __m256d result = _mm256_setzero_pd();
+    for (int k = 0; k < octaves; ++k) {
+        const __m128i ix = _mm256_cvttpd_epi32(x);
+        const __m128i iy = _mm256_cvttpd_epi32(y);
+        const __m256d tx = _mm256_cvtepi32_pd(ix);
+        const __m256d ty = _mm256_cvtepi32_pd(iy);
+        const __m256d fx0 = _mm256_sub_pd(x, tx);
+        const __m256d fx1 = _mm256_sub_pd(x, _mm256_add_pd(tx, one));
+        const __m256d fy0 = _mm256_sub_pd(y, ty);
+        const __m256d fy1 = _mm256_sub_pd(y, _mm256_add_pd(ty, one));
+
+        CornersAvx2 c;
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(ix, _mm_shuffle_epi32(ix, 0)),
+                                           _mm_cmpeq_epi32(iy, _mm_shuffle_epi32(iy, 0)));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+            const uint32_t lx = static_cast<uint32_t>(_mm_cvtsi128_si32(ix));
+            const uint32_t ly = static_cast<uint32_t>(_mm_cvtsi128_si32(iy));
+            const uint32_t y0 = (ly & 4095u) << 5;
+            const uint32_t y1 = ((ly + 1) & 4095u) << 5;
+            const uint32_t p0 = t.slotOffsets[lx & 4095u];
+            const uint32_t p1 = t.slotOffsets[(lx + 1) & 4095u];
+            BroadcastCorner(slots, p0 ^ y0, c.k[0], c.gx[0], c.gy[0]);
+            BroadcastCorner(slots, p1 ^ y0, c.k[1], c.gx[1], c.gy[1]);
+            BroadcastCorner(slots, p0 ^ y1, c.k[2], c.gx[2], c.gy[2]);
+            BroadcastCorner(slots, p1 ^ y1, c.k[3], c.gx[3], c.gy[3]);
+        } else {
+            // The corners' byte offsets into the slots, lane by lane: o[0..3] for
+            // corner 00, o[4..7] for 10, then 01 and 11.
+            alignas(16) uint32_t lx[4];
+            alignas(16) uint32_t ys[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lx), _mm_and_si128(ix, mask));
+            _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_slli_epi32(_mm_and_si128(iy, mask), 5));
+            _mm_store_si128(reinterpret_cast<__m128i*>(ys + 4),
+                            _mm_slli_epi32(_mm_and_si128(_mm_add_epi32(iy, step), mask), 5));
+            uint32_t o[16];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const uint64_t pair = t.slotPairs[lx[j]];
+                const uint32_t p0 = static_cast<uint32_t>(pair);
+                const uint32_t p1 = static_cast<uint32_t>(pair >> 32);
+                o[j] = p0 ^ ys[j];
+                o[4 + j] = p1 ^ ys[j];
+                o[8 + j] = p0 ^ ys[4 + j];
+                o[12 + j] = p1 ^ ys[4 + j];
+            }
+            for (int corner = 0; corner < 4; ++corner)
+                LoadCorner(slots, o[4 * corner], o[4 * corner + 1], o[4 * corner + 2], o[4 * corner + 3],
+                           c.k[corner], c.gx[corner], c.gy[corner]);
+        }
+
+        const __m256d sx =
+            _mm256_mul_pd(_mm256_mul_pd(fx0, fx0), _mm256_sub_pd(three, _mm256_mul_pd(two, fx0)));
+        const __m256d sy =
+            _mm256_mul_pd(_mm256_mul_pd(fy0, fy0), _mm256_sub_pd(three, _mm256_mul_pd(two, fy0)));
+        const __m256d rx = _mm256_sub_pd(one, sx);
+        const __m256d ry = _mm256_sub_pd(one, sy);
+        const auto q = [&c](int corner, __m256d dx, __m256d dy) PIXLOOM_AVX2_LAMBDA {
+            return _mm256_add_pd(_mm256_add_pd(c.k[corner], _mm256_mul_pd(c.gx[corner], dx)),
+                                 _mm256_mul_pd(c.gy[corner], dy));
+        };
+        __m256d sum = _mm256_mul_pd(q(0, fx0, fy0), _mm256_mul_pd(rx, ry));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q(1, fx1, fy0), _mm256_mul_pd(sx, ry)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q(2, fx0, fy1), _mm256_mul_pd(rx, sy)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q(3, fx1, fy1), _mm256_mul_pd(sx, sy)));
+        const __m256d weight = _mm256_set1_pd(kOctaveWeights[k]);
+        result = _mm256_add_pd(result, _mm256_mul_pd(_mm256_and_pd(sum, magnitude), weight));
+        x = _mm256_add_pd(x, x);
+        y = _mm256_add_pd(y, y);
+    }
+    return result;
+}
+
+[[gnu::target("avx2")]] void RowAvx2(const NoiseTables& t, int octaves, const double* x, const double* y,
+                                     double* out, int count) {
+    const int n = octaves < kWeightedOctaves ? octaves : kWeightedOctaves;
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m256d small = _mm256_set1_pd(0x1p19);
+    const __m256d one = _mm256_set1_pd(1.0);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d vx = _mm256_loadu_pd(x + i);
+        const __m256d vy = _mm256_loadu_pd(y + i);
+        // Lanes not below 2^19 (or NaN) take the general path, all four then.
+        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(vx, magnitude), small, _CMP_LT_OQ),
+                                             _mm256_cmp_pd(_mm256_and_pd(vy, magnitude), small, _CMP_LT_OQ));
+        if (_mm256_movemask_pd(inside) != 0xF) {
+            for (int j = i; j < i + 4; ++j) out[j] = FractalNoise(t, octaves, x[j], y[j]);
+            continue;
+        }
+        const __m256d r = SmallSumAvx2(t, n, vx, vy);
+        _mm256_storeu_pd(out + i, _mm256_blendv_pd(r, one, _mm256_cmp_pd(r, one, _CMP_GT_OQ)));
+    }
+    for (; i < count; ++i) out[i] = FractalNoise(t, octaves, x[i], y[i]);
+}
+
+}  // namespace
+#endif
+
+bool AvxAvailable() {
+#if PIXLOOM_NOISE_AVX2
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+#else
+    return false;
+#endif
+}
+
+void FractalNoiseRowOn(RowPath path, const NoiseTables& tables, int octaves, const double* x, const double* y,
+                       double* out, int count) {
+    if (octaves <= 0) {
+        for (int i = 0; i < count; ++i) out[i] = 0.0;
+        return;
+    }
+#if PIXLOOM_NOISE_AVX2
+    if (path == RowPath::Avx2) {
+        RowAvx2(tables, octaves, x, y, out, count);
+        return;
+    }
+#endif
+    (void)path;
+    for (int i = 0; i < count; ++i) out[i] = FractalNoise(tables, octaves, x[i], y[i]);
+}
+
 }  // namespace noise_detail
+
+void FractalNoiseRow(const NoiseTables& tables, int octaves, const double* x, const double* y, double* out,
+                     int count) {
+    using noise_detail::RowPath;
+    noise_detail::FractalNoiseRowOn(noise_detail::AvxAvailable() ? RowPath::Avx2 : RowPath::PerPoint, tables,
+                                    octaves, x, y, out, count);
+}
+
 }  // namespace pixloom

@@ -36,6 +36,8 @@ struct NoiseTables {
     std::array<Corner, 4096> slots{};
     // permutation[j] * sizeof(Corner): (P ^ Y) * 32 is P * 32 ^ Y * 32.
     std::array<uint32_t, 4096> slotOffsets{};
+    // slotOffsets[i] in the low half, slotOffsets[(i + 1) & 4095] in the high one.
+    std::array<uint64_t, 4096> slotPairs{};
 };
 
 // Reseeds the generator with seed, shuffles the permutation (4096 draws) and fills
@@ -141,17 +143,11 @@ inline double Octave(const NoiseTables& t, uint32_t lx0, uint32_t ly0, double fx
 }
 #endif
 
-// The octave loop for coordinates within +-2^19: through eleven doublings they stay
-// within +-2^30, so the integer parts fit 32 bits.
-inline double SmallSum(const NoiseTables& t, int octaves, double x, double y) {
+// The octave loop for coordinates within +-2^19 in plain arithmetic, as it runs where
+// there is no SSE2; through eleven doublings the coordinates stay within +-2^30, so
+// the integer parts fit 32 bits.
+inline double SmallSumPlain(const NoiseTables& t, int octaves, double x, double y) {
     double result = 0.0;
-#if defined(__SSE2__) && defined(__x86_64__)
-    __m128d xy = _mm_set_pd(y, x);
-    for (int k = 0; k < octaves; ++k) {
-        result = result + std::fabs(OctaveSse2(t, xy)) * kOctaveWeights[k];
-        xy = _mm_add_pd(xy, xy);  // 2x, exactly
-    }
-#else
     for (int k = 0; k < octaves; ++k) {
         const int ix = static_cast<int>(x);
         const int iy = static_cast<int>(y);
@@ -163,8 +159,22 @@ inline double SmallSum(const NoiseTables& t, int octaves, double x, double y) {
         x = 2.0 * x;
         y = 2.0 * y;
     }
-#endif
     return result;
+}
+
+// The octave loop for coordinates within +-2^19.
+inline double SmallSum(const NoiseTables& t, int octaves, double x, double y) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    double result = 0.0;
+    __m128d xy = _mm_set_pd(y, x);
+    for (int k = 0; k < octaves; ++k) {
+        result = result + std::fabs(OctaveSse2(t, xy)) * kOctaveWeights[k];
+        xy = _mm_add_pd(xy, xy);  // 2x, exactly
+    }
+    return result;
+#else
+    return SmallSumPlain(t, octaves, x, y);
+#endif
 }
 
 // Coordinates up to 2^51: the integer parts go through 64-bit integers.
@@ -193,5 +203,44 @@ inline double FractalNoise(const NoiseTables& tables, int octaves, double x, dou
     if (result > 1.0) result = 1.0;
     return result;
 }
+
+// FractalNoise at `count` points, out[i] for (x[i], y[i]), to the last bit the values
+// of FractalNoise. Where the processor has AVX2, four points of the row go through
+// the octaves at once.
+void FractalNoiseRow(const NoiseTables& tables, int octaves, const double* x, const double* y, double* out,
+                     int count);
+
+// Room for one piece of a row's noise: the generators fill the coordinates of up to
+// kSize points, run the noise over them and read the values.
+struct NoiseChunk {
+    static constexpr int kSize = 256;
+    double x[kSize];
+    double y[kSize];
+    double value[kSize];
+    void Run(const NoiseTables& tables, int octaves, int count) {
+        FractalNoiseRow(tables, octaves, x, y, value, count);
+    }
+};
+
+// Calls piece(c, n) for the pieces [c, c + n) of columns c0..c1, n at most
+// NoiseChunk::kSize, left to right.
+template <class Piece>
+void ForNoiseChunks(int c0, int c1, Piece piece) {
+    for (int c = c0; c < c1; c += NoiseChunk::kSize)
+        piece(c, c1 - c < NoiseChunk::kSize ? c1 - c : NoiseChunk::kSize);
+}
+
+namespace noise_detail {
+
+// The ways through FractalNoiseRow, so that each can be checked against the others.
+enum class RowPath {
+    PerPoint,  // FractalNoise at each point (SSE2 on x86-64, plain arithmetic elsewhere)
+    Avx2,      // four points at once; only where AvxAvailable()
+};
+bool AvxAvailable();
+void FractalNoiseRowOn(RowPath path, const NoiseTables& tables, int octaves, const double* x, const double* y,
+                       double* out, int count);
+
+}  // namespace noise_detail
 
 }  // namespace pixloom

@@ -122,4 +122,34 @@ inline double WaveShape(int waveType, const NoizeTable& noize, double p) {
     }
 }
 
+namespace wave_detail {
+template <int kType>
+void ShapeRow(const NoizeTable& noize, const double* p, double* out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = WaveShape(kType, noize, p[i]);
+}
+}  // namespace wave_detail
+
+// out[i] = WaveShape(waveType, noize, p[i]) for i < count: the shape is chosen once,
+// so the calls of the library's sine follow one another without the choice between.
+inline void WaveShapeRow(int waveType, const NoizeTable& noize, const double* p, double* out, int count) {
+    using wave_detail::ShapeRow;
+    switch (waveType) {
+    case 0: ShapeRow<0>(noize, p, out, count); break;
+    case 1: ShapeRow<1>(noize, p, out, count); break;
+    case 2: ShapeRow<2>(noize, p, out, count); break;
+    case 3: ShapeRow<3>(noize, p, out, count); break;
+    case 4: ShapeRow<4>(noize, p, out, count); break;
+    case 5: ShapeRow<5>(noize, p, out, count); break;
+    case 6: ShapeRow<6>(noize, p, out, count); break;
+    case 7: ShapeRow<7>(noize, p, out, count); break;
+    case 8: ShapeRow<8>(noize, p, out, count); break;
+    case 9: ShapeRow<9>(noize, p, out, count); break;
+    case 10: ShapeRow<10>(noize, p, out, count); break;
+    default: ShapeRow<-1>(noize, p, out, count); break;
+    }
+}
+
+// The columns a generator works through in one pass of each of its terms.
+inline constexpr int kWaveChunk = 256;
+
 }  // namespace pixloom

@@ -5,12 +5,17 @@
 #include <algorithm>
 
 #include "base/file_access.h"
+#include "install/core/logo_rle.h"
 
 namespace install {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kReadChunk = 32768;  // the most one read asks for
+// The compression field of a header of 20 bytes or more.
+constexpr uint32_t kUncompressed = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
 
 uint32_t Le16(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<uint32_t>(b[at] | (b[at + 1] << 8));
@@ -30,6 +35,7 @@ std::optional<Logo> FromBlock(std::vector<uint8_t> block) {
         return std::nullopt;
 
     Logo logo;
+    uint32_t compression = 0;
     uint64_t colorCount = 0;
     size_t entrySize = 0;
     if (headerSize == 12) {
@@ -41,8 +47,7 @@ std::optional<Logo> FromBlock(std::vector<uint8_t> block) {
         logo.width = PositiveInt16(Le32(block, 4));
         logo.height = PositiveInt16(Le32(block, 8));
         logo.bitCount = static_cast<int>(Le16(block, 14));
-        // Compressed rows have no fixed size: such a logo is not shown.
-        if (headerSize >= 20 && Le32(block, 16) != 0) return std::nullopt;
+        compression = headerSize >= 20 ? Le32(block, 16) : 0;
         colorCount = headerSize > 35 ? Le32(block, 32) : 0;
         entrySize = 4;
     }
@@ -51,10 +56,21 @@ std::optional<Logo> FromBlock(std::vector<uint8_t> block) {
     if (logo.width == 0 || logo.height == 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
         return std::nullopt;
 
+    // Rows run-length compressed: RLE8 for 8 bits, RLE4 for 4; nothing else.
+    const bool rle = compression != kUncompressed;
+    if (rle && !(compression == kRle8 && bits == 8) && !(compression == kRle4 && bits == 4))
+        return std::nullopt;
+
     const uint64_t tableEnd = headerSize + colorCount * entrySize;
     if (tableEnd > block.size()) return std::nullopt;
     const uint64_t stride = (static_cast<uint64_t>(logo.width) * static_cast<uint64_t>(bits) + 31) / 32 * 4;
-    if (stride * static_cast<uint64_t>(logo.height) > block.size() - tableEnd) return std::nullopt;
+    if (!rle && stride * static_cast<uint64_t>(logo.height) > block.size() - tableEnd) return std::nullopt;
+    std::optional<DecodedRows> decoded;
+    if (rle) {
+        decoded = DecodeRle(block.data() + tableEnd, block.size() - static_cast<size_t>(tableEnd), logo.width,
+                            logo.height, bits, static_cast<size_t>(stride));
+        if (!decoded) return std::nullopt;
+    }
 
     logo.colors.reserve(static_cast<size_t>(colorCount));
     for (uint64_t i = 0; i < colorCount; ++i) {
@@ -62,9 +78,15 @@ std::optional<Logo> FromBlock(std::vector<uint8_t> block) {
         logo.colors.push_back(static_cast<uint32_t>(block[at + 2]) << 16 |
                               static_cast<uint32_t>(block[at + 1]) << 8 | block[at]);
     }
-    logo.bitsOffset = static_cast<size_t>(tableEnd);
     logo.stride = static_cast<size_t>(stride);
-    logo.block = std::move(block);
+    if (decoded) {
+        logo.block = std::move(decoded->rows);
+        logo.drawn = std::move(decoded->drawn);
+        logo.bitsOffset = 0;
+    } else {
+        logo.block = std::move(block);
+        logo.bitsOffset = static_cast<size_t>(tableEnd);
+    }
     return logo;
 }
 
@@ -77,6 +99,11 @@ std::optional<uint64_t> BlockSize(const std::vector<uint8_t>& header) {
 }
 
 }  // namespace
+
+bool Logo::Drawn(int x, int y) const {
+    return drawn.empty() ||
+           drawn[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
 
 uint32_t Logo::Pixel(int x, int y) const {
     const size_t row = bitsOffset + static_cast<size_t>(height - 1 - y) * stride;

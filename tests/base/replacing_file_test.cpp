@@ -1,10 +1,12 @@
 #include "base/replacing_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,6 +104,25 @@ TEST(ReplacingFile, AFailingWriteLeavesTheTargetAndNoTemporary) {
         EXPECT_EQ(Slurp(target), "old picture");
         EXPECT_TRUE(f.Others({"picture.bmp"}).empty());
     }
+}
+
+// The kernel's own refusal, as a full disk gives it: a file size limit.
+TEST(ReplacingFile, AFileTooLargeForTheDiskLeavesTheTargetAndNoTemporary) {
+    Folder f;
+    const std::string target = f.Path("big.bmp");
+    Spit(target, "old picture");
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteFileAtomically(target, std::string(250000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Slurp(target), "old picture");
+    EXPECT_TRUE(f.Others({"big.bmp"}).empty());
 }
 
 TEST(ReplacingFile, InterruptedAndShortWritesAreCarriedOn) {

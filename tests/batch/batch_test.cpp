@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -217,7 +218,8 @@ TEST_F(BatchTest, CommandLine) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(
-        help.out.find("usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] SCRIPT"),
+        help.out.find(
+            "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT"),
         0u);
     EXPECT_NE(help.out.find("130"), std::string::npos);
 
@@ -382,6 +384,83 @@ TEST_F(BatchTest, CtrlCStopsDiscPlacementAndTheDiscsAreRendered) {
     EXPECT_GT(lit, 200);
 }
 
+// ---------------------------------------------------------------- scripts that are no files
+
+// A pipe or a device never ends (or never starts): refused at once, before anything is
+// read from it.
+TEST_F(BatchTest, AScriptThatIsNoPlainFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(Path("pipe.pxs").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {{"pipe.pxs", "a pipe"}, {"/dev/zero", "a device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const pid_t pid = Start({c.path});
+        int ws = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(pid, &ws, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &ws, 0);
+            ADD_FAILURE() << "still reading";
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(ws), 2);
+        EXPECT_EQ(Slurp(Path("stderr.log")), "Error: Can't open the script file \"" + c.path +
+                                                 "\" for input: it is " + c.kind + ", not a script file\n");
+    }
+}
+
+// A line of two gigabytes is passed over without being kept, and Ctrl-C stops the
+// reading where it is (reading it all takes seconds).
+TEST_F(BatchTest, CtrlCStopsTheReadingOfAGiantLine) {
+    { std::ofstream(Path("script.pxs"), std::ios::binary) << "!Image 8 8"; }
+    fs::resize_file(Path("script.pxs"), uint64_t{2} << 30);  // sparse: takes no room
+    const pid_t pid = Start({"script.pxs"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(pid, SIGINT);
+    const Result r = Wait(pid);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+}
+
+// ---------------------------------------------------------------- --confine
+
+// For scripts one did not write: a file outside the script's folder is refused, the
+// script stops there with status 1. Without --confine the same script writes it.
+TEST_F(BatchTest, ConfineKeepsTheWritesInTheScriptsFolder) {
+    fs::create_directories(Path("job"));
+    // Paths stay relative to the current directory: escaped.pal lands outside job/.
+    Write("job/run.pxs",
+          "!Image 8 8\n/static\n!Generate\n!Save job/in\n!SavePalette escaped.pal\n!Save job/late\n");
+    const Result confined = Run({"--confine", "job/run.pxs"});
+    EXPECT_EQ(confined.status, 1);
+    EXPECT_EQ(confined.err.rfind("Error: The script may not write \"" + Path("escaped.pal").string(), 0), 0u)
+        << confined.err;
+    EXPECT_TRUE(fs::exists(Path("job/IN.BMP")));
+    EXPECT_FALSE(fs::exists(Path("escaped.pal")));
+    EXPECT_FALSE(fs::exists(Path("job/LATE.BMP")));
+
+    const Result free = Run({"job/run.pxs"});
+    EXPECT_EQ(free.status, 0) << free.err;
+    EXPECT_TRUE(fs::exists(Path("escaped.pal")));
+    EXPECT_TRUE(fs::exists(Path("job/LATE.BMP")));
+}
+
+// The names a dry run prints come from the script: a control character in them is
+// written escaped, as in every message.
+TEST_F(BatchTest, ADryRunPrintsNamesEscaped) {
+    Write("script.pxs", "!Save a\x1b]0;title\x07b\n!SavePalette p\x1b[2Jq.pal\n");
+    const Result r = Run({"--dry-run", "script.pxs"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+}
+
 // ---------------------------------------------------------------- SIGTERM
 
 // A render farm stops a job with SIGTERM: taken as Ctrl-C is, with status 143, every
@@ -494,13 +573,25 @@ TEST_F(BatchTest, BadFrameRangesAreRefusedWithStatusTwo) {
         EXPECT_EQ(r.err.rfind("pixloom-batch: --frames: ", 0), 0u) << r.err;
         EXPECT_TRUE(Outputs().empty());
     }
-    // Beyond the loop: the script runs (every slice writes the list), then says so.
+    // Beyond the loop: refused before anything is written, even the lines before the
+    // loop.
+    Write("script.pxs", std::string("!Image 8 8\n/static\n!Generate\n!Save before\n") + kSixFrames);
     const Result beyond = Run({"--frames=7-", "script.pxs"});
     EXPECT_EQ(beyond.status, 2);
     EXPECT_EQ(
         beyond.err,
         "pixloom-batch: --frames 7-: no loop of the script reaches frame 7 (the longest has 6 frames)\n");
-    EXPECT_EQ(Outputs(), (std::set<std::string>{"f.txt"}));
+    EXPECT_TRUE(Outputs().empty());
+    // A frame the script loads after its loop must be one the slice writes.
+    Write("script.pxs", std::string(kSixFrames) + "!Load F0002.BMP\n!Save after\n");
+    const Result loads = Run({"--frames", "3-", "script.pxs"});
+    EXPECT_EQ(loads.status, 2);
+    EXPECT_EQ(loads.err.rfind("pixloom-batch: --frames 3-: the script loads F0002.BMP, frame 2 of loop 1", 0),
+              0u)
+        << loads.err;
+    EXPECT_TRUE(Outputs().empty());
+    EXPECT_EQ(Run({"--frames", "1-2", "script.pxs"}).status, 0);
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"f.txt", "F0001.BMP", "F0002.BMP", "AFTER.BMP"}));
     Write("script.pxs", "/static\n!Generate\n!Save still\n");
     const Result none = Run({"--frames", "1", "script.pxs"});
     EXPECT_EQ(none.status, 2);

@@ -26,6 +26,7 @@ struct Bitmap {
     uint32_t compression = 0;
     size_t tableEntries = 256;                             // how many entries are actually written
     size_t bitsBytes = 8;                                  // how many bytes of rows are actually written
+    std::optional<std::string> rows = std::nullopt;        // in place of bitsBytes made-up bytes
     std::optional<uint32_t> fileSizeField = std::nullopt;  // default: the true size
     std::string magic = "BM";
 
@@ -56,6 +57,7 @@ struct Bitmap {
         }
         std::string bits(bitsBytes, '\0');
         for (size_t i = 0; i < bitsBytes; ++i) bits[i] = static_cast<char>(i + 1);
+        if (rows) bits = *rows;
         std::string file = magic;
         file.resize(14, '\0');
         const std::string body = header + table + bits;
@@ -141,7 +143,7 @@ TEST(LogoTest, FilesThatLieAreNotLoaded) {
         {"16 bits: 65536 colour entries", {.bitCount = 16, .tableEntries = 0}},
         {"32 bits", {.bitCount = 32, .tableEntries = 0, .bitsBytes = 16}},
         {"0 bits", {.bitCount = 0, .tableEntries = 1}},
-        {"compressed rows", {.compression = 1}},
+        {"compressed with bit fields", {.compression = 3}},
     };
     TempDir dir;
     for (const auto& [name, bitmap] : cases) {
@@ -159,4 +161,93 @@ TEST(LogoTest, FilesThatLieAreNotLoaded) {
     EXPECT_FALSE(install::LoadLogo(dir.path()));
     ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
     EXPECT_FALSE(install::LoadLogo(dir / "pipe.bmp"));  // and does not wait for a writer
+}
+
+namespace {
+
+// The bytes of a literal, zeros included.
+template <size_t N>
+std::string Raw(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
+
+// A compressed bitmap of the given stream: 8 bits and RLE8, or 4 bits and RLE4.
+Bitmap Rle(int bits, uint32_t width, uint32_t height, std::string stream) {
+    return {.width = width,
+            .height = height,
+            .bitCount = static_cast<uint32_t>(bits),
+            .compression = bits == 8 ? 1u : 2u,
+            .tableEntries = bits == 8 ? 256u : 16u,
+            .rows = std::move(stream)};
+}
+
+constexpr int kUndrawn = -1;
+
+}  // namespace
+
+TEST(LogoTest, RunLengthRowsAreDecoded) {
+    struct Case {
+        const char* name;
+        Bitmap bitmap;
+        std::vector<std::vector<int>> pixels;  // colour entries by row from the top; kUndrawn: passed over
+    };
+    const int u = kUndrawn;
+    const Case cases[] = {
+        {"RLE8: runs, a delta, the end of a line, an absolute run, the end",
+         Rle(8, 4, 2, Raw("\x02\x05\x00\x02\x01\x00\x01\x09\x00\x00\x00\x04\x0A\x0B\x0C\x0D\x00\x01")),
+         {{10, 11, 12, 13}, {5, 5, u, 9}}},
+        {"RLE8: an odd absolute run is padded to a word",
+         Rle(8, 4, 1, Raw("\x00\x03\x07\x08\x09\x00\x01\x03\x00\x01")),
+         {{7, 8, 9, 3}}},
+        {"RLE4: a run takes its two nibbles by turns, absolute runs are packed and padded",
+         Rle(4, 8, 1, Raw("\x03\x12\x00\x05\x34\x56\x70\x00\x00\x01")),
+         {{1, 2, 1, 3, 4, 5, 6, 7}}},
+        {"a delta up skips rows; the end of the bitmap leaves the rest undrawn",
+         Rle(8, 2, 3, Raw("\x00\x02\x01\x02\x01\x04\x00\x01")),
+         {{u, 4}, {u, u}, {u, u}}},
+        {"a stream that ends without its end-of-bitmap", Rle(8, 1, 1, Raw("\x01\x07")), {{7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = c.bitmap.Bytes();
+        const std::optional<install::Logo> logo =
+            install::ParseLogo(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(logo);
+        for (size_t y = 0; y < c.pixels.size(); ++y)
+            for (size_t x = 0; x < c.pixels[y].size(); ++x) {
+                const int want = c.pixels[y][x];
+                const int xi = static_cast<int>(x), yi = static_cast<int>(y);
+                EXPECT_EQ(logo->Drawn(xi, yi), want != kUndrawn) << x << "," << y;
+                if (want != kUndrawn) {
+                    EXPECT_EQ(logo->Pixel(xi, yi), Entry(static_cast<uint32_t>(want))) << x << "," << y;
+                }
+            }
+    }
+}
+
+// Streams that would write outside the bitmap or read outside their data are refused
+// whole, and a tiny file cannot make the setup reserve a huge picture.
+TEST(LogoTest, HostileRunLengthStreamsAreRefused) {
+    const std::pair<const char*, Bitmap> cases[] = {
+        {"a run past the end of the row", Rle(8, 4, 1, Raw("\x05\x01"))},
+        {"a run after two short ones past the row", Rle(8, 4, 1, Raw("\x02\x01\x03\x01"))},
+        {"a run above the top row", Rle(8, 4, 1, Raw("\x00\x00\x01\x01"))},
+        {"the end of a line above the top row", Rle(8, 4, 1, Raw("\x00\x00\x00\x00"))},
+        {"an absolute run past the end of the row", Rle(8, 4, 1, Raw("\x00\x05\x01\x02\x03\x04\x05\x00"))},
+        {"an absolute run past the end of the data", Rle(8, 8, 1, Raw("\x00\x06\x01\x02"))},
+        {"an RLE4 absolute run past the end of the data", Rle(4, 8, 1, Raw("\x00\x07\x12\x34"))},
+        {"an RLE4 run past the end of the row", Rle(4, 3, 1, Raw("\x04\x12"))},
+        {"a delta past the right edge", Rle(8, 4, 2, Raw("\x00\x02\x05\x00\x01\x01"))},
+        {"a delta above the top", Rle(8, 4, 2, Raw("\x00\x02\x00\x03"))},
+        {"a delta cut short", Rle(8, 4, 2, Raw("\x00\x02\x01"))},
+        {"half an instruction at the end", Rle(8, 4, 2, Raw("\x01"))},
+        {"RLE8 at 4 bits", {.bitCount = 4, .compression = 1, .tableEntries = 16, .rows = Raw("\x00\x01")}},
+        {"RLE4 at 8 bits", {.compression = 2, .rows = Raw("\x00\x01")}},
+        {"32767 x 32767 in a few bytes", Rle(8, 32767, 32767, Raw("\x00\x01"))},
+    };
+    for (const auto& [name, bitmap] : cases) {
+        SCOPED_TRACE(name);
+        const std::string bytes = bitmap.Bytes();
+        EXPECT_FALSE(install::ParseLogo(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    }
 }

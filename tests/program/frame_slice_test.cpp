@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,90 @@ TEST_F(FrameSliceTest, AStoppedSliceListsTheFramesUpToTheStop) {
             }
         }
         EXPECT_EQ(got.size(), slice.first == 5 ? 1u : 3u);  // the list, and frames 2 and 3
+    }
+}
+
+// The list a slice shares with the others is never emptied where it stands: the lines
+// that set the loop up leave it as it is, and the slice puts its own list in place of
+// it at the loop's end. A full run replaces it by a new list too, so that a link to the
+// old file keeps what it held.
+TEST_F(FrameSliceTest, TheFrameListIsReplacedNeverEmptiedInPlace) {
+    const std::string script =
+        "!Image 16 10\n/cross\n!SetAutoSave @/f\n!SetFrames 4\n!SetBump Frequency_1 1 1\n!AnimLoop\n";
+    const fs::path out = t.dir / "out";
+    fs::create_directories(out);
+    const fs::path list = out / "f.txt", before = out / "before.txt";
+    std::ofstream(list, std::ios::binary) << "an earlier slice's list\r\n";
+    fs::create_hard_link(list, before);
+    struct Seen final : public ScriptObserver {
+        void FrameStarted(int, int) override { during.push_back(Files(dir).at("f.txt")); }
+        fs::path dir;
+        std::vector<std::string> during;
+    } seen;
+    seen.dir = out;
+    const Slice slice{3, 4};
+    TestProgram run;
+    Program& p = run.p();
+    std::string text;
+    for (char c : script) text += c == '@' ? out.string() : std::string(1, c);
+    std::ofstream(run.Path("s.pxs"), std::ios::binary) << text;
+    p.script.slice.active = true;
+    p.script.slice.first = slice.first;
+    p.script.slice.last = slice.last;
+    p.script.observer = &seen;
+    ASSERT_TRUE(RunScript(p, run.Path("s.pxs")));
+    EXPECT_EQ(seen.during, std::vector<std::string>(4, "an earlier slice's list\r\n"));
+    const auto files = Files(out);
+    EXPECT_EQ(std::count(files.at("f.txt").begin(), files.at("f.txt").end(), '\n'), 4);
+    EXPECT_EQ(files.at("before.txt"), "an earlier slice's list\r\n");
+
+    fs::remove(before);
+    fs::create_hard_link(list, before);
+    RunIn(script, out, nullptr);
+    EXPECT_EQ(Files(out).at("f.txt"), files.at("f.txt"));  // the same list from a full run
+    EXPECT_EQ(Files(out).at("before.txt"), files.at("f.txt"));
+    EXPECT_EQ(fs::hard_link_count(list), 1u);
+    EXPECT_EQ(
+        std::count_if(fs::directory_iterator(out), fs::directory_iterator(),
+                      [](const fs::directory_entry& e) { return e.path().filename().string()[0] == '.'; }),
+        0);
+}
+
+// Read before a run: a slice that no loop reaches, or one whose script loads a frame of
+// a loop that the slice does not write, is refused before anything happens.
+TEST(SliceBeforeRun, RefusesWhatCannotBeSliced) {
+    const std::string sixFrames = "!SetAutoSave out/f\n!SetFrames 6\n!AnimLoop\n";
+    const struct Case {
+        std::string script;
+        int first, last;
+        ImageFormat format;
+        const char* problem;  // its start; "" for none
+    } cases[] = {
+        {sixFrames, 6, 0, ImageFormat::Bmp, ""},
+        {sixFrames, 7, 0, ImageFormat::Bmp,
+         "no loop of the script reaches frame 7 (the longest has 6 frames)"},
+        {"!SetFrames 9\n!Exit\n!AnimLoop\n", 1, 0, ImageFormat::Bmp, "the script has no animation loop"},
+        {"!SetFrames 3\n!AnimLoop\n!SetFrames 9\n!MultiAnimLoop\n", 8, 9, ImageFormat::Bmp, ""},
+        {sixFrames + "!Load out/F0004.BMP\n", 2, 3, ImageFormat::Bmp,
+         "the script loads out/F0004.BMP, frame 4 of loop 1, after the loop"},
+        {sixFrames + "!Load ./out/../out/F0002.BMP\n", 3, 0, ImageFormat::Bmp, "the script loads"},
+        {sixFrames + "!Load out/F0004.BMP\n", 3, 5, ImageFormat::Bmp, ""},  // the slice writes it
+        {sixFrames + "!Load out/F0004.BMP\n", 1, 2, ImageFormat::Png, ""},  // F0004.PNG is written
+        {"!Format png\n" + sixFrames + "!Load out/F0004.PNG\n", 1, 2, ImageFormat::Bmp, "the script loads"},
+        {"!Load out/F0004.BMP\n" + sixFrames, 1, 2, ImageFormat::Bmp, ""},  // loaded before the loop
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        FrameSlice slice;
+        slice.active = true;
+        slice.first = c.first;
+        slice.last = c.last;
+        std::istringstream in(c.script);
+        const std::string problem = SliceProblemBeforeRun(in, slice, c.format);
+        if (*c.problem == '\0')
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
     }
 }
 

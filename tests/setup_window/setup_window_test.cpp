@@ -43,7 +43,8 @@ QImage Grab(SetupWindow& window, int width, int height) {
 
 // A bitmap file with a 40-byte header, 8 bits per pixel, the given colour table and rows
 // (bottom row first, each padded to 4 bytes).
-QByteArray Bitmap8(int width, int height, const std::vector<QRgb>& table, const std::vector<uint8_t>& rows) {
+QByteArray Bitmap8(int width, int height, const std::vector<QRgb>& table, const std::vector<uint8_t>& rows,
+                   uint32_t compression = 0) {
     QByteArray b(14 + 40, '\0');
     auto put = [&](int at, uint32_t v, int n) {
         for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -62,6 +63,7 @@ QByteArray Bitmap8(int width, int height, const std::vector<QRgb>& table, const 
     put(22, static_cast<uint32_t>(height), 4);
     put(26, 1, 2);
     put(28, 8, 2);
+    put(30, compression, 4);
     put(46, static_cast<uint32_t>(table.size()), 4);
     return b;
 }
@@ -74,6 +76,7 @@ private slots:
     void backdropBandsAndHeadline_data();
     void backdropBandsAndHeadline();
     void logoDrawnWithItsColoursAtItsPlace();
+    void compressedLogoShowsTheBackdropWhereItSkips();
     void positionsOutsideTheTableAreTheFirst();
     void logoWiderThanTheWindowShowsItsVisiblePart();
 };
@@ -164,6 +167,22 @@ void SetupWindowTest::logoDrawnWithItsColoursAtItsPlace() {
     // Around it the bands.
     QCOMPARE(qRed(image.pixel(left - 1, top)), 0);
     QCOMPARE(qRed(image.pixel(left + 3, top)), 0);
+}
+
+// A compressed logo: where its stream skips pixels the backdrop shows through.
+void SetupWindowTest::compressedLogoShowsTheBackdropWhereItSkips() {
+    const std::vector<QRgb> table = {qRgb(255, 0, 0), qRgb(0, 255, 0)};
+    // RLE8, one row: a pixel of colour 0, a delta over one pixel, a pixel of colour 1.
+    const QByteArray file = Bitmap8(3, 1, table, {1, 0, 0, 2, 1, 0, 1, 1, 0, 1}, 1);
+    const std::optional<install::Logo> logo =
+        install::ParseLogo(std::vector<uint8_t>(file.begin(), file.end()));
+    QVERIFY(logo);
+    InstallScript script;
+    SetupWindow window(script, logo);
+    const QImage image = Grab(window, 640, 480);
+    QCOMPARE(image.pixel(10, 10), table[0]);
+    QCOMPARE(image.pixel(11, 10), qRgb(0, 0, 128 * (480 - 8) / 480));  // the band behind it
+    QCOMPARE(image.pixel(12, 10), table[1]);
 }
 
 void SetupWindowTest::positionsOutsideTheTableAreTheFirst() {

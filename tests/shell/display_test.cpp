@@ -72,7 +72,7 @@ QByteArray BmpPixels(const QByteArray& bmp) {
 // True when every pixel of the window shows the palette colour of its buffer byte (the
 // picture drawn from the window's top-left corner, clipped by it).
 bool ShowsBuffer(DisplayWindow& d, const Program& p) {
-    const QImage shot = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = d.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const PixelBuffer& b = p.images.image;
     for (int y = 0; y < std::min(b.height, shot.height()); ++y)
         for (int x = 0; x < std::min(b.width, shot.width()); ++x) {
@@ -186,7 +186,7 @@ void DisplayTest::DisplayKeepsItsPlaceTitleAndSize() {
     f.w().Command(1010);
     DisplayWindow* d = f.w().Display();
     QVERIFY(d);
-    QCOMPARE(d->pos(), f.w().screen()->geometry().topLeft());
+    QCOMPARE(d->pos(), f.w().screen()->availableGeometry().topLeft());
     d->move(100, 80);
     QTest::keyClick(f.w().Canvas(), Qt::Key_Escape);
     QTRY_VERIFY(f.w().Display() == nullptr);
@@ -373,7 +373,7 @@ void DisplayTest::RowsAppearWhileTheyAreMade() {
             return false;
         }
     } counter;
-    f.w().Display()->installEventFilter(&counter);
+    f.w().Display()->Canvas()->installEventFilter(&counter);
     QElapsedTimer clock;
     clock.start();
     f.w().Command(1010);

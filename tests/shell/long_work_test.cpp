@@ -17,6 +17,7 @@ class LongWorkTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void EscStopsClearingALargeImage();
+    void EscStopsMakingACyclingGif();
 };
 
 namespace {
@@ -86,6 +87,32 @@ void LongWorkTest::EscStopsClearingALargeImage() {
     f.w().Command(kCmdImageAttributes);
     QVERIFY(f.p().images.image.present);
     QCOMPARE(f.p().images.image.width, 320);
+}
+
+// 32767 frames of 320 x 200 take many seconds: Esc ends the file after the frame in
+// progress, with the frames made so far.
+void LongWorkTest::EscStopsMakingACyclingGif() {
+    ShellFixture f;
+    const std::string path = f.Path("cycle.gif");
+    f.files.push_back(path);
+    f.numbers.push_back(32767);
+    EscDuringWork esc(f);
+    f.w().Command(kCmdSaveCycle);
+    const qint64 after = esc.SincePress();
+    QVERIFY2(after >= 0, "the file was made before Esc");
+    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY(esc.ticks >= 2);
+    QVERIFY(esc.Paints() >= 1);
+    QVERIFY(f.messages.empty());
+    QVERIFY(f.w().Display() == nullptr);
+    QVERIFY(!f.p().palette.CyclingActive);
+    QVERIFY(!f.host.Busy());
+    QFile gif(QString::fromStdString(path));
+    QVERIFY(gif.open(QIODevice::ReadOnly));
+    const QByteArray bytes = gif.readAll();
+    QVERIFY(bytes.startsWith("GIF89a"));
+    QVERIFY(bytes.endsWith(';'));
+    QVERIFY(bytes.size() < 32767 * 1000);  // far fewer frames than asked for
 }
 
 }  // namespace pixloom::shell::test

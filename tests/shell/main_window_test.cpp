@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+
+#include "engine/command_ids.h"
 
 #include "engine/function_list.h"
 #include "shell/display_window.h"
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void WithoutAReachableDisplayItSaysSo();
     void AScriptRunsInItsOwnFolder();
     void MessagesStandOverTheWindowInFront();
+    void RunScriptAsksBeforeWritingOutsideTheScriptsFolder();
 };
 
 void MainWindowTest::StartsWithTheAboutBoxAndTheLastFunction() {
@@ -451,6 +455,31 @@ void MainWindowTest::MessagesStandOverTheWindowInFront() {
     modal.show();
     QVERIFY(QTest::qWaitForWindowExposed(&modal));
     QCOMPARE(ask(), &modal);
+}
+
+// A script from anywhere (a download) may write in its own folder; a file elsewhere is
+// asked about first, No being the default, and No stops the script.
+void MainWindowTest::RunScriptAsksBeforeWritingOutsideTheScriptsFolder() {
+    ShellFixture f;
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scripts")));
+    const std::string script = root + "/scripts/run.pxs";
+    std::ofstream(script, std::ios::binary)
+        << "!Image 8 8\n/static\n!Generate\n!Save " << root << "/scripts/in\n!SavePalette " << root
+        << "/scripts/../out.pal\n!Save " << root << "/scripts/late\n";
+    std::vector<MessageButtons> asked;
+    f.host.dialogs.showMessage = [&](QWidget*, std::string_view, std::string_view, MessageButtons buttons,
+                                     MessageIcon) {
+        asked.push_back(buttons);
+        return MessageAnswer::No;
+    };
+    f.files.push_back(script);
+    f.w().Command(kCmdRunScript);
+    QCOMPARE(asked, std::vector<MessageButtons>{MessageButtons::YesNoDefaultNo});
+    QVERIFY(QFile::exists(QString::fromStdString(root + "/scripts/IN.BMP")));
+    QVERIFY(!QFile::exists(QString::fromStdString(root + "/out.pal")));
+    QVERIFY(!QFile::exists(QString::fromStdString(root + "/scripts/LATE.BMP")));
 }
 
 }  // namespace pixloom::shell::test

@@ -10,6 +10,7 @@ MessageAnswer RecordingHost::ShowMessage(std::string_view text, std::string_view
         answers.pop_front();
         return a;
     }
+    if (buttons == MessageButtons::YesNoDefaultNo) return MessageAnswer::No;
     return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageAnswer::Yes
                                                                                       : MessageAnswer::Ok;
 }

@@ -103,7 +103,7 @@ public:
     int pictureRedraws = 0, displayOpens = 0, cycleFrames = 0, selectedRow = -1;
 
     // Answers, taken front first; an empty queue answers with the default (Ok / Yes,
-    // or a cancelled question).
+    // No for YesNoDefaultNo, or a cancelled question).
     std::deque<MessageAnswer> answers;
     std::deque<std::optional<std::string>> fileAnswers;
     std::deque<std::optional<std::string>> setAnswers;

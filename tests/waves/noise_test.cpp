@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
+#include <vector>
 
 #include "waves/noise.h"
 
@@ -225,6 +227,100 @@ TEST(FractalNoise, BeyondTheIntegerRange) {
     const double v = FractalNoise(t, 12, -1e300, 1e300);
     EXPECT_GE(v, 0.0);
     EXPECT_LE(v, 1.0);
+}
+
+// Rows of points the way the generators hand them over, and the edges: lattice lines
+// and the values either side, both signs and zeros, the bounds of the fast range,
+// huge values, infinities and NaN, mixed within one group of lanes.
+std::vector<double> NoisePoints(uint64_t seed, int count) {
+    uint64_t state = seed;
+    const auto next = [&state] {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    const double edges[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            std::nextafter(1.0, 0.0),
+                            std::nextafter(-1.0, 0.0),
+                            4095.0,
+                            4096.0,
+                            -4096.0,
+                            std::nextafter(4096.0, 0.0),
+                            0x1p19,
+                            -0x1p19,
+                            std::nextafter(0x1p19, 0.0),
+                            std::nextafter(-0x1p19, 0.0),
+                            0x1p51,
+                            std::nextafter(0x1p51, 0.0),
+                            3.0e15 + 0.5,
+                            0x1p70,
+                            -1e300,
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+    std::vector<double> v(static_cast<size_t>(count));
+    const double start = static_cast<double>(next() % 20000) * 0.01 - 100.0;
+    const double step = static_cast<double>(next() % 1000 + 1) * 1e-5;
+    for (int i = 0; i < count; ++i) {
+        const uint64_t r = next();
+        double value;
+        switch (r % 16) {
+        case 0: value = edges[(r >> 8) % std::size(edges)]; break;
+        case 1: value = static_cast<double>(static_cast<int64_t>(r >> 20) % 8192 - 4096); break;
+        case 2: value = std::bit_cast<double>(r >> 1 | (r & 1) << 63); break;  // any bits
+        case 3: value = static_cast<double>(static_cast<int64_t>(r >> 11) % (1 << 21)) * 0.5 - 0x1p19; break;
+        default: value = start + step * i; break;  // a row: neighbours share cells
+        }
+        v[static_cast<size_t>(i)] = value;
+    }
+    return v;
+}
+
+// Every way through FractalNoiseRow gives the bits of FractalNoise at each point, and
+// the plain arithmetic of processors without SSE2 gives them too.
+TEST(FractalNoise, RowPathsGiveTheSameBits) {
+    using noise_detail::RowPath;
+    std::vector<RowPath> paths = {RowPath::PerPoint};
+    if (noise_detail::AvxAvailable()) paths.push_back(RowPath::Avx2);
+    for (const int seed : {12, -3, 1000}) {
+        const NoiseTables t = TablesFor(static_cast<int16_t>(seed));
+        for (const int octaves : {-1, 0, 1, 2, 4, 5, 8, 11, 12, 13, 32767}) {
+            const bool many = octaves == 1 || octaves == 4 || octaves == 8;
+            const int count = many ? 200003 : 4099;  // not a multiple of four
+            const std::vector<double> x = NoisePoints(static_cast<uint64_t>(seed * 100 + octaves), count);
+            std::vector<double> y = NoisePoints(static_cast<uint64_t>(seed * 100 + octaves + 7), count);
+            if (octaves == 4)  // one row: y the same at every point
+                std::fill(y.begin(), y.end(), y[5] - std::floor(y[5]) + 17.0);
+            std::vector<double> expected(x.size()), got(x.size());
+            for (size_t i = 0; i < x.size(); ++i) expected[i] = FractalNoise(t, octaves, x[i], y[i]);
+            for (const RowPath path : paths) {
+                std::fill(got.begin(), got.end(), -1.0);
+                noise_detail::FractalNoiseRowOn(path, t, octaves, x.data(), y.data(), got.data(), count);
+                int differing = 0;
+                for (size_t i = 0; i < x.size(); ++i)
+                    if (std::bit_cast<uint64_t>(got[i]) != std::bit_cast<uint64_t>(expected[i]))
+                        if (++differing <= 3)
+                            ADD_FAILURE() << "path " << static_cast<int>(path) << " seed " << seed
+                                          << " octaves " << octaves << std::hexfloat << " at " << x[i] << ", "
+                                          << y[i] << ": " << got[i] << " for " << expected[i];
+                EXPECT_EQ(differing, 0);
+            }
+            if (octaves > 0)
+                for (size_t i = 0; i < x.size(); ++i)
+                    if (std::fabs(x[i]) < 0x1p19 && std::fabs(y[i]) < 0x1p19) {
+                        const double plain =
+                            std::min(noise_detail::SmallSumPlain(t, std::min(octaves, 12), x[i], y[i]), 1.0);
+                        ASSERT_EQ(std::bit_cast<uint64_t>(plain), std::bit_cast<uint64_t>(expected[i]))
+                            << x[i] << ", " << y[i] << " octaves " << octaves;
+                    }
+        }
+    }
 }
 
 }  // namespace
