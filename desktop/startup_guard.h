@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -19,6 +20,23 @@ inline bool DisplayNamed() {
         if (value && *value) return true;
     }
     return false;
+}
+
+// In a Wayland session Qt asks for its Wayland plugin alone; where that plugin is not
+// installed (Debian's qt6-wayland) the program would not start even with Xwayland at
+// hand. Unless the user chose a platform, Wayland is tried first and X11 after it (X11
+// first on GNOME, as Qt itself prefers there).
+inline void PreferWaylandWithX11Fallback() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    const bool waylandSession = (wayland && *wayland) || (session && std::string(session) == "wayland");
+    if ((chosen && *chosen) || !waylandSession) return;
+    std::string desktop;
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP"})
+        if (const char* v = std::getenv(name)) desktop += v;
+    for (char& c : desktop) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    setenv("QT_QPA_PLATFORM", desktop.find("gnome") != std::string::npos ? "xcb;wayland" : "wayland;xcb", 0);
 }
 
 class StartupGuard {

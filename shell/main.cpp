@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
                      "one, use pixloom-batch SCRIPT.\n";
         return kExitNoDisplay;
     }
+    desktop::PreferWaylandWithX11Fallback();
     desktop::StartupGuard guard("pixloom", "; to run a script without a window, use pixloom-batch",
                                 kExitNoDisplay);
     QApplication app(argc, argv);
