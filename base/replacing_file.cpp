@@ -139,6 +139,23 @@ bool ReplacingFile::Write(const void* bytes, size_t count) {
     return true;
 }
 
+bool ReplacingFile::Rewrite(uint64_t offset, const void* bytes, size_t count) {
+    if (!Flush()) return false;
+    const auto* in = static_cast<const uint8_t*>(bytes);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd_, in, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        in += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool ReplacingFile::Commit() {
     if (fd_ < 0) return false;
     bool ok = Flush() && SyncFile(fd_);

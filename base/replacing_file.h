@@ -48,6 +48,9 @@ public:
     bool Write(const void* bytes, size_t count);
     bool Write(const std::vector<uint8_t>& bytes) { return Write(bytes.data(), bytes.size()); }
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Writes bytes again at an offset already written (a count known only at the end,
+    // in a header); what follows is untouched. False once any write has failed.
+    bool Rewrite(uint64_t offset, const void* bytes, size_t count);
     // Flushes, syncs and renames over the target; false (old file intact) on failure.
     bool Commit();
     // Removes the temporary; the target stays as it was.

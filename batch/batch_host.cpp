@@ -124,6 +124,12 @@ void BatchHost::LoopPlanned(const std::string& note, bool replaysInFull) {
     std::fflush(err_);
 }
 
+void BatchHost::Note(const std::string& text) {
+    EndProgress();
+    std::fprintf(err_, "pixloom-batch: %s\n", TerminalText(text, false).c_str());
+    std::fflush(err_);
+}
+
 void BatchHost::WouldWrite(const std::string& path) {
     // A name from the script may hold anything: written escaped, as in every message.
     if (dryOut_ && named_.insert(path).second)

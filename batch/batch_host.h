@@ -54,6 +54,7 @@ public:
     void LoopPlanned(const std::string& note, bool replaysInFull) override;
     // A dry run prints each file once, on out.
     void WouldWrite(const std::string& path) override;
+    void Note(const std::string& text) override;
     void SetDryRunOutput(std::FILE* out) { dryOut_ = out; }
     // "script.pxs:3: warning: ignored ..." on stderr ("error" when it ends a strict run).
     void LineIgnored(const ScriptState& s, const IgnoredLine& line) override;

@@ -5,6 +5,7 @@
 
 #include "program/frame_slice.h"
 #include "imagefile/image_format.h"
+#include "imagefile/scaled_rows.h"
 
 namespace pixloom::batch {
 namespace {
@@ -36,6 +37,15 @@ const OptionRow kOptions[] = {
          ImageFormat f;
          if (!ParseImageFormat(v, f)) return "unknown format \"" + v + "\" (bmp or png)";
          o.format = v;
+         return std::string();
+     }},
+    {"--scale", nullptr, "a number 1 to 16",
+     [](Options& o, const std::string& v) {
+         const bool digits =
+             !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
+         const int n = digits ? std::stoi(v) : 0;
+         if (n < kLeastScale || n > kMostScale) return std::string("--scale needs a number 1 to 16");
+         o.scale = n;
          return std::string();
      }},
     {"--frames", nullptr, "FIRST-LAST",
@@ -77,12 +87,14 @@ const OptionRow kOptions[] = {
 }  // namespace
 
 const char kUsage[] =
-    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] [--dry-run] [--confine] "
+    "SCRIPT\n"
     "       pixloom-batch [--strict] [--quiet] [-C DIR] SCRIPT|-\n"
     "       pixloom-batch --help | --version\n";
 
 const char kHelp[] =
-    "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT\n"
+    "usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] [--dry-run] [--confine] "
+    "SCRIPT\n"
     "       pixloom-batch [--strict] [--quiet] [-C DIR] SCRIPT|-\n"
     "       pixloom-batch --help | --version\n"
     "\n"
@@ -103,6 +115,11 @@ const char kHelp[] =
     "--format png writes PNG pictures (palette PNGs with the same indices and\n"
     "colours, \".PNG\" added when missing) until the script says otherwise with\n"
     "\"!Format BMP\"; the default is BMP.\n"
+    "\n"
+    "--scale N (1 to 16) writes every picture, frame and colour-cycling GIF N\n"
+    "times larger in each direction, each pixel repeated, until the script says\n"
+    "otherwise with \"!Scale\"; the image itself and the frame numbers stay as\n"
+    "they are.\n"
     "\n"
     "--frames FIRST-LAST renders a slice of the animation, for render farms:\n"
     "!AnimLoop and !MultiAnimLoop write only the frames FIRST to LAST (numbered\n"
@@ -149,8 +166,8 @@ const char kHelp[] =
     "Exit status:\n"
     "  0    the script ran and no error message was shown\n"
     "  1    an error message was shown, or --strict met a line it ignores\n"
-    "  2    the script cannot be opened, the command line is wrong, or --frames\n"
-    "       names no frame of any loop\n"
+    "  2    the script cannot be opened (or is no plain file), the command line\n"
+    "       is wrong, or the --frames slice cannot be rendered (nothing written)\n"
     "  130  stopped with Ctrl-C\n"
     "  143  stopped with SIGTERM\n";
 

@@ -11,13 +11,14 @@ struct Options {
     Action action = Action::Run;
     std::string script;  // "-": standard input
     std::string format = "bmp";
+    int scale = 1;       // --scale: each picture written this many times larger
     std::string frames;  // the --frames text, when given
     bool framesGiven = false;
     int first = 1, last = 0;
     bool dryRun = false;
     bool strict = false;
     bool quiet = false;
-    bool confine = false;  // the script's writes stay in its folder
+    bool confine = false;   // the script's writes stay in its folder
     std::string directory;  // -C: run as if started there
 };
 

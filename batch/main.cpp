@@ -85,6 +85,7 @@ int main(int argc, char** argv) try {
     StartUp(p, static_cast<uint16_t>(std::time(nullptr)));
     StartUpRequest(p);
     ParseImageFormat(options.format, p.imageFormat);
+    p.imageScale = options.scale;
     FrameSlice& slice = p.script.slice;
     slice.active = options.framesGiven || options.dryRun;
     slice.first = options.first;

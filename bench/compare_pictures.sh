@@ -60,7 +60,22 @@ Noise_Scale 0.5
 Noise_Freq 0.5
 !Generate
 !Save swirl-noise.bmp
+/Radial
+Noise_Scale 0.8
+!Generate
+!Save radial-noise.bmp
+/Flower
+Noise_Scale 0.6
+!Generate
+!Save flower-noise.bmp
 PXS
+# Every wave shape through the wave generators.
+for shape in Cosine Cosine2 Cosine3 Cosine4 1-Cosine 1-Cosine2 1-Cosine3 1-Cosine4 Triangle Noize Bump; do
+  echo "!Wave_Type $shape" >>"$script"
+  for f in Cross_Waves Flow Harmony Harmony-N Radial Flower Marble Swirl Wood Parkay; do
+    printf '/%s\n!Generate\n!Save %s-%s.bmp\n' "$(echo "$f" | tr '_' ' ')" "$f" "$shape" >>"$script"
+  done
+done
 
 run() {  # run BATCH DIR SCRIPT...
   batch=$1 dir=$2

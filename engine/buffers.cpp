@@ -5,6 +5,23 @@
 
 namespace pixloom {
 
+bool ImageFitsMemory(const ImageStore& store, int32_t width, int32_t height, bool withUndo, bool pixelsHeld) {
+    if (width < 0 || height < 0) return false;
+    const std::optional<uint64_t> available = store.memoryAvailable ? store.memoryAvailable() : std::nullopt;
+    if (!available) return true;
+    const uint64_t copies =
+        (withUndo ? 2 : 1) + static_cast<uint64_t>(std::max(store.screenBytesPerPixel, 0));
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t needed = pixels * (pixelsHeld ? copies - 1 : copies);
+    // The image there now goes, and its undo copy with it.
+    const PixelBuffer& old = store.image;
+    const uint64_t oldPixels = old.present ? static_cast<uint64_t>(old.pixels.size()) : 0;
+    const uint64_t undo = store.undo.source == BufferId::Image ? store.undo.pixels.size() : 0;
+    const uint64_t held =
+        oldPixels * (1 + static_cast<uint64_t>(std::max(store.screenBytesPerPixel, 0))) + undo;
+    return needed <= *available + held;
+}
+
 bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height,
                     const std::function<bool()>& stopped) {
     if (width < 0 || height < 0) return false;

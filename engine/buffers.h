@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "engine/memory_available.h"
 
 namespace pixloom {
 
@@ -38,6 +41,12 @@ struct ImageStore {
     // Largest buffer this process will try to allocate, in bytes; a test can lower it
     // to see the failure paths.
     size_t allocationLimit = size_t(1) << 34;
+    // What the system can still give, in bytes (nothing: it does not say); a test sets
+    // a figure of its own.
+    std::function<std::optional<uint64_t>()> memoryAvailable = [] { return MemoryAvailable(); };
+    // Bytes a window keeps on the screen for each pixel of the image (its copies of
+    // the picture); 0 where nothing is shown.
+    int screenBytesPerPixel = 0;
 
     PixelBuffer& buffer(BufferId id) { return id == BufferId::Image ? image : preview; }
 };
@@ -47,6 +56,13 @@ struct ImageStore {
 // pixels is taken through here: a failure is an answer, never an exception. A large
 // block is cleared a part at a time, and stopped is asked between the parts: when it
 // says true the block is given up (false).
+// True when an image of width x height fits in the memory the system can give, with
+// its undo copy (withUndo) and the screen's copies: counting what the image held now
+// gives back when it is replaced, and not counting the new image's own bytes when they
+// are held already (a picture read from a file). Always true when the system does not say.
+bool ImageFitsMemory(const ImageStore& store, int32_t width, int32_t height, bool withUndo,
+                     bool pixelsHeld = false);
+
 bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height,
                     const std::function<bool()>& stopped = {});
 

@@ -1,5 +1,6 @@
 // Flow: noise bends a horizontal and a vertical wave, and the noise itself weights
 // both, so the picture fades to the lowest index wherever the noise is small.
+#include <algorithm>
 #include <cmath>
 
 #include "base/number_text.h"
@@ -59,14 +60,29 @@ public:
         const Program& q = p;
         GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / height;
-            for (int c = c0; c < c1; ++c) {
-                const double u = static_cast<double>(c) / width;
-                const double n = q.Noise(u * nsx, v * nsy);
-                const double a = std::fabs(q.Wave(u * frequency * kTwoPi + n * noiseScale + o));
-                const double b = std::fabs(q.Wave(v * frequency * kTwoPi + n * noiseScale - o));
-                // The weighted sum lies in 0..2; it is halved after the scaling.
-                out[c] = TruncToInt16((n * a + n * b) * q.settings.IndexScale / 2);
-            }
+            const int type = q.settings.WaveType;
+            NoiseChunk n;
+            double phase[NoiseChunk::kSize], a[NoiseChunk::kSize], b[NoiseChunk::kSize];
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int i = 0; i < count; ++i) {
+                    n.x[i] = static_cast<double>(start + i) / width * nsx;
+                    n.y[i] = v * nsy;
+                }
+                n.Run(q.noise, q.settings.Octaves, count);
+                for (int i = 0; i < count; ++i)
+                    phase[i] = static_cast<double>(start + i) / width * frequency * kTwoPi +
+                               n.value[i] * noiseScale + o;
+                WaveShapeRow(type, q.noize, phase, a, count);
+                for (int i = 0; i < count; ++i)
+                    phase[i] = v * frequency * kTwoPi + n.value[i] * noiseScale - o;
+                WaveShapeRow(type, q.noize, phase, b, count);
+                for (int i = 0; i < count; ++i) {
+                    const double nv = n.value[i];
+                    // The weighted sum lies in 0..2; it is halved after the scaling.
+                    out[start + i] = TruncToInt16((nv * std::fabs(a[i]) + nv * std::fabs(b[i])) *
+                                                  q.settings.IndexScale / 2);
+                }
+            });
         });
     }
 };

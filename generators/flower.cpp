@@ -1,6 +1,7 @@
 // Flower: rings whose radius is modulated by a sine of the angle, giving petals,
 // optionally twisted with the radius and roughened by noise. The centre of the image
 // is the origin.
+#include <algorithm>
 #include <cmath>
 
 #include "program/program.h"
@@ -77,19 +78,33 @@ public:
             const double v = static_cast<double>(row) / height;
             const double cy = v - 0.5;
             const double ny = (cy + 0.5) * nsy;
-            for (int c = c0; c < c1; ++c) {
-                const double u = static_cast<double>(c) / width;
-                const double cx = u - 0.5;
-                const double nx = (cx + 0.5) * nsy;
-                const double z = noiseScale != 0 ? q.Noise(nx, ny) * noiseScale : 0.0;
-                const double r = std::sqrt(cx * cx + cy * cy);
-                const double s = r != 0 ? cy / r : 0.0;
-                const double a = std::asin(s);
-                const double t =
-                    std::sin(r * kTwoPi * waveOffset) * waveScale * kTwoPi + (a * f2 + kQuarterTurn);
-                const double m = std::sin(t) * amplitude + r * f1 + z;
-                out[c] = ScaleToIndex(q.settings, std::fabs(q.Wave(m * kTwoPi)));
-            }
+            // The noise, the two sines and the wave each in its own pass over a piece
+            // of the row.
+            const int type = q.settings.WaveType;
+            NoiseChunk z;
+            double r[NoiseChunk::kSize], a[NoiseChunk::kSize], t[NoiseChunk::kSize];
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int i = 0; i < count; ++i) {
+                    const double cx = static_cast<double>(start + i) / width - 0.5;
+                    z.x[i] = (cx + 0.5) * nsy;
+                    z.y[i] = ny;
+                    r[i] = std::sqrt(cx * cx + cy * cy);
+                    const double s = r[i] != 0 ? cy / r[i] : 0.0;
+                    a[i] = std::asin(s);
+                }
+                if (noiseScale != 0) {
+                    z.Run(q.noise, q.settings.Octaves, count);
+                    for (int i = 0; i < count; ++i) z.value[i] = z.value[i] * noiseScale;
+                } else {
+                    std::fill(z.value, z.value + count, 0.0);
+                }
+                for (int i = 0; i < count; ++i) t[i] = std::sin(r[i] * kTwoPi * waveOffset);
+                for (int i = 0; i < count; ++i)
+                    t[i] = std::sin(t[i] * waveScale * kTwoPi + (a[i] * f2 + kQuarterTurn));
+                for (int i = 0; i < count; ++i) t[i] = (t[i] * amplitude + r[i] * f1 + z.value[i]) * kTwoPi;
+                WaveShapeRow(type, q.noize, t, t, count);
+                for (int i = 0; i < count; ++i) out[start + i] = ScaleToIndex(q.settings, std::fabs(t[i]));
+            });
         });
     }
 };

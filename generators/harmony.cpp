@@ -1,5 +1,6 @@
 // Harmony: two diagonal waves, each bent by noise taken from mirrored positions,
 // combined by averaging or by folding their sum.
+#include <algorithm>
 #include <cmath>
 
 #include "program/program.h"
@@ -72,26 +73,46 @@ public:
         // Any mode but Modulus averages, also one from a hand-edited record.
         const bool modulus = Mode() == kModulus;
         const Program& q = p;
+        const auto shade = [modulus](double w1, double w2) {
+            if (modulus) {
+                const double s = std::fabs(w1) + std::fabs(w2);
+                return s <= 1 ? s : 2 - s;
+            }
+            return (std::fabs(w1) + std::fabs(w2)) / 2;
+        };
         GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / height;
-            for (int c = c0; c < c1; ++c) {
-                const double u = static_cast<double>(c) / width;
-                double nA = 0, nB = 0;
+            const int type = q.settings.WaveType;
+            NoiseChunk nA, nB;
+            double phase[NoiseChunk::kSize], w1[NoiseChunk::kSize], w2[NoiseChunk::kSize];
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int i = 0; i < count; ++i) {
+                    const double u = static_cast<double>(start + i) / width;
+                    nA.x[i] = u * nsx;
+                    nA.y[i] = v * nsy;
+                    nB.x[i] = (1 - u) * nsx;
+                    nB.y[i] = (1 - v) * nsy;
+                }
                 if (noiseScale != 0) {
-                    nA = q.Noise(u * nsx, v * nsy);
-                    nB = q.Noise((1 - u) * nsx, (1 - v) * nsy);
-                }
-                const double w1 = q.Wave((u + v) * kTwoPi * f1 + nA * noiseScale + kHalfTurn + o);
-                const double w2 = q.Wave((v - u) * kTwoPi * f2 - nB * noiseScale - o);
-                double value;
-                if (modulus) {
-                    const double s = std::fabs(w1) + std::fabs(w2);
-                    value = s <= 1 ? s : 2 - s;
+                    nA.Run(q.noise, q.settings.Octaves, count);
+                    nB.Run(q.noise, q.settings.Octaves, count);
                 } else {
-                    value = (std::fabs(w1) + std::fabs(w2)) / 2;
+                    std::fill(nA.value, nA.value + count, 0.0);
+                    std::fill(nB.value, nB.value + count, 0.0);
                 }
-                out[c] = ScaleToIndex(q.settings, value);
-            }
+                for (int i = 0; i < count; ++i) {
+                    const double u = static_cast<double>(start + i) / width;
+                    phase[i] = (u + v) * kTwoPi * f1 + nA.value[i] * noiseScale + kHalfTurn + o;
+                }
+                WaveShapeRow(type, q.noize, phase, w1, count);
+                for (int i = 0; i < count; ++i) {
+                    const double u = static_cast<double>(start + i) / width;
+                    phase[i] = (v - u) * kTwoPi * f2 - nB.value[i] * noiseScale - o;
+                }
+                WaveShapeRow(type, q.noize, phase, w2, count);
+                for (int i = 0; i < count; ++i)
+                    out[start + i] = ScaleToIndex(q.settings, shade(w1[i], w2[i]));
+            });
         });
     }
 };

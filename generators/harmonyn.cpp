@@ -1,6 +1,7 @@
 // Harmony-N: the noise value n is taken to the point (n, sqrt(1 - n*n)) of the unit
 // circle and a wave of each coordinate is multiplied; the picture depends on the noise
 // alone and is banded like contour lines.
+#include <algorithm>
 #include <cmath>
 
 #include "program/program.h"
@@ -49,14 +50,25 @@ public:
         const Program& q = p;
         GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / height;
-            for (int c = c0; c < c1; ++c) {
-                const double u = static_cast<double>(c) / width;
-                const double n = q.Noise(u * nsx, v * nsy);
-                const double k = std::sqrt(1 - n * n);
-                const double w1 = q.Wave(kTwoPi * s1 * n + o);
-                const double w2 = q.Wave(kTwoPi * s2 * k - o);
-                out[c] = ScaleToIndex(q.settings, std::fabs(w1 * w2));
-            }
+            const int type = q.settings.WaveType;
+            NoiseChunk n;
+            double phase[NoiseChunk::kSize], w1[NoiseChunk::kSize], w2[NoiseChunk::kSize];
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int i = 0; i < count; ++i) {
+                    n.x[i] = static_cast<double>(start + i) / width * nsx;
+                    n.y[i] = v * nsy;
+                }
+                n.Run(q.noise, q.settings.Octaves, count);
+                for (int i = 0; i < count; ++i) phase[i] = kTwoPi * s1 * n.value[i] + o;
+                WaveShapeRow(type, q.noize, phase, w1, count);
+                for (int i = 0; i < count; ++i) {
+                    const double k = std::sqrt(1 - n.value[i] * n.value[i]);
+                    phase[i] = kTwoPi * s2 * k - o;
+                }
+                WaveShapeRow(type, q.noize, phase, w2, count);
+                for (int i = 0; i < count; ++i)
+                    out[start + i] = ScaleToIndex(q.settings, std::fabs(w1[i] * w2[i]));
+            });
         });
     }
 };

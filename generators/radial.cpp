@@ -1,5 +1,6 @@
 // Radial: a number of wave centres scattered at random from the module's own seed,
 // and the circular waves spreading from them added up.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -99,24 +100,43 @@ public:
         const Program& q = p;
         GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = static_cast<double>(r) / height;
-            for (int c = c0; c < c1; ++c) {
-                const double u = static_cast<double>(c) / width;
-                const double n = noiseScale != 0 ? q.Noise(u * nsx, v * nsy) : 0.0;
-                double sum = 0;
+            // Each centre's wave in its own pass over a piece of the row, added to
+            // each pixel's sum in the centres' order.
+            const int type = q.settings.WaveType;
+            NoiseChunk n;
+            double u[NoiseChunk::kSize], phase[NoiseChunk::kSize], w[NoiseChunk::kSize],
+                sum[NoiseChunk::kSize];
+            ForNoiseChunks(c0, c1, [&](int start, int pieces) {
+                for (int i = 0; i < pieces; ++i) {
+                    u[i] = static_cast<double>(start + i) / width;
+                    n.x[i] = u[i] * nsx;
+                    n.y[i] = v * nsy;
+                    sum[i] = 0;
+                }
+                if (noiseScale != 0)
+                    n.Run(q.noise, q.settings.Octaves, pieces);
+                else
+                    std::fill(n.value, n.value + pieces, 0.0);
                 for (size_t j = 0; j < count; ++j) {
-                    const double dx = u - centres[2 * j], dy = v - centres[2 * j + 1];
-                    const double d = std::sqrt(dx * dx + dy * dy);
-                    sum = sum + std::fabs(q.Wave(d * kTwoPi * freqScale + n * noiseScale - o));
+                    for (int i = 0; i < pieces; ++i) {
+                        const double dx = u[i] - centres[2 * j], dy = v - centres[2 * j + 1];
+                        const double d = std::sqrt(dx * dx + dy * dy);
+                        phase[i] = d * kTwoPi * freqScale + n.value[i] * noiseScale - o;
+                    }
+                    WaveShapeRow(type, q.noize, phase, w, pieces);
+                    for (int i = 0; i < pieces; ++i) sum[i] = sum[i] + std::fabs(w[i]);
                 }
-                double value;
-                if (modulus) {
-                    value = std::fmod(sum, 2.0);
-                    if (value > 1) value = 2 - value;
-                } else {
-                    value = sum / waves;
+                for (int i = 0; i < pieces; ++i) {
+                    double value;
+                    if (modulus) {
+                        value = std::fmod(sum[i], 2.0);
+                        if (value > 1) value = 2 - value;
+                    } else {
+                        value = sum[i] / waves;
+                    }
+                    out[start + i] = ScaleToIndex(q.settings, value);
                 }
-                out[c] = ScaleToIndex(q.settings, value);
-            }
+            });
         });
     }
 };

@@ -10,6 +10,7 @@
 
 #include "base/file_access.h"
 #include "engine/buffers.h"
+#include "imagefile/scaled_rows.h"
 
 namespace pixloom {
 namespace {
@@ -57,17 +58,19 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // The rows between setjmp and the end: only pointers to objects owned by the caller, so
 // a jump back leaves nothing half-destroyed.
-bool Encode(png_structp png, png_infop info, const PixelBuffer& image, const png_color* palette,
-            int entries) {
+bool Encode(png_structp png, png_infop info, const PixelBuffer& image, ScaledRows* rows, int scale,
+            const png_color* palette, int entries) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * scale),
+                 static_cast<png_uint_32>(image.height * scale), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, entries);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
-    for (int32_t r = image.height - 1; r >= 0; --r)
-        png_write_row(png, image.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(image.width));
+    for (int32_t r = image.height - 1; r >= 0; --r) {
+        const uint8_t* row = rows->Row(r);
+        for (int k = 0; k < scale; ++k) png_write_row(png, row);
+    }
     png_write_end(png, info);
     return true;
 }
@@ -125,8 +128,8 @@ bool LooksLikePng(const InputFile& file) {
 }
 
 bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>& colours,
-                      const PngWriter& write) {
-    if (!image.present || image.width <= 0 || image.height <= 0) return false;
+                      const PngWriter& write, int scale) {
+    if (!image.present || image.width <= 0 || image.height <= 0 || scale < 1) return false;
     // Every index used must have an entry, or readers refuse the file.
     const uint8_t highest = *std::max_element(image.pixels.begin(), image.pixels.end());
     const int entries = std::max<int>(std::max<int>(static_cast<int>(colours.size()), highest + 1), 1);
@@ -143,7 +146,8 @@ bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>&
         return false;
     }
     png_set_write_fn(png, const_cast<PngWriter*>(&write), WriteBytes, FlushNothing);
-    const bool ok = Encode(png, info, image, palette.data(), entries);
+    ScaledRows rows(image, scale);
+    const bool ok = Encode(png, info, image, &rows, scale, palette.data(), entries);
     png_destroy_write_struct(&png, &info);
     return ok;
 }

@@ -23,9 +23,10 @@ using PngWriter = std::function<bool(const uint8_t* bytes, size_t count)>;
 
 // Encodes the image (rows bottom-up in memory, top-down in the file) with the first
 // `colours` entries as its palette; `colours` is raised to cover every index used. The
-// bytes go to write as they are made. False when encoding or a write fails.
+// bytes go to write as they are made. Each pixel is written scale x scale times, one
+// widened row at a time. False when encoding or a write fails.
 bool EncodePalettePng(const PixelBuffer& image, const std::vector<PaletteEntry>& colours,
-                      const PngWriter& write);
+                      const PngWriter& write, int scale = 1);
 
 struct DecodedPng {
     int32_t width = 0;

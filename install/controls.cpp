@@ -1,10 +1,13 @@
 // Static texts, buttons and black frames for the dialogs.
 #include "install/controls.h"
 
+#include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 
 namespace install {
 
@@ -25,6 +28,36 @@ QPushButton* AddButton(QWidget* dialog, const DialogUnits& u, const QString& tex
     button->setAutoDefault(true);
     button->setDefault(isDefault);
     return Place(button, u, x, y, width, height, id);
+}
+
+namespace {
+
+// Brings a minimised dialog back, and with it every window it stands in front of.
+class KeepInSight : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* dialog = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::WindowStateChange && dialog && dialog->isMinimized())
+            QTimer::singleShot(0, dialog, [dialog] {
+                for (QWidget* w = dialog; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+                    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+                dialog->raise();
+                dialog->activateWindow();
+            });
+        return false;
+    }
+};
+
+}  // namespace
+
+void GiveDialogFrame(QDialog* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    dialog->installEventFilter(new KeepInSight(dialog));
 }
 
 QWidget* AddBlackFrame(QWidget* dialog, const DialogUnits& u, int x, int y, int width, int height, int id) {

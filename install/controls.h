@@ -4,6 +4,7 @@
 
 #include "install/dialog_units.h"
 
+class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -18,6 +19,12 @@ QLabel* AddText(QWidget* dialog, const DialogUnits& u, const QString& text, Text
 // on a control that is not a button.
 QPushButton* AddButton(QWidget* dialog, const DialogUnits& u, const QString& text, bool isDefault, int x,
                        int y, int width, int height, int id);
+// A dialog's frame: a caption with a close box, no minimise or maximise button. Where
+// the window manager minimises it all the same (some keep the button whatever a window
+// asks for, and take the owner along), it comes back at once with the windows it stands
+// in front of: a setup whose dialog is out of sight cannot go on.
+void GiveDialogFrame(QDialog* dialog);
+
 // A one-pixel black frame.
 QWidget* AddBlackFrame(QWidget* dialog, const DialogUnits& u, int x, int y, int width, int height,
                        int id = 0);

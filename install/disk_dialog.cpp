@@ -13,6 +13,7 @@ DiskWindow::DiskWindow(QWidget* parent, const DiskRequest& request, const std::s
     : QDialog(parent) {
     setWindowTitle(Shown(request.caption));
     setModal(true);
+    GiveDialogFrame(this);
     setFont(DialogFont());
     const DialogUnits u = DialogUnitsOf(font());
     Place(new QGroupBox(Shown(request.groupText), this), u, 10, 8, 155, 38, 101);

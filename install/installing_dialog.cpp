@@ -35,6 +35,7 @@ void FillWithOutline(QPainter& p, int left, int top, int right, int bottom, cons
 InstallingWindow::InstallingWindow(QWidget* parent, const std::string& caption) : QDialog(parent) {
     setWindowTitle(Shown(caption));
     setModal(true);
+    GiveDialogFrame(this);
     setFont(DialogFont());
     const DialogUnits& u = units_ = DialogUnitsOf(font());
     AddText(this, u, QStringLiteral("Copying:"), TextStyle::Right, 9, 12, 31, 8);

@@ -23,6 +23,7 @@ OptionsWindow::OptionsWindow(QWidget* parent, const OptionsDialog& dialog, std::
     : QDialog(parent) {
     setWindowTitle(Shown(dialog.caption));
     setModal(true);
+    GiveDialogFrame(this);
     setFont(DialogFont());
     const DialogUnits u = DialogUnitsOf(font());
     const size_t n = std::min(dialog.texts.size(), static_cast<size_t>(kMaxOptions));

@@ -13,6 +13,7 @@ namespace install {
 PathsWindow::PathsWindow(QWidget* parent, PathsDialog& dialog) : QDialog(parent), dialog_(dialog) {
     setWindowTitle(Shown(dialog.caption));
     setModal(true);
+    GiveDialogFrame(this);
     setFont(DialogFont());
     const DialogUnits u = DialogUnitsOf(font());
     from_.emplace(Place(new QLineEdit(this), u, 43, 42, 120, 12, 101), dialog.from);

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <iostream>
 
+#include "install/controls.h"
 #include "install/core/interrupt.h"
 #include "install/core/readable_text.h"
 #include "install/disk_dialog.h"
@@ -23,6 +24,7 @@ bool ShowSetupMessage(QWidget* owner, const SetupMessage& m) {
                                                QMessageBox::Information, QMessageBox::Question};
     QMessageBox box(kIcons[static_cast<int>(m.icon)], Shown(m.caption), Shown(m.text, true),
                     m.okayCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
+    GiveDialogFrame(&box);
     box.setTextFormat(Qt::PlainText);  // texts from the script are shown as written
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(m.okayCancel ? QMessageBox::Cancel : QMessageBox::Ok);

@@ -15,7 +15,9 @@
 #include "base/replacing_file.h"
 #include "base/file_name.h"
 #include "program/program_palette.h"
+#include "imagefile/byte_sink.h"
 #include "imagefile/png_file.h"
+#include "imagefile/scaled_rows.h"
 
 namespace pixloom {
 namespace {
@@ -200,7 +202,10 @@ bool ReadPng(Program& p, const InputFile& file) {
     p.settings.ImageWidth = static_cast<int16_t>(png.width);
     p.settings.ImageHeight = static_cast<int16_t>(png.height);
     // The decoded pixels become the image: the picture is never held twice.
-    AllocateImageFrom(p, png.pixels, p.settings.ImageWidth, p.settings.ImageHeight);
+    // Refused for want of memory, the picture there stays, and so do its colours.
+    if (!AllocateImageFrom(p, png.pixels, p.settings.ImageWidth, p.settings.ImageHeight) &&
+        p.images.image.present)
+        return false;
     const int n = std::min({static_cast<int>(png.colours.size()), kMostColoursRead, UsableEntries(p)});
     for (int i = 0; i < n; ++i) {
         PaletteEntry& e = p.palette.table[static_cast<size_t>(i)];
@@ -220,16 +225,25 @@ std::string ImageFileName(const std::string& path, ImageFormat format) {
 
 std::string BitmapFileName(const std::string& path) { return ImageFileName(path, ImageFormat::Bmp); }
 
-bool SaveImageFile(Program& p) { return SaveImageFile(p, p.imageFormat); }
+bool SaveImageFile(Program& p) { return SaveImageFile(p, p.imageFormat, p.imageScale); }
 
 // No failure to allocate ends the program: the file is then not written (the temporary
 // file goes with the writer), or not read on.
-bool SaveImageFile(Program& p, ImageFormat format) try {
+bool SaveImageFile(Program& p, ImageFormat format, int scale) try {
     p.ImagePath = ImageFileName(p.ImagePath, format);
     const std::string path = p.ImagePath;
     const PixelBuffer& image = p.images.image;
     if (!image.present) {
         ShowError(p, "There is no image to save");
+        return false;
+    }
+    // A BMP states its size in 32 bits; a PNG's rows are made in memory one at a time.
+    const uint64_t width = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(scale);
+    const uint64_t height = static_cast<uint64_t>(image.height) * static_cast<uint64_t>(scale);
+    const uint64_t rowSize = (width + 3) / 4 * 4;
+    if (format == ImageFormat::Bmp && kPixelOffset + rowSize * height > 0xFFFFFFFFu) {
+        ShowError(p,
+                  "The picture is too large for a BMP file at " + std::to_string(scale) + " times its size");
         return false;
     }
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
@@ -251,20 +265,21 @@ bool SaveImageFile(Program& p, ImageFormat format) try {
         std::vector<PaletteEntry> colours(static_cast<size_t>(UsableEntries(p)));
         for (size_t i = 0; i < colours.size(); ++i) colours[i] = EntryOrBlack(p, static_cast<int>(i));
         ok = EncodePalettePng(
-            image, colours, [&file](const uint8_t* bytes, size_t count) { return file.Write(bytes, count); });
+            image, colours, [&file](const uint8_t* bytes, size_t count) { return file.Write(bytes, count); },
+            scale);
     } else {
-        const uint32_t width = static_cast<uint32_t>(image.width);
-        const uint32_t height = static_cast<uint32_t>(image.height);
-        const uint32_t rowSize = (width + 3) / 4 * 4;
-        ok = file.Write(Headers(p, width, height, rowSize));
-        if (rowSize == width) {  // no filler: the rows as they are, in one go
+        ok = file.Write(Headers(p, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                static_cast<uint32_t>(rowSize)));
+        if (rowSize == width && scale == 1) {  // no filler: the rows as they are, in one go
             ok = ok && file.Write(image.pixels);
         } else {
-            std::vector<uint8_t> row(rowSize, 0);
-            for (uint32_t r = 0; ok && r < height; ++r) {
-                const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(r) * width;
+            // Each row widened once and written scale times, filled to a multiple of 4.
+            std::vector<uint8_t> row(static_cast<size_t>(rowSize), 0);
+            ScaledRows rows(image, scale);
+            for (int32_t r = 0; ok && r < image.height; ++r) {
+                const uint8_t* pixels = rows.Row(r);
                 std::copy(pixels, pixels + width, row.begin());
-                ok = file.Write(row);
+                for (int k = 0; ok && k < scale; ++k) ok = file.Write(row);
             }
         }
     }
@@ -309,7 +324,9 @@ void LoadImageFile(Program& p, const std::string& path) try {
             // the settings keep that size even when the allocation fails.
             p.settings.ImageWidth = static_cast<int16_t>(b.width & 0xFFFF);
             p.settings.ImageHeight = static_cast<int16_t>(b.height & 0xFFFF);
-            AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight);
+            // Refused for want of memory, the picture there stays, and so do its colours.
+            if (!AllocateImage(p, p.settings.ImageWidth, p.settings.ImageHeight) && p.images.image.present)
+                return;
             if (b.bitsPerPixel > 8) {
                 ShowError(p, "This version of Pixloom can't read " + std::to_string(b.bitsPerPixel) +
                                  " bit images");

@@ -107,6 +107,13 @@ std::string SliceProblem(const ScriptState& s) {
 
 namespace {
 
+// A path as one spelling of its file: absolute, without "." and "..".
+std::filesystem::path Spelled(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : absolute).lexically_normal();
+}
+
 // The frames one loop of the script writes.
 struct LoopFiles {
     std::string base;
@@ -116,7 +123,7 @@ struct LoopFiles {
     // The frame that name is (1 ..), or 0.
     int FrameOf(const std::filesystem::path& name) const {
         for (int n = 1; n <= count; ++n)
-            if (std::filesystem::path(FrameName(n)).lexically_normal() == name) return n;
+            if (Spelled(FrameName(n)) == name) return n;
         return 0;
     }
     std::string FrameName(int n) const {
@@ -160,8 +167,7 @@ std::string SliceProblemBeforeRun(std::istream& script, const FrameSlice& slice,
             if (slice.first <= frames) seen.slice.reached = true;
             loops.push_back({base, frames, format});
         } else if (is("!Load")) {
-            const std::filesystem::path loaded =
-                std::filesystem::path(std::string(word(1))).lexically_normal();
+            const std::filesystem::path loaded = Spelled(std::string(word(1)));
             for (size_t k = 0; k < loops.size(); ++k) {
                 const int frame = loops[k].FrameOf(loaded);
                 if (frame == 0 || slice.Contains(frame)) continue;
@@ -255,7 +261,7 @@ bool MayWrite(Program& p, const std::string& path) {
     return false;
 }
 
-FrameList::FrameList(Program& p) : p_(p) {
+FrameList::FrameList(Program& p) : p_(p), animation_(p) {
     if (p.script.slice.active) return;
     // The list a full run grows is a new file put in place of the old one, never the
     // old one emptied where it stands; lines are only ever added to it after that.
@@ -274,6 +280,7 @@ bool FrameList::EndFrame(FrameAction action) {
             saveFailed_ = true;
             return false;
         }
+        animation_.AddFrame();
     } else {
         p_.ImagePath = name;
     }
@@ -287,6 +294,7 @@ bool FrameList::EndFrame(FrameAction action) {
 }
 
 void FrameList::Close() {
+    animation_.Close();
     if (!p_.script.slice.active) return;
     const ScriptState& s = p_.script;
     // A stop ends the list where a full run stopped at the same frame ends it.

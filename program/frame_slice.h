@@ -11,6 +11,7 @@
 
 #include "imagefile/image_format.h"
 #include "program/script_state.h"
+#include "program/loop_animation.h"
 
 namespace pixloom {
 
@@ -62,6 +63,7 @@ void GenerateFrame(Program& p, FrameAction action);
 // loop starts and grows by a line per frame; with one it is written whole when the loop ends (the
 // same bytes from every slice, replaced at once): all the loop's frames, or, after a
 // stop, those up to the frame that was stopped, as a full run stopped there lists.
+// The frames written also go into the loop's animation file, when !SaveAnim asked for one.
 class FrameList {
 public:
     explicit FrameList(Program& p);
@@ -76,6 +78,7 @@ private:
     std::ofstream file_;
     int ended_ = 0;
     bool saveFailed_ = false;
+    LoopAnimation animation_;
 };
 
 std::string FrameListPath(const Program& p);

@@ -30,14 +30,27 @@ void Free(PixelBuffer& buffer) {
 // given and the size was kept.
 bool AllocateImageOf(Program& p, std::vector<uint8_t>* pixels, int width, int height) {
     if (p.settings.Generating) return false;  // the generation writes into it
-    if (p.images.undo.valid && p.images.undo.source == BufferId::Image) DiscardUndo(p);
-    FreeImage(p);
     // The sizes are 16-bit settings: 40000 arrives as -25536 and is raised like any
     // other small width, so ImageWidth and ImageHeight always name the buffer's size.
     const int asked = width, askedHeight = height;
     width = std::max<int>(static_cast<int16_t>(width), 32);
     height = std::max<int>(static_cast<int16_t>(height), 20);
     PixelBuffer& image = p.images.image;
+    const bool given = pixels && width == asked && height == askedHeight &&
+                       pixels->size() == static_cast<size_t>(width) * static_cast<size_t>(height);
+    // A size this machine cannot hold (with the undo copy and what the screen keeps of
+    // it) is refused before anything is freed or taken: the picture there stays, and
+    // the settings go on naming its size.
+    if (!ImageFitsMemory(p.images, width, height, p.host.KeepsUndo(), given)) {
+        p.host.ShowMessage("Error allocating image buffer", "Status", MessageButtons::Ok, MessageIcon::None);
+        if (image.present) {
+            p.settings.ImageWidth = static_cast<int16_t>(image.width);
+            p.settings.ImageHeight = static_cast<int16_t>(image.height);
+        }
+        return false;
+    }
+    if (p.images.undo.valid && p.images.undo.source == BufferId::Image) DiscardUndo(p);
+    FreeImage(p);
     // The windows stay alive while a large image is cleared: the hourglass shows (the
     // window takes no command meanwhile) and the abort check runs between the parts.
     std::optional<BusyCursor> busy;
@@ -47,8 +60,7 @@ bool AllocateImageOf(Program& p, std::vector<uint8_t>* pixels, int width, int he
         stopped = AbortCheck(p);
         return stopped;
     };
-    if (pixels && width == asked && height == askedHeight &&
-        pixels->size() == static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    if (given) {
         image.pixels.swap(*pixels);
         image.width = width;
         image.height = height;

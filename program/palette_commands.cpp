@@ -20,7 +20,7 @@ void AskFractalSeed(Program& p, int command) {
 }
 
 FileQuestion PaletteQuestion(const Program& p, const char* title) {
-    return FileQuestion{title, {"Palette Files"}, {"*.pal"}, p.PalettePath};
+    return PaletteFileQuestion(title, p.PalettePath);
 }
 
 void LoadPaletteCommand(Program& p) {

@@ -46,6 +46,9 @@ struct Program {
     std::string ImagePath = "test.bmp";
     // The format !Save, !AutoSave and the loops write (the script's !Format).
     ImageFormat imageFormat = ImageFormat::Bmp;
+    // How many times larger (in each direction, by repeating pixels) !Save, !AutoSave,
+    // the loops and !SaveCycle write the picture (the script's !Scale, 1..16).
+    int imageScale = 1;
     std::string ScriptPath;
     std::string PalettePath;
     // The settings file holding "Last" and the parameter sets; SettingsFile() fills in

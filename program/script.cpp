@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <span>
 
@@ -18,6 +19,7 @@
 #include "program/cycle_gif.h"
 #include "program/palette_file.h"
 #include "program/program_palette.h"
+#include "imagefile/scaled_rows.h"
 #include "waves/wave_shape.h"
 #include "engine/plot_pixel.h"
 #include "base/closest_name.h"
@@ -47,6 +49,21 @@ struct Words {
         return rest.substr(first, rest.find_last_not_of(' ') + 1 - first);
     }
 };
+
+// A count as the numbers of scripts are read (blanks, a sign, digits up to the first
+// other character), but in full: far beyond any bound it is held there, so a bound
+// checked against it sees the number written.
+int64_t ParseCount(std::string_view text) {
+    constexpr int64_t kHeld = int64_t{1} << 40;
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return 0;
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') ++i;
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        v = std::min(kHeld, v * 10 + (text[i] - '0'));
+    return negative ? -v : v;
+}
 
 // The start of a line, to name it in a message.
 std::string LineStart(std::string_view line) {
@@ -257,7 +274,42 @@ private:
     bool SaveCycle(const Words& w) {
         const std::string_view delay = w[3];
         if (!MayWrite(p_, std::string(w[1]))) return true;
-        SaveCycleGif(p_, std::string(w[1]), ParseInt16(w[2]), delay.empty() ? 4 : ParseInt16(delay));
+        SaveCycleGif(p_, std::string(w[1]), ParseCount(w[2]), delay.empty() ? 4 : ParseCount(delay),
+                     p_.imageScale);
+        return true;
+    }
+    // The animation file the next loop writes its frames into too.
+    bool SaveAnim(const Words& w) {
+        const int64_t delay = w[2].empty() ? 4 : ParseCount(w[2]);
+        if (w[1].empty()) return true;
+        if (delay < 0 || delay > kMostGifDelay) {
+            p_.host.ShowMessage(
+                "The delay of an animation frame is 0 to 65535 hundredths of a second; the "
+                "line \"" +
+                    LineStart(w.line) + "\" has no effect",
+                "Error", MessageButtons::Ok, MessageIcon::Information);
+            return true;
+        }
+        if (p_.script.slice.active && !DryRun(p_.script)) {
+            // Every slice would write its own part of one file over the others'.
+            if (p_.script.observer)
+                p_.script.observer->Note("the animation " + std::string(w[1]) +
+                                         " of !SaveAnim is left to a full run: a slice (--frames) writes "
+                                         "only some of the frames");
+            return true;
+        }
+        p_.script.AnimPath = std::string(w[1]);
+        p_.script.AnimDelay = static_cast<int>(delay);
+        return true;
+    }
+    bool Scale(const Words& w) {
+        const int64_t n = w[1].empty() ? 1 : ParseCount(w[1]);
+        if (n < kLeastScale || n > kMostScale)
+            p_.host.ShowMessage("The scale \"" + std::string(w[1]) + "\" is not 1 to 16; pictures keep " +
+                                    std::to_string(p_.imageScale) + " times their size",
+                                "Error", MessageButtons::Ok, MessageIcon::Information);
+        else
+            p_.imageScale = static_cast<int>(n);
         return true;
     }
     bool Exit(const Words&) { return false; }
@@ -508,6 +560,8 @@ const Run::Keyword Run::kKeywords[] = {
     {"!LoadSet", &Run::LoadSet},
     {"!Format", &Run::Format},
     {"!SaveCycle", &Run::SaveCycle},
+    {"!Scale", &Run::Scale},
+    {"!SaveAnim", &Run::SaveAnim},
 };
 
 bool Run::Line(std::string_view line) {
@@ -637,7 +691,8 @@ void RunOpenScript(Program& p, std::istream& in, std::string_view name, const st
 
 }  // namespace
 
-bool RunScript(Program& p, const std::string& path) {
+// Memory that cannot be had ends the script with a message, never the program.
+bool RunScript(Program& p, const std::string& path) try {
     // Standard input, asked for as "-", may be a pipe or a terminal.
     if (path == "-") {
         RunOpenScript(p, std::cin, "(standard input)", "./-");
@@ -660,6 +715,11 @@ bool RunScript(Program& p, const std::string& path) {
         return false;
     }
     RunOpenScript(p, in, path, path);
+    return true;
+} catch (const std::bad_alloc&) {
+    p.script.ScriptRunning = false;
+    p.host.ShowMessage("Not enough memory: the script \"" + path + "\" was stopped", "Error",
+                       MessageButtons::Ok, MessageIcon::None);
     return true;
 }
 

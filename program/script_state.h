@@ -46,6 +46,8 @@ public:
         (void)s;
         (void)line;
     }
+    // Something the run leaves undone on purpose, said once where it happens.
+    virtual void Note(const std::string& text) { (void)text; }
 };
 
 // The frames a run writes of each animation loop (pixloom-batch --frames), numbered as
@@ -90,6 +92,10 @@ struct ScriptState {
     double BumpStart = 0;
     double BumpStep = 0;
     std::vector<MultiBumpEntry> MultiBumpTable;  // at most 20 entries
+    // !SaveAnim: the animation file the next loop collects its frames into (empty:
+    // none), and the delay of each frame in hundredths of a second.
+    std::string AnimPath;
+    int AnimDelay = 4;
 
     FrameSlice slice;
     WriteConfinement confinement;

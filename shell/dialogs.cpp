@@ -71,7 +71,7 @@ bool EditScript(QWidget* parent, std::string& scriptPath) {
     const FileQuestion q{"Edit Pixloom Script", {"Pixloom Scripts\t*.pxs"}, {"*.pxs"}, scriptPath};
     const std::optional<std::string> chosen = AskSaveFile(parent, q);
     if (!chosen) return false;
-    scriptPath = ScriptFileName(*chosen);
+    scriptPath = ScriptToEdit(*chosen);
     OpenInTextEditor(parent, scriptPath);
     return true;
 }

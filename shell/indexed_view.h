@@ -34,6 +34,9 @@ namespace pixloom::shell {
 
 class IndexedView final : public Surface {
 public:
+    // What a view keeps for each pixel it shows: the index and its colour.
+    static constexpr int kBytesPerPixel = 1 + 4;
+
     IndexedView() { plane_ = &own_; }
     IndexedView(const IndexedView&) = delete;
     IndexedView& operator=(const IndexedView&) = delete;

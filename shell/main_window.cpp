@@ -115,6 +115,8 @@ MainWindow::MainWindow(Program& program, QtHost& host, const LayoutUnits& units,
     // through Run Script) writes in its own folder; elsewhere only when the user agrees.
     p_.script.confinement.mode = WriteConfinement::Mode::Ask;
 
+    // The display window's view of the image, for the check that an image size fits.
+    p_.images.screenBytesPerPixel = IndexedView::kBytesPerPixel;
     StartUp(p_, static_cast<uint16_t>(clockSeconds));
     CreateControls();
 

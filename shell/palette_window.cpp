@@ -90,7 +90,7 @@ bool IsInput(QEvent::Type type) {
 }
 
 FileQuestion PaletteQuestion(const Program& p, const char* title) {
-    return FileQuestion{title, {"Palette Files"}, {"*.pal"}, p.PalettePath};
+    return PaletteFileQuestion(title, p.PalettePath);
 }
 
 }  // namespace

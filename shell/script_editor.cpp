@@ -1,5 +1,6 @@
 #include "shell/script_editor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -45,6 +46,19 @@ bool LaunchDesktopApplication(const QString& id, const QString& file, QString* e
 }  // namespace
 
 std::string ScriptFileName(const std::string& path) { return WrittenFileName(path, ".PXS"); }
+
+std::string ScriptToEdit(const std::string& typed) {
+    const QString given = QString::fromStdString(typed);
+    if (QFileInfo(given).isFile()) return typed;
+    const QFileInfo named(QString::fromStdString(ScriptFileName(typed)));
+    if (named.isFile()) return named.filePath().toStdString();
+    const QDir folder = named.dir();
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& file : files)
+        if (file.compare(named.fileName(), Qt::CaseInsensitive) == 0)
+            return folder.filePath(file).toStdString();
+    return named.filePath().toStdString();
+}
 
 QString DefaultTextApplication() {
     GAppInfo* app = g_app_info_get_default_for_type("text/plain", FALSE);

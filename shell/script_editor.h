@@ -5,9 +5,10 @@
 // text/plain on purpose, not the one for *.pxs, which is Pixloom itself once it is
 // installed. GIO starts it (finding a terminal for a terminal editor) and it is not
 // waited for. Without such an application, $VISUAL (or else $EDITOR) runs in
-// `x-terminal-emulator -e`, with an argument vector, never through a shell. A script
-// that does not exist yet is created empty first (an existing file is never touched),
-// so that the editor opens it by its name.
+// `x-terminal-emulator -e`, with an argument vector, never through a shell. An
+// existing script is opened whatever the case of its name; one that does not exist yet
+// is created empty first (an existing file is never touched), so that the editor opens
+// it by its name.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,10 @@ namespace pixloom::shell {
 // The name handed to the editor: the last component upper-cased, ".PXS" appended
 // when it does not contain it ("test" gives "TEST.PXS").
 std::string ScriptFileName(const std::string& path);
+// The script to open for the name typed: the file of that name when it exists, else
+// one in its folder whose name differs from ScriptFileName only in case ("esc2.pxs"
+// for ESC2.PXS), else ScriptFileName, the new script's name.
+std::string ScriptToEdit(const std::string& typed);
 
 // How the editor is started: a desktop application by its id, or else a program.
 struct EditorCommand {

@@ -11,6 +11,7 @@
 #include "base/number_text.h"
 #include "install/core/paths.h"
 #include "base/profile.h"
+#include "base/replacing_file.h"
 
 namespace install {
 namespace {
@@ -143,21 +144,13 @@ LoadResult ReadWholeFile(const std::string& path, size_t limit, std::string& byt
     return LoadResult::Loaded;
 }
 
+// Readable by the user only; whatever stood at the name (a link included) is replaced.
 bool WritePrivateFile(const std::string& path, std::string_view bytes) {
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return ::close(fd) == 0;
+    pixloom::ReplaceOptions options;
+    options.link = pixloom::LinkedTarget::Replace;
+    options.refuseReadOnly = false;
+    options.mode = 0600;
+    return pixloom::WriteFileAtomically(path, bytes, options);
 }
 
 LoadResult ReadProfile(const pixloom::Profile& profile, InstallScript& s) {

@@ -217,10 +217,9 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
 TEST_F(BatchTest, CommandLine) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(
-        help.out.find(
-            "usage: pixloom-batch [--format bmp|png] [--frames FIRST-LAST] [--dry-run] [--confine] SCRIPT"),
-        0u);
+    EXPECT_EQ(help.out.find("usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] "
+                            "[--dry-run] [--confine] SCRIPT"),
+              0u);
     EXPECT_NE(help.out.find("130"), std::string::npos);
 
     const Result missing = Run({"nope.pxs"});
@@ -243,6 +242,10 @@ TEST_F(BatchTest, CommandLine) {
         {{"--dry-run=yes", "a.pxs"}, 2, "pixloom-batch: unknown option '--dry-run=yes'"},
         {{"--format", "gif", "a.pxs"}, 2, "pixloom-batch: unknown format \"gif\" (bmp or png)"},
         {{"a.pxs", "--format"}, 2, "pixloom-batch: --format needs bmp or png"},
+        {{"--scale", "17", "a.pxs"}, 2, "pixloom-batch: --scale needs a number 1 to 16"},
+        {{"--scale=0", "a.pxs"}, 2, "pixloom-batch: --scale needs a number 1 to 16"},
+        {{"--scale", "2x", "a.pxs"}, 2, "pixloom-batch: --scale needs a number 1 to 16"},
+        {{"a.pxs", "--scale"}, 2, "pixloom-batch: --scale needs a number 1 to 16"},
         {{"-C"}, 2, "pixloom-batch: -C needs a directory"},
         {{"-C", "nowhere", "a.pxs"}, 2, "pixloom-batch: -C nowhere: No such file or directory"},
         {{"--strict", "--quiet", "-q", "a.pxs"}, 0, ""},
@@ -265,6 +268,36 @@ TEST_F(BatchTest, CommandLine) {
     // "--" ends the options: a script whose name starts with "-".
     Write("-odd.pxs", "# fine\n");
     EXPECT_EQ(Run({"--", "-odd.pxs"}).status, 0);
+}
+
+// --scale writes each frame larger, every pixel a block, and leaves the frame names,
+// numbers and list as a run at 1:1 writes them.
+TEST_F(BatchTest, ScaleWritesLargerFramesAndTheSameList) {
+    const std::string script = (kScripts / "loops.pxs").string();
+    ASSERT_EQ(Run({script}).status, 0);
+    const std::set<std::string> names = Outputs();
+    std::vector<std::string> small;
+    for (const std::string& n : names) small.push_back(Slurp(Path(n)));
+    for (const std::string& n : names) fs::remove(Path(n));
+    ASSERT_EQ(Run({"--scale", "2", script}).status, 0);
+    ASSERT_EQ(Outputs(), names);
+    size_t i = 0;
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        const std::string& a = small[i++];
+        const std::string b = Slurp(Path(n));
+        if (n.ends_with(".txt")) {
+            EXPECT_EQ(a, b);
+            continue;
+        }
+        // 32 x 20 at 1:1 (rows of 32 bytes), 64 x 40 at 2:1; the same colour table.
+        ASSERT_EQ(a.size(), 1078u + 32 * 20);
+        ASSERT_EQ(b.size(), 1078u + 64 * 40);
+        EXPECT_EQ(a.substr(54, 1024), b.substr(54, 1024));
+        for (size_t y = 0; y < 40; ++y)
+            for (size_t x = 0; x < 64; ++x)
+                ASSERT_EQ(b[1078 + y * 64 + x], a[1078 + (y / 2) * 32 + x / 2]) << x << ", " << y;
+    }
 }
 
 TEST_F(BatchTest, TheScriptFromStandardInputOrAnotherFolder) {

@@ -82,6 +82,51 @@ TEST_F(BuffersTest, FailedAllocationLeavesNoImageAndSaysSo) {
     EXPECT_FALSE(p().images.undo.valid);
 }
 
+// A size whose image, undo copy and screen copies exceed what the system can give is
+// refused before anything is freed or taken: the message of a failed allocation, the
+// picture and its size kept.
+TEST_F(BuffersTest, ASizeBeyondTheMemoryAvailableIsRefusedAndThePictureStays) {
+    uint64_t available = 0;
+    p().images.memoryAvailable = [&] { return std::optional<uint64_t>(available); };
+    Generate(7, false);  // a 320 x 200 picture with its undo copy
+    const std::vector<uint8_t> picture = p().images.image.pixels;
+    struct Case {
+        int screen;          // bytes the screen keeps a pixel
+        bool undo;           // an undo copy is kept
+        uint64_t available;  // besides what the picture there holds
+        bool fits;
+    };
+    const uint64_t pixels = 1000 * 800;
+    const Case cases[] = {
+        {0, false, pixels, true},    {0, false, pixels - 1, false},     // a terminal's
+        {0, true, 2 * pixels, true}, {0, true, 2 * pixels - 1, false},  // and the undo copy
+        {5, true, 7 * pixels, true}, {5, true, 7 * pixels - 1, false},  // and the window's view
+    };
+    for (const Case& c : cases) {
+        p().images.screenBytesPerPixel = c.screen;
+        const uint64_t held = 320 * 200 * (1 + static_cast<uint64_t>(c.screen)) + 320 * 200;
+        available = c.available - held;
+        EXPECT_EQ(ImageFitsMemory(p().images, 1000, 800, c.undo), c.fits) << c.screen << " " << c.available;
+    }
+    available = 320 * 200 * 30;
+    p().images.screenBytesPerPixel = 5;
+    t.host.messages.clear();
+    p().settings.ImageWidth = 32764;  // as the callers store the size asked for
+    p().settings.ImageHeight = 32767;
+    EXPECT_FALSE(AllocateImage(p(), 32764, 32767));
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0].text, "Error allocating image buffer");
+    EXPECT_EQ(t.host.messages[0].caption, "Status");
+    EXPECT_EQ(p().images.image.pixels, picture);
+    EXPECT_EQ(p().settings.ImageWidth, 320);
+    EXPECT_EQ(p().settings.ImageHeight, 200);
+    EXPECT_TRUE(p().images.undo.valid);
+    // What fits is allocated as ever; a system that does not say refuses nothing.
+    EXPECT_TRUE(AllocateImage(p(), 640, 400));
+    p().images.memoryAvailable = [] { return std::optional<uint64_t>(); };
+    EXPECT_TRUE(ImageFitsMemory(p().images, 32767, 32767, true));
+}
+
 TEST_F(BuffersTest, UndoTogglesBetweenBeforeAndAfter) {
     Undo(p());  // nothing to undo yet
     EXPECT_EQ(t.host.pictureRedraws, 0);

@@ -220,6 +220,14 @@ TEST_F(CommandsTest, FileCommandsAskTheirQuestionsFromTheRememberedPaths) {
     char header[6] = {};
     gif.read(header, 6);
     EXPECT_EQ(std::string(header, 6), "GIF89a");
+    // As many frames as a script may ask for, and no more.
+    const size_t messages = t.host.messages.size();
+    t.host.fileAnswers = {t.Path("long.gif")};
+    t.host.numberAnswers = {32768};
+    RunCommand(p(), kCmdSaveCycle);
+    ASSERT_EQ(t.host.messages.size(), messages + 1);
+    EXPECT_EQ(t.host.messages.back().text, "A colour-cycling animation holds at most 32767 frames");
+    EXPECT_FALSE(std::filesystem::exists(t.Path("long.gif")));
 
     const std::string script = t.Path("run.pxs");
     std::ofstream(script) << "!Wave_Type Bump\n!Plot_Mode XOR\n";

@@ -1,7 +1,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,9 @@ protected:
     }
 };
 
-TEST_F(CycleGifTest, EachFrameShowsThePaletteOfOneMoreCyclingStep) {
+// Frame k shows the colours k cycling steps give: the first frame is the picture as
+// the user sees it.
+TEST_F(CycleGifTest, FrameKShowsThePaletteOfKCyclingSteps) {
     const std::string path = writer.Path("cycle.gif");
     RunScriptLine(writer.p(), "!SaveCycle " + path + " 5 7");
     ASSERT_TRUE(writer.host.messages.empty()) << writer.host.messages.front().text;
@@ -54,7 +59,7 @@ TEST_F(CycleGifTest, EachFrameShowsThePaletteOfOneMoreCyclingStep) {
     ASSERT_TRUE(StartCycling(t, 0, false));
     for (int f = 0; f < gif->ImageCount; ++f) {
         SCOPED_TRACE(f);
-        CycleStep(t);
+        if (f > 0) CycleStep(t);
         const SavedImage& frame = gif->SavedImages[f];
         GraphicsControlBlock control;
         ASSERT_EQ(DGifSavedExtensionToGCB(gif, f, &control), GIF_OK);
@@ -109,6 +114,17 @@ TEST_F(CycleGifTest, RefusesWhatCannotBeWritten) {
         {"!SaveCycle " + writer.Path("none.gif") + " 0",
          "A colour-cycling animation needs at least one frame"},
         {"!SaveCycle " + writer.Path("no/folder.gif") + " 2", "Error opening file"},
+        {"!SaveCycle " + writer.Path("many.gif") + " 32768",
+         "A colour-cycling animation holds at most 32767 frames"},
+        {"!SaveCycle " + writer.Path("many.gif") + " 65537",
+         "A colour-cycling animation holds at most 32767 frames"},
+        {"!SaveCycle " + writer.Path("many.gif") + " 4294967297", "A colour-cycling animation holds at most"},
+        {"!SaveCycle " + writer.Path("slow.gif") + " 2 65536",
+         "The delay of a colour-cycling frame is 0 to 65535"},
+        {"!SaveCycle " + writer.Path("slow.gif") + " 2 70000",
+         "The delay of a colour-cycling frame is 0 to 65535"},
+        {"!SaveCycle " + writer.Path("slow.gif") + " 2 -1",
+         "The delay of a colour-cycling frame is 0 to 65535"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -117,11 +133,49 @@ TEST_F(CycleGifTest, RefusesWhatCannotBeWritten) {
         ASSERT_EQ(writer.host.messages.size(), 1u);
         EXPECT_EQ(writer.host.messages[0].text.rfind(c.message, 0), 0u) << writer.host.messages[0].text;
     }
+    for (const char* name : {"none.gif", "many.gif", "slow.gif"})
+        EXPECT_FALSE(std::filesystem::exists(writer.Path(name))) << name;
+    // The largest delays are kept as written.
+    for (const char* delay : {"40000", "65535"}) {
+        writer.host.messages.clear();
+        const std::string path = writer.Path(std::string("d") + delay + ".gif");
+        RunScriptLine(writer.p(), "!SaveCycle " + path + " 1 " + delay);
+        ASSERT_TRUE(writer.host.messages.empty()) << writer.host.messages[0].text;
+        int error = 0;
+        GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+        ASSERT_NE(gif, nullptr);
+        ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, 0, &control), GIF_OK);
+        EXPECT_EQ(control.DelayTime, std::atoi(delay));
+        DGifCloseFile(gif, &error);
+    }
     FreeImage(writer.p());
     writer.host.messages.clear();
     RunScriptLine(writer.p(), "!SaveCycle " + writer.Path("empty.gif") + " 2");
     ASSERT_EQ(writer.host.messages.size(), 1u);
     EXPECT_EQ(writer.host.messages[0].text, "There is no image to save");
+}
+
+// The frames go to the file as they are made: writing a GIF of some 40 MB of
+// incompressible frames raises the process's peak memory by a small part of that.
+TEST_F(CycleGifTest, FramesAreStreamedIntoTheFile) {
+    Program& p = writer.p();
+    ASSERT_TRUE(AllocateImage(p, 320, 200));
+    p.random.Seed(99);
+    for (uint8_t& px : p.images.image.pixels) px = static_cast<uint8_t>(p.random.Next());
+    const auto peak = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;  // kilobytes
+    };
+    const long before = peak();
+    const std::string path = writer.Path("long.gif");
+    RunScriptLine(p, "!SaveCycle " + path + " 500 2");
+    ASSERT_TRUE(writer.host.messages.empty()) << writer.host.messages[0].text;
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_GT(size, 30'000'000u);
+    EXPECT_LT(peak() - before, 8 * 1024) << "kB more for a file of " << size << " bytes";
 }
 
 }  // namespace

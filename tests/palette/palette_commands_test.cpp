@@ -112,8 +112,10 @@ TEST_F(PaletteCommandTest, LoadAndSaveAskForAFileAndRememberIt) {
     ASSERT_EQ(t.host.fileQuestions.size(), 1u);
     const FileQuestion& q = t.host.fileQuestions[0];
     EXPECT_EQ(q.title, "Save Palette");
-    EXPECT_EQ(q.filters, std::vector<std::string>{"Palette Files"});
-    EXPECT_EQ(q.patterns, std::vector<std::string>{"*.pal"});
+    const std::vector<std::string> filters = {"Palette Files", "GIMP Palettes", "Hex Colour Lists",
+                                              "Swatch Exchange Files"};
+    EXPECT_EQ(q.filters, filters);
+    EXPECT_EQ(q.patterns, (std::vector<std::string>{"*.pal", "*.gpl", "*.hex", "*.ase"}));
     EXPECT_EQ(q.start, "start.pal");
     EXPECT_EQ(p().PalettePath, "start.pal");
     EXPECT_EQ(p().settings.PaletteType, Setting(PaletteKind::Gray));

@@ -334,6 +334,8 @@ TEST(SliceBeforeRun, RefusesWhatCannotBeSliced) {
         {sixFrames + "!Load out/F0004.BMP\n", 2, 3, ImageFormat::Bmp,
          "the script loads out/F0004.BMP, frame 4 of loop 1, after the loop"},
         {sixFrames + "!Load ./out/../out/F0002.BMP\n", 3, 0, ImageFormat::Bmp, "the script loads"},
+        {sixFrames + "!Load " + (fs::current_path() / "out/F0002.BMP").string() + "\n", 3, 0,
+         ImageFormat::Bmp, "the script loads"},
         {sixFrames + "!Load out/F0004.BMP\n", 3, 5, ImageFormat::Bmp, ""},  // the slice writes it
         {sixFrames + "!Load out/F0004.BMP\n", 1, 2, ImageFormat::Png, ""},  // F0004.PNG is written
         {"!Format png\n" + sixFrames + "!Load out/F0004.PNG\n", 1, 2, ImageFormat::Bmp, "the script loads"},

@@ -78,6 +78,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void enterInAMessageBox_data();
     void enterInAMessageBox();
+    void dialogFrameHasOnlyACloseBoxAndStaysInSight();
     void scriptTextsShownAsTheMenusShowThem();
     void pathFieldsGiveBackTheirBytes();
 };
@@ -290,6 +291,50 @@ void SetupDialogsTest::enterInAMessageBox() {
          install::MessageIcon::Question, true, false, install::MessageOwner::InstallingDialog});
     QVERIFY(pressed);
     QCOMPARE(answer, okay);
+}
+
+// Every dialog and message box has a dialog's frame: a caption and a close box, nothing to
+// minimise or maximise it with; minimised all the same (by a window manager that keeps
+// the button), it comes back at once with the window it stands in front of.
+void SetupDialogsTest::dialogFrameHasOnlyACloseBoxAndStaysInSight() {
+    QWidget owner;
+    owner.show();
+    auto check = [&](QDialog* d) {
+        const Qt::WindowFlags flags = d->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(d->parentWidget(), &owner);
+        d->show();
+        owner.setWindowState(owner.windowState() | Qt::WindowMinimized);
+        d->setWindowState(d->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY(!d->isMinimized() && !owner.isMinimized());
+        QVERIFY(d->isVisible());
+    };
+    install::PathsDialog paths{"App - Paths", "/", "/",
+                               [](const std::string&, const std::string&) { return false; }};
+    install::PathsWindow pathsWindow(&owner, paths);
+    check(&pathsWindow);
+    std::vector<uint8_t> flags = {0};
+    install::OptionsWindow options(&owner, {"App - Options", {"One"}, install::OptionsLayoutFor(1)}, flags);
+    check(&options);
+    install::DiskWindow disk(&owner, {"App - Disk query", "Enter Disk #2 ()"}, "/");
+    check(&disk);
+    install::InstallingWindow installing(&owner, "App - Install");
+    check(&installing);
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        check(box);
+        checked = true;
+        box->accept();
+    });
+    install::ShowSetupMessage(
+        &owner, {install::MessageId::Installed, "App - Install", "Done", install::MessageIcon::Information,
+                 false, true, install::MessageOwner::SetupWindow});
+    QVERIFY(checked);
 }
 
 // One reading for every text of the script in every place it is shown: UTF-8 as it is,

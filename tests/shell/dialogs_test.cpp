@@ -631,6 +631,27 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(ScriptFileName(chosen.toStdString())), name);
     }
 
+    // An existing script is opened whatever the case of its name; only a name that no
+    // file has, in any case, becomes a new script.
+    void ScriptToEditFindsTheExistingScript() {
+        QTemporaryDir dir;
+        for (const char* name : {"esc2.pxs", "Mixed.Pxs", "both.pxs", "BOTH.PXS", "notes"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const struct {
+            const char *typed, *opened;
+        } cases[] = {
+            {"esc2.pxs", "esc2.pxs"}, {"esc2", "esc2.pxs"}, {"ESC2.PXS", "esc2.pxs"}, {"mixed", "Mixed.Pxs"},
+            {"both.pxs", "both.pxs"}, {"both", "BOTH.PXS"}, {"notes", "notes"},       {"new", "NEW.PXS"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(QString::fromStdString(ScriptToEdit(dir.filePath(c.typed).toStdString())),
+                     dir.filePath(c.opened));
+        QVERIFY(!QFileInfo::exists(dir.filePath("NEW.PXS")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+    }
+
     // Which editor is started: the desktop's opener first, a terminal editor last.
     void EditorChoice_data() {
         QTest::addColumn<QString>("textApp");

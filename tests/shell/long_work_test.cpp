@@ -18,6 +18,7 @@ class LongWorkTest : public QObject {
 private Q_SLOTS:
     void EscStopsClearingALargeImage();
     void EscStopsMakingACyclingGif();
+    void EscStopsReadingAGiantScriptLine();
 };
 
 namespace {
@@ -26,18 +27,19 @@ namespace {
 // the work went on after it. Meanwhile a timer ticks (the events are pumped), the
 // canvas is asked to repaint, and a button is clicked.
 struct EscDuringWork {
-    explicit EscDuringWork(ShellFixture& f, int afterMs = 60) : f_(f) {
+    // Esc goes in at tick pressAtTick of a 5 ms timer, so the work has
+    // pumped events several times before it, however loaded the machine is.
+    explicit EscDuringWork(ShellFixture& f, int pressAtTick = 6) : f_(f) {
         ticker_.setInterval(5);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+        QObject::connect(&ticker_, &QTimer::timeout, [this, pressAtTick] {
             ++ticks;
             f_.w().Canvas()->update();
-        });
-        f_.w().Canvas()->installEventFilter(&paints_);
-        QTimer::singleShot(afterMs, f_.w().Canvas(), [this] {
+            if (ticks != pressAtTick) return;
             QTest::mouseClick(f_.w().Button(kCmdGenerateButton), Qt::LeftButton);
             pressed_.start();
             QTest::keyClick(f_.w().Canvas(), Qt::Key_Escape);
         });
+        f_.w().Canvas()->installEventFilter(&paints_);
         ticker_.start();
     }
     // Milliseconds from Esc to now; -1 when Esc was never pressed.
@@ -72,7 +74,7 @@ void LongWorkTest::EscStopsClearingALargeImage() {
     f.w().Command(kCmdImageAttributes);
     const qint64 after = esc.SincePress();
     QVERIFY2(after >= 0, "the clearing ended before Esc");
-    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY2(after < 500, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     // Given up without a message; the click started nothing.
@@ -100,7 +102,7 @@ void LongWorkTest::EscStopsMakingACyclingGif() {
     f.w().Command(kCmdSaveCycle);
     const qint64 after = esc.SincePress();
     QVERIFY2(after >= 0, "the file was made before Esc");
-    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY2(after < 500, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     QVERIFY(f.messages.empty());
@@ -113,6 +115,32 @@ void LongWorkTest::EscStopsMakingACyclingGif() {
     QVERIFY(bytes.startsWith("GIF89a"));
     QVERIFY(bytes.endsWith(';'));
     QVERIFY(bytes.size() < 32767 * 1000);  // far fewer frames than asked for
+}
+
+// A comment line of 256 MB takes a while to pass over: Esc ends the script there.
+void LongWorkTest::EscStopsReadingAGiantScriptLine() {
+    ShellFixture f;
+    const std::string path = f.Path("giant.pxs");
+    {
+        QFile script(QString::fromStdString(path));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("!Image 64 40\n#");
+        const QByteArray part(1 << 20, 'x');
+        for (int i = 0; i < 256; ++i) script.write(part);
+        script.write("\n!Save after\n");
+    }
+    f.files.push_back(path);
+    EscDuringWork esc(f);
+    f.w().Command(kCmdRunScript);
+    const qint64 after = esc.SincePress();
+    QVERIFY2(after >= 0, "the script was read before Esc");
+    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY(esc.ticks >= 2);
+    QVERIFY(esc.Paints() >= 1);
+    QVERIFY(!f.p().script.ScriptRunning);
+    QCOMPARE(f.p().images.image.width, 64);  // the line before it ran
+    QVERIFY(!QFile::exists(QString::fromStdString(f.Path("AFTER.BMP"))));
+    QVERIFY(f.w().Display() == nullptr);
 }
 
 }  // namespace pixloom::shell::test

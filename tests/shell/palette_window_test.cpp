@@ -93,6 +93,7 @@ private Q_SLOTS:
     void SliderWithSelectionWritesTheEntry();
     void ContrastReverseAndInvertButtons();
     void SaveAndLoadThroughTheDialogs();
+    void OtherFormatsThroughTheButtons();
     void CyclingIgnoresInput();
     void GrabShowsTheSwatches();
 };
@@ -363,8 +364,8 @@ void PaletteWindowTest::SaveAndLoadThroughTheDialogs() {
     f.Press("Save Palette");  // cancelled
     QCOMPARE(asked.size(), size_t(1));
     QCOMPARE(asked[0].title, std::string("Save Palette"));
-    QCOMPARE(asked[0].filters, std::vector<std::string>{"Palette Files"});
-    QCOMPARE(asked[0].patterns, std::vector<std::string>{"*.pal"});
+    QCOMPARE(asked[0].filters.front(), std::string("Palette Files"));
+    QCOMPARE(asked[0].patterns, (std::vector<std::string>{"*.pal", "*.gpl", "*.hex", "*.ase"}));
     QCOMPARE(asked[0].start, std::string("start.pal"));
     QCOMPARE(f.program.PalettePath, std::string("start.pal"));
 
@@ -391,6 +392,30 @@ void PaletteWindowTest::SaveAndLoadThroughTheDialogs() {
     QFile again(QString::fromStdString(path + "2"));
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), bytes);
+    QCOMPARE(f.host.messages, 0);
+}
+
+// Each other tool's format, chosen by the name typed, saved by one button and read
+// back by the other: every colour as it was, no message.
+void PaletteWindowTest::OtherFormatsThroughTheButtons() {
+    Fixture f;
+    QTemporaryDir dir;
+    std::optional<std::string> answer;
+    const auto dialog = [&](QWidget*, const FileQuestion&) { return answer; };
+    f.window->SetFileDialogs(dialog, dialog);
+    for (const char* name : {"mine.gpl", "mine.hex", "mine.ase"}) {
+        f.Pattern();
+        const std::vector<PaletteEntry> saved = f.program.palette.table;
+        answer = (dir.path() + "/" + name).toStdString();
+        f.Press("Save Palette");
+        f.Press("Invert");
+        f.Press("Load Palette");
+        for (size_t i = 0; i < saved.size(); ++i) {
+            QCOMPARE(f.program.palette.table[i].red, saved[i].red);
+            QCOMPARE(f.program.palette.table[i].green, saved[i].green);
+            QCOMPARE(f.program.palette.table[i].blue, saved[i].blue);
+        }
+    }
     QCOMPARE(f.host.messages, 0);
 }
 
