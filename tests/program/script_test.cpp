@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "engine/function_list.h"
+#include "engine/command_ids.h"
+#include "program/commands.h"
 #include "program/generation.h"
 #include "engine/test_module.h"
 #include "base/closest_name.h"
@@ -622,8 +624,10 @@ TEST_F(ScriptTest, AStrictRunEndsAtTheFirstIgnoredLine) {
 TEST_F(ScriptTest, TheWindowShowsEveryIgnoredLineInOneMessage) {
     std::string script = "!Generat\n";
     for (int i = 0; i < 24; ++i) script += "Nope 1\n";
-    Run(script);
-    ShowIgnoredLines(p());
+    const std::string path = t.Path("ignoring.pxs");
+    std::ofstream(path, std::ios::binary) << script;
+    t.host.fileAnswers.push_back(path);
+    RunCommand(p(), kCmdRunScript);  // "Run Script...", as the menu runs it
     ASSERT_EQ(t.host.messages.size(), 1u);
     const std::string& text = t.host.messages[0].text;
     EXPECT_EQ(text.find("The script ignored 25 lines:\n\nLine 1: \"!Generat\": unknown command; did you mean "
