@@ -559,11 +559,12 @@ TEST_F(BatchTest, ASecondSignalEndsAtOnceAndRemovesTheTemporary) {
 
 TEST_F(BatchTest, ProgressShowsOnATerminal) {
     // Runs the script on a terminal and returns what it showed there.
-    auto onTerminal = [this](const std::string& script, std::string& seen) {
+    auto onTerminal = [this](const std::string& script, std::string& seen,
+                             std::vector<std::string> args = {"script.pxs"}) {
         int master = -1, slave = -1;
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
         Write("script.pxs", script);
-        const pid_t pid = Start({"script.pxs"}, slave);
+        const pid_t pid = Start(args, slave);
         close(slave);
         char buf[512];
         for (;;) {
@@ -582,6 +583,12 @@ TEST_F(BatchTest, ProgressShowsOnATerminal) {
                     seen))
         GTEST_SKIP() << "no terminals here";
     EXPECT_NE(seen.find("frame 3 of 3"), std::string::npos) << seen;
+    // --quiet: neither the progress nor a warning, on a terminal too.
+    seen.clear();
+    onTerminal(
+        "!Image 32 20\n/static\n!Genrate\n!SetAutoSave p\n!SetFrames 3\n!SetBump Seed 1 1\n!AnimLoop\n", seen,
+        {"--quiet", "script.pxs"});
+    EXPECT_EQ(seen, "") << seen;
 
     // Showing a loaded picture is no generation: the many stop checks of the lines after
     // it (a second or so of them) count no rows.
