@@ -44,11 +44,6 @@ std::string Frames(int a, int b) {
     return a == b ? "frame " + std::to_string(a) : "frames " + std::to_string(a) + "-" + std::to_string(b);
 }
 
-std::string FunctionName(int n) {
-    std::string_view row = FunctionList[static_cast<size_t>(n - 1)];
-    return std::string(row.substr(std::min(row.find_first_not_of(' '), row.size())));
-}
-
 // Whether a generation of function n, in the current plot mode, leaves a picture that
 // owes nothing to the one before it; if not, why.
 bool LeavesItsOwnPicture(const Program& p, int n, std::string& why) {
@@ -58,7 +53,9 @@ bool LeavesItsOwnPicture(const Program& p, int n, std::string& why) {
     }
     switch (p.pictureUse[static_cast<size_t>(n)]) {
     case PictureUse::Repaints: return true;
-    case PictureUse::Layers: why = FunctionName(n) + " builds on the picture before it"; return false;
+    case PictureUse::Layers:
+        why = std::string(FunctionName(n)) + " builds on the picture before it";
+        return false;
     case PictureUse::Replaces: break;
     }
     const int mode = p.settings.PlotMode;
@@ -66,7 +63,7 @@ bool LeavesItsOwnPicture(const Program& p, int n, std::string& why) {
     const std::string modeName = mode >= 0 && mode < kPlotKinds
                                      ? std::string(kPlotKindNames[static_cast<size_t>(mode)].menu)
                                      : std::to_string(mode);
-    why = FunctionName(n) + " in plot mode " + modeName + " combines with the picture before it";
+    why = std::string(FunctionName(n)) + " in plot mode " + modeName + " combines with the picture before it";
     return false;
 }
 

@@ -27,6 +27,12 @@ public:
 
     virtual void BuildPanel(Program& p) = 0;
     virtual void SetByKey(Program& p, std::string_view key, std::string_view value) = 0;
+    // Whether the module's panel has a button of its own with command id; a click on
+    // it comes to ModuleCommand.
+    virtual bool HasButton(int id) const {
+        (void)id;
+        return false;
+    }
     virtual void ModuleCommand(Program& p, int id) {
         (void)p;
         (void)id;

@@ -106,6 +106,12 @@ int TableModule::FieldByKey(std::string_view key) const {
     return -1;
 }
 
+bool TableModule::HasButton(int id) const {
+    for (const ButtonRow& b : table_.buttons)
+        if (b.id == id) return true;
+    return false;
+}
+
 void TableModule::BuildPanel(Program& p) {
     Panel& panel = p.panel;
     panel.owner = this;

@@ -65,9 +65,20 @@ MyButton::MyButton(const QString& text, int id, QWidget* parent)
 
 bool MyButton::Pressed() const { return state.captured == this && state.pressed; }
 
+// The border is the control's own, outside the area the face is drawn in: the face
+// starts inside it, measured by the whole button as ever, so its right and bottom
+// edges lie under the border.
 void MyButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    painter.save();
+    painter.setClipRect(inside);
+    painter.translate(inside.topLeft());
     DrawMyButtonFace(painter, 0, 0, width() - 1, height() - 1, text_, Pressed());
+    painter.restore();
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void MyButton::mousePressEvent(QMouseEvent* e) {

@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <fstream>
 
 #include "engine/command_ids.h"
@@ -393,6 +395,27 @@ void MainWindowTest::MessagesStandOverTheWindowInFront() {
     modal.show();
     QVERIFY(QTest::qWaitForWindowExposed(&modal));
     QCOMPARE(ask(), &modal);
+    modal.close();
+
+    // The editor's overwrite question stands over the editor, whichever window the
+    // platform made active when the file dialog closed.
+    const std::string existing = f.Path("old.pal");
+    QFile(QString::fromStdString(existing)).open(QIODevice::WriteOnly);
+    f.w().Palette()->SetFileDialogs({}, [&](QWidget*, const FileQuestion&) {
+        f.w().activateWindow();
+        return std::optional<std::string>(existing);
+    });
+    std::vector<std::pair<QWidget*, std::string>> asked;
+    f.host.dialogs.showMessage = [&](QWidget* parent, std::string_view, std::string_view caption,
+                                     MessageButtons, MessageIcon) {
+        asked.emplace_back(parent, std::string(caption));
+        return MessageAnswer::Cancel;
+    };
+    for (QPushButton* b : f.w().Palette()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Save Palette")) QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(asked.size(), size_t(1));
+    QCOMPARE(asked[0].first, f.w().Palette());
+    QCOMPARE(asked[0].second, std::string("Query"));
 }
 
 // A script from anywhere (a download) may write in its own folder; a file elsewhere is
