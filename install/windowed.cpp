@@ -14,6 +14,7 @@
 #include "install/core/progman.h"
 #include "install/core/script.h"
 #include "install/core/setup.h"
+#include "install/display_check.h"
 #include "install/setup_icon.h"
 #include "install/setup_window.h"
 #include "install/window_host.h"
@@ -60,9 +61,16 @@ int RunWindowed(int argc, char** argv, const Options& options) {
         std::cerr << "install: there is no display to show the setup on; run it with --unattended.\n";
         return kExitUsage;
     }
+    desktop::PreferWaylandWithX11Fallback();
     desktop::StartupGuard guard("install", "; run it with --unattended", kExitUsage);
     QApplication app(argc, argv);
     guard.Release();
+    if (const DisplayCheck display = CheckDisplay(); !display.drawable) {
+        std::cerr << "install: this display has " << display.depth
+                  << " bits per pixel, and the setup window cannot be drawn on it; run it with "
+                     "--unattended (or on a display of 15 bits per pixel or more).\n";
+        return kExitUsage;
+    }
     QApplication::setApplicationName(QStringLiteral("install"));
     QApplication::setWindowIcon(SetupIcon());
 

@@ -11,6 +11,7 @@
 #include "program/program.h"
 #include "shell/display_window.h"
 #include "shell/main_window.h"
+#include "shell/message_owner.h"
 #include "shell/palette_window.h"
 
 namespace pixloom::shell {
@@ -127,6 +128,7 @@ MessageAnswer QtHost::ShowMessage(std::string_view text, std::string_view captio
     // Over the window in front (the palette editor's file messages over the editor),
     // which gets the focus back when the box closes.
     QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = MessageOwner::Owner();
     if (!owner) owner = QApplication::activeWindow();
     if (!owner) owner = window_;
     return dialogs.showMessage(owner, text, caption, buttons, icon);

@@ -229,7 +229,9 @@ private Q_SLOTS:
         QCOMPARE(d->windowTitle(), caption);
         // Only the size and number dialogs have a default button; Enter is Okay in all.
         QCOMPARE(Control<QPushButton>(*d, 1)->isDefault(), which == "attributes" || which == "number");
-        QCOMPARE(d->size(), QSize(u.X(size.width()), u.Y(size.height())));
+        // As wide as the template, or as the caption needs where it is longer.
+        QCOMPARE(d->size(), QSize(std::max(u.X(size.width()), QuestionDialog::CaptionWidth(caption)),
+                                  u.Y(size.height())));
 
         const QList<QLabel*> labels = d->findChildren<QLabel*>();
         int statics = 0;

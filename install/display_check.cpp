@@ -1,0 +1,40 @@
+// A trial paint on the display.
+#include "install/display_check.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QScreen>
+#include <QWindow>
+
+namespace install {
+namespace {
+
+// Qt's complaints about the trial paint are the point of it: kept quiet.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
+DisplayCheck CheckDisplay() {
+    DisplayCheck check;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return check;
+    check.depth = screen->depth();
+    const QtMessageHandler previous = qInstallMessageHandler(Quiet);
+    {
+        QWindow window(screen);
+        window.resize(4, 4);
+        window.create();
+        QBackingStore store(&window);
+        store.resize(QSize(4, 4));
+        store.beginPaint(QRegion(0, 0, 4, 4));
+        QPaintDevice* device = store.paintDevice();
+        check.drawable = device && device->paintEngine();
+        store.endPaint();
+    }
+    qInstallMessageHandler(previous);
+    return check;
+}
+
+}  // namespace install
