@@ -58,7 +58,7 @@ int g_width = 1024, g_height = 1024;
 int g_poolThreads = 0;  // the pool's thread count: 0 for every processor
 
 struct Case {
-    const char* name;
+    std::string name;
     int function;                                           // CurrentFunction
     std::vector<std::pair<const char*, const char*>> keys;  // changed from the defaults
     bool pool = true;                                       // worth timing with the pool
@@ -67,38 +67,48 @@ struct Case {
 // The filters work on a picture that is already there; the others draw their own.
 bool IsFilter(int function) { return function >= kBlur; }
 
-const Case kCases[] = {
-    {"CrossWaves", kCrossWaves, {}},
-    {"Flow", kFlow, {}},
-    {"Harmony", kHarmony, {}},
-    {"Harmony/NoiseScale1", kHarmony, {{"Noise_Scale", "1"}}},
-    {"HarmonyN", kHarmonyN, {}},
-    {"Radial", kRadial, {}},
-    {"Flower", kFlower, {}},
-    {"Clouds", kClouds, {}},
-    {"Fire", kFire, {}},
-    {"Marble", kMarble, {}},
-    {"Parkay", kParkay, {}},
-    {"Swirl", kSwirl, {}},
-    {"Wood", kWood, {}},
-    {"Bubbles", kBubbles, {}},
-    // The default Count of 20 cannot be fitted with the default diameters.
-    {"Circles", kCircles, {{"Count", "13"}}},
-    {"Cuts", kCuts, {}},
-    {"Meander", kMeander, {}, false},
-    {"Noiz", kNoiz, {}},
-    {"Noiz/Static", kNoiz, {{"Static_Scale", "0.5"}}},
-    {"Noiz2", kNoiz2, {}},
-    {"Plasma", kPlasma, {}, false},
-    {"Static", kStatic, {}},
-    {"Streaks", kStreaks, {}},
-    {"Waterfall", kWaterfall, {}},
-    {"Blur", kBlur, {}},
-    {"Emboss", kEmboss, {}},
-    {"Matrix3", kMatrix3, {}},
-    {"Scramble", kScramble, {}, false},
-    {"TrimEdges", kTrimEdges, {}, false},
+// Where a function is not timed with its defaults alone: other values (the default
+// Count of Circles, 20, cannot be fitted with the default diameters), no pool run (it
+// runs on one core), or a variant beside it ("Harmony/NoiseScale1").
+struct Tuning {
+    int function;
+    const char* variant;  // nullptr: the function's own case
+    std::vector<std::pair<const char*, const char*>> keys;
+    bool pool = true;
 };
+const Tuning kTunings[] = {
+    {kHarmony, "NoiseScale1", {{"Noise_Scale", "1"}}},
+    {kCircles, nullptr, {{"Count", "13"}}},
+    {kMeander, nullptr, {}, false},
+    {kNoiz, "Static", {{"Static_Scale", "0.5"}}},
+    {kPlasma, nullptr, {}, false},
+    {kScramble, nullptr, {}, false},
+    {kTrimEdges, nullptr, {}, false},
+};
+
+// Every function of the registry, by its list name without blanks or dashes, each
+// followed by its variants.
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    for (const RegisteredFunction& f : RegisteredFunctions()) {
+        std::string name;
+        for (const char c : FunctionName(f.number))
+            if (c != ' ' && c != '-') name += c;
+        Case own{name, f.number, {}};
+        std::vector<Case> variants;
+        for (const Tuning& t : kTunings) {
+            if (t.function != f.number) continue;
+            if (t.variant)
+                variants.push_back({name + "/" + t.variant, f.number, t.keys, t.pool});
+            else
+                own = {name, f.number, t.keys, t.pool};
+        }
+        cases.push_back(own);
+        cases.insert(cases.end(), variants.begin(), variants.end());
+    }
+    return cases;
+}
+const std::vector<Case> kCases = Cases();
 
 // A picture with gradients, edges and fine detail, nothing flat, for the filters.
 std::vector<uint8_t> FilterInput(int width, int height) {
@@ -155,13 +165,12 @@ void BM_Generate(benchmark::State& state, const Case& k, int threads) {
 
 void Register() {
     for (const Case& k : kCases) {
-        benchmark::RegisterBenchmark((std::string(k.name) + "/1core").c_str(), BM_Generate, k, 1)
+        benchmark::RegisterBenchmark((k.name + "/1core").c_str(), BM_Generate, k, 1)
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime()
             ->UseRealTime();
         if (k.pool)
-            benchmark::RegisterBenchmark((std::string(k.name) + "/pool").c_str(), BM_Generate, k,
-                                         g_poolThreads)
+            benchmark::RegisterBenchmark((k.name + "/pool").c_str(), BM_Generate, k, g_poolThreads)
                 ->Unit(benchmark::kMillisecond)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime();

@@ -49,8 +49,17 @@ enum FunctionNumber : int {
     kTrimEdges,
 };
 
-inline constexpr bool IsHeaderRow(int row) { return row == 0 || row == 7 || row == 14 || row == 25; }
-// True when CurrentFunction n names one of the 27 functions.
+// A header's text starts with one blank, a function's with four.
+inline constexpr bool IsHeaderRow(int row) {
+    return row >= 0 && row < kFunctionRows && FunctionList[static_cast<size_t>(row)].substr(0, 2) != "  ";
+}
+// A row's name without its indent: "Cross Waves" for CurrentFunction 2.
+inline constexpr std::string_view FunctionName(int n) {
+    if (n < 1 || n > kFunctionRows) return {};
+    const std::string_view text = FunctionList[static_cast<size_t>(n - 1)];
+    return text.substr(text.find_first_not_of(' '));
+}
+// True when CurrentFunction n names one of the functions.
 inline constexpr bool IsFunction(int n) { return n >= 1 && n <= kFunctionRows && !IsHeaderRow(n - 1); }
 
 }  // namespace pixloom

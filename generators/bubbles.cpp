@@ -51,19 +51,32 @@ public:
             const double v = static_cast<double>(r) / h;
             std::vector<RowDisc> near;
             DiscsNearRow(discs, v, w, near);
-            for (int c = c0; c < c1; ++c) {
-                const double u = static_cast<double>(c) / w;
-                double best = 10.0;
-                int k = -1;
-                for (const RowDisc& n : near) {
-                    if (c < n.first || c > n.last) continue;
-                    const double d = DiscDistance(discs, n.index, u, v);
-                    if (discs.r[static_cast<size_t>(n.index)] > d && d < best) {
-                        best = d;
-                        k = n.index;
-                    }
-                }
-                out[c] = k < 0 ? int16_t{0} : ScaleToIndex(g, 1.0 - best / discs.r[static_cast<size_t>(k)]);
+            // Each pixel looks for its nearest covering disc among the discs in index
+            // order; here each disc goes along the columns it may reach, in index
+            // order, so every pixel meets its discs in that same order.
+            const size_t n = static_cast<size_t>(c1 - c0);
+            thread_local std::vector<double> u, best;
+            thread_local std::vector<int64_t> nearest;
+            u.resize(n);
+            best.assign(n, 10.0);
+            nearest.assign(n, -1);
+            size_t i = 0;
+#if defined(__SSE2__)
+            for (; i + 2 <= n; i += 2) {
+                const double c = c0 + static_cast<int>(i);
+                _mm_storeu_pd(u.data() + i, _mm_div_pd(_mm_set_pd(c + 1, c), _mm_set1_pd(w)));
+            }
+#endif
+            for (; i < n; ++i) u[i] = static_cast<double>(c0 + static_cast<int>(i)) / w;
+            for (const RowDisc& d : near) {
+                const int first = std::max(d.first, c0) - c0, last = std::min(d.last, c1 - 1) - c0;
+                if (first <= last)
+                    NearestAlongRow(discs, d.index, v, u.data(), first, last, best.data(), nearest.data());
+            }
+            for (i = 0; i < n; ++i) {
+                const int64_t k = nearest[i];
+                out[c0 + static_cast<int>(i)] =
+                    k < 0 ? int16_t{0} : ScaleToIndex(g, 1.0 - best[i] / discs.r[static_cast<size_t>(k)]);
             }
         });
     }

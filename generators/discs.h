@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/host.h"
 #include "program/program.h"
@@ -107,6 +110,41 @@ inline double DiscDistance(const Discs& discs, int j, double u, double v) {
     const double dx = u - discs.x[static_cast<size_t>(j)];
     const double dy = v - discs.y[static_cast<size_t>(j)];
     return std::sqrt(dx * dx + dy * dy);
+}
+
+// For columns first..last of a row at v (u[i] their positions): where disc j covers
+// the pixel nearer than best[i], best[i] becomes its distance and nearest[i] j, the
+// distance as DiscDistance() computes it (in two lanes at once where there is SSE2).
+inline void NearestAlongRow(const Discs& discs, int j, double v, const double* u, int first, int last,
+                            double* best, int64_t* nearest) {
+    const double x = discs.x[static_cast<size_t>(j)];
+    const double dy = v - discs.y[static_cast<size_t>(j)];
+    const double dy2 = dy * dy;
+    const double r = discs.r[static_cast<size_t>(j)];
+    int i = first;
+#if defined(__SSE2__)
+    const __m128d vx = _mm_set1_pd(x), vdy2 = _mm_set1_pd(dy2), vr = _mm_set1_pd(r);
+    const __m128i vj = _mm_set1_epi64x(j);
+    for (; i + 1 <= last; i += 2) {
+        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(u + i), vx);
+        const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), vdy2));
+        const __m128d b = _mm_loadu_pd(best + i);
+        const __m128d closer = _mm_and_pd(_mm_cmplt_pd(d, vr), _mm_cmplt_pd(d, b));
+        const __m128i mask = _mm_castpd_si128(closer);
+        __m128i* k = reinterpret_cast<__m128i*>(nearest + i);
+        _mm_storeu_pd(best + i, _mm_or_pd(_mm_and_pd(closer, d), _mm_andnot_pd(closer, b)));
+        _mm_storeu_si128(k,
+                         _mm_or_si128(_mm_and_si128(mask, vj), _mm_andnot_si128(mask, _mm_loadu_si128(k))));
+    }
+#endif
+    for (; i <= last; ++i) {
+        const double dx = u[i] - x;
+        const double d = std::sqrt(dx * dx + dy2);
+        if (r > d && d < best[i]) {
+            best[i] = d;
+            nearest[i] = j;
+        }
+    }
 }
 
 // Circles' rendering walks the pixels row by row from row 0 and column 0, each first

@@ -6,15 +6,37 @@
 #include "program/program.h"
 
 namespace pixloom {
-namespace {
 
-struct Entry {
-    FunctionNumber currentFunction;
-    std::unique_ptr<FunctionModule> (*make)();
-    // How its picture depends on the one before it: whether a slice of an animation may
-    // replay its frames without computing pixels.
-    PictureUse picture;
-};
+// Each generators/*.cpp makes its module.
+std::unique_ptr<FunctionModule> MakeCrossWaves();
+std::unique_ptr<FunctionModule> MakeFlow();
+std::unique_ptr<FunctionModule> MakeHarmony();
+std::unique_ptr<FunctionModule> MakeHarmonyN();
+std::unique_ptr<FunctionModule> MakeRadial();
+std::unique_ptr<FunctionModule> MakeFlower();
+std::unique_ptr<FunctionModule> MakeClouds();
+std::unique_ptr<FunctionModule> MakeFire();
+std::unique_ptr<FunctionModule> MakeMarble();
+std::unique_ptr<FunctionModule> MakeParkay();
+std::unique_ptr<FunctionModule> MakeSwirl();
+std::unique_ptr<FunctionModule> MakeWood();
+std::unique_ptr<FunctionModule> MakeBubbles();
+std::unique_ptr<FunctionModule> MakeCircles();
+std::unique_ptr<FunctionModule> MakeCuts();
+std::unique_ptr<FunctionModule> MakeMeander();
+std::unique_ptr<FunctionModule> MakeNoiz();
+std::unique_ptr<FunctionModule> MakeNoiz2();
+std::unique_ptr<FunctionModule> MakePlasma();
+std::unique_ptr<FunctionModule> MakeStatic();
+std::unique_ptr<FunctionModule> MakeStreaks();
+std::unique_ptr<FunctionModule> MakeWaterfall();
+std::unique_ptr<FunctionModule> MakeBlur();
+std::unique_ptr<FunctionModule> MakeEmboss();
+std::unique_ptr<FunctionModule> MakeMatrix3();
+std::unique_ptr<FunctionModule> MakeScramble();
+std::unique_ptr<FunctionModule> MakeTrimEdges();
+
+namespace {
 
 constexpr PictureUse kLayers = PictureUse::Layers;
 constexpr PictureUse kReplaces = PictureUse::Replaces;
@@ -23,7 +45,7 @@ constexpr PictureUse kRepaints = PictureUse::Repaints;
 // In list order. Layers: Parkay leaves the columns and rows beyond its whole blocks;
 // Plasma's draws depend on the pixels it reads back; Meander and the five filters
 // read the picture.
-constexpr Entry kModules[] = {
+constexpr RegisteredFunction kModules[] = {
     {kCrossWaves, MakeCrossWaves, kReplaces},
     {kFlow, MakeFlow, kReplaces},
     {kHarmony, MakeHarmony, kReplaces},
@@ -52,14 +74,21 @@ constexpr Entry kModules[] = {
     {kScramble, MakeScramble, kLayers},
     {kTrimEdges, MakeTrimEdges, kLayers},
 };
-static_assert(std::size(kModules) == 27, "one module per function of the list");
+// One module for each function of the list.
+static_assert([] {
+    int functions = 0;
+    for (int n = 1; n <= kFunctionRows; ++n) functions += IsFunction(n);
+    return functions;
+}() == static_cast<int>(std::size(kModules)));
 
 }  // namespace
 
+std::span<const RegisteredFunction> RegisteredFunctions() { return kModules; }
+
 void InstallModules(Program& p) {
-    for (const Entry& e : kModules) {
-        p.modules[static_cast<size_t>(e.currentFunction)] = e.make();
-        p.pictureUse[static_cast<size_t>(e.currentFunction)] = e.picture;
+    for (const RegisteredFunction& e : kModules) {
+        p.modules[static_cast<size_t>(e.number)] = e.make();
+        p.pictureUse[static_cast<size_t>(e.number)] = e.picture;
     }
 }
 

@@ -1,6 +1,9 @@
-// The 27 function modules and the table that installs them into a Program.
+// The function modules and the table that installs them into a Program.
 #pragma once
 #include <memory>
+#include <span>
+
+#include "engine/function_list.h"
 
 #include "program/function_module.h"
 
@@ -8,33 +11,18 @@ namespace pixloom {
 
 struct Program;
 
-std::unique_ptr<FunctionModule> MakeCrossWaves();
-std::unique_ptr<FunctionModule> MakeFlow();
-std::unique_ptr<FunctionModule> MakeHarmony();
-std::unique_ptr<FunctionModule> MakeHarmonyN();
-std::unique_ptr<FunctionModule> MakeRadial();
-std::unique_ptr<FunctionModule> MakeFlower();
-std::unique_ptr<FunctionModule> MakeClouds();
-std::unique_ptr<FunctionModule> MakeFire();
-std::unique_ptr<FunctionModule> MakeMarble();
-std::unique_ptr<FunctionModule> MakeParkay();
-std::unique_ptr<FunctionModule> MakeSwirl();
-std::unique_ptr<FunctionModule> MakeWood();
-std::unique_ptr<FunctionModule> MakeBubbles();
-std::unique_ptr<FunctionModule> MakeCircles();
-std::unique_ptr<FunctionModule> MakeCuts();
-std::unique_ptr<FunctionModule> MakeMeander();
-std::unique_ptr<FunctionModule> MakeNoiz();
-std::unique_ptr<FunctionModule> MakeNoiz2();
-std::unique_ptr<FunctionModule> MakePlasma();
-std::unique_ptr<FunctionModule> MakeStatic();
-std::unique_ptr<FunctionModule> MakeStreaks();
-std::unique_ptr<FunctionModule> MakeWaterfall();
-std::unique_ptr<FunctionModule> MakeBlur();
-std::unique_ptr<FunctionModule> MakeEmboss();
-std::unique_ptr<FunctionModule> MakeMatrix3();
-std::unique_ptr<FunctionModule> MakeScramble();
-std::unique_ptr<FunctionModule> MakeTrimEdges();
+// One function of the program: where the list shows it, how its module is made, and how
+// its picture depends on the one before it (whether a slice of an animation may replay
+// its frames without computing pixels).
+struct RegisteredFunction {
+    FunctionNumber number;  // CurrentFunction
+    std::unique_ptr<FunctionModule> (*make)();
+    PictureUse picture;
+};
+
+// Every function, in list order. Whatever enumerates the functions (installing them,
+// the tests and benchmarks that cover each one) reads this table.
+std::span<const RegisteredFunction> RegisteredFunctions();
 
 // Creates every module in its list place (CurrentFunction).
 void InstallModules(Program& p);

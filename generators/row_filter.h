@@ -4,10 +4,10 @@
 // values those rows held before this run rewrote them. Each finished row is combined
 // with its old pixels by PlotMode, as PlotPixel would, and followed by the abort check.
 //
-// With the pool the rows are copied once, unfiltered, and then streamed: computed and
-// stored on the computing threads, shown in order on this one. On one core, or when
-// that copy cannot be had, a sliding window keeps copies of the rows taken just before
-// they are written, three rows wide and one row at a time if need be. Since an output
+// The rows are copied once, unfiltered, and then streamed: computed and stored on the
+// computing threads (or this one alone), shown in order on this one. When that copy
+// cannot be had, a sliding window keeps copies of the rows taken just before they are
+// written, three rows wide and one row at a time if need be. Since an output
 // row depends only on unfiltered rows and the old pixel it combines with is the
 // unfiltered one too, the picture is byte-identical either way, and an abort leaves
 // exactly the rows a one-at-a-time loop would have left.
@@ -17,6 +17,9 @@
 #include <cstring>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "program/generation.h"
 #include "engine/plot_pixel.h"
@@ -39,8 +42,7 @@ bool Reserve(const Program& p, std::vector<T>& block, size_t count) {
     return true;
 }
 
-// With the pool: the unfiltered rows copied once, then the rows streamed over the
-// pool (computed, combined by PlotMode and stored there, shown here in order, with the
+// The unfiltered rows copied once, then the rows streamed over the pool (computed, combined by PlotMode and stored there, shown here in order, with the
 // abort check after each). False, having done nothing, when the copy cannot be had.
 template <typename Compute>
 bool StreamFilter(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, int width, int height,
@@ -95,12 +97,13 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
     using row_filter_detail::Reserve;
     if (firstRow > lastRow || firstColumn > lastColumn) return true;
     const size_t w = static_cast<size_t>(width);
-    const int threads = ParallelThreads();
-    // With the pool the rows are streamed (which keeps a small job on this thread).
-    int batch = threads <= 1 ? 1 : threads * 4;
-    if (batch > 1 && row_filter_detail::StreamFilter(p, surface, buffer, x0, y0, width, height, firstRow,
-                                                     lastRow, firstColumn, lastColumn, compute))
+    // The rows are streamed, on one thread as on many (which keeps a small job on this
+    // thread); the window below serves when the copy of the rows cannot be had.
+    if (row_filter_detail::StreamFilter(p, surface, buffer, x0, y0, width, height, firstRow, lastRow,
+                                        firstColumn, lastColumn, compute))
         return true;
+    const int threads = ParallelThreads();
+    int batch = threads <= 1 ? 1 : threads * 4;
 
     // window row i holds the unfiltered image row base + i, base = first - 1.
     std::vector<uint8_t> window;
@@ -149,6 +152,18 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
     }
     return true;
 }
+
+#if defined(__SSE2__)
+// Eight bytes from p as 16-bit lanes.
+inline __m128i LoadBytes16(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+// m < 0 ? 0 : (m > top ? top : m) in each 16-bit lane, for top >= 0.
+inline __m128i ClampIndex(__m128i m, __m128i top) {
+    return _mm_min_epi16(_mm_max_epi16(m, _mm_setzero_si128()), top);
+}
+#endif
 
 // What a filter shows when its row copies cannot be had; the image stays as it was.
 inline void ReportNoRowMemory(Program& p) {

@@ -18,59 +18,13 @@
 #include "program/palette_commands.h"
 #include "program/parameter_sets.h"
 #include "program/script.h"
+#include "waves/wave_shape.h"
+#include "engine/plot_pixel.h"
 
 namespace pixloom {
 namespace {
 
 constexpr size_t kSizeTextLimit = 19;  // characters read back from each size field
-
-// The commands that stand alone (the ranges are tested apart).
-constexpr int kSingleCommands[] = {
-    kCmdLoadImage,
-    kCmdSaveImage,
-    kCmdLoadParameters,
-    kCmdSaveParameters,
-    kCmdExit,
-    kCmdImageAttributes,
-    kCmdView,
-    kCmdGenerate,
-    kCmdUndo,
-    kCmdRunScript,
-    kCmdEditScript,
-    kCmdReversePalette,
-    kCmdInvertPalette,
-    kCmdLoadPalette,
-    kCmdSavePalette,
-    kCmdEditPalette,
-    kCmdHelpIndex,
-    kCmdRealtimePlot,
-    kCmdAbout,
-    kCmdPreview,
-    kCmdPreviewLarger,
-    kCmdPreviewSmaller,
-    kCmdFractalize,
-    kCmdSeedUp,
-    kCmdSeedDown,
-    kCmdGenerateButton,
-    kCmdDisplay,
-    kCmdUndoButton,
-    kCmdLoadParamsButton,
-    kCmdSaveParamsButton,
-    kCmdEditPaletteButton,
-    kCmdSaveCycle,
-};
-
-bool IsCommand(int id) {
-    if (id >= kCmdGray && id <= kCmdCustom) return true;
-    if (id >= kCmdWaveFirst && id <= kCmdWaveLast) return true;
-    if (id >= kCmdPlotFirst && id <= kCmdPlotLast) return true;
-    if (id >= kCmdModuleFirst && id <= kCmdModuleLast) return true;
-    return std::find(std::begin(kSingleCommands), std::end(kSingleCommands), id) != std::end(kSingleCommands);
-}
-
-bool Busy(const Program& p) {
-    return p.settings.Generating || p.palette.CyclingActive || p.script.ScriptRunning;
-}
 
 // A file question answered: the remembered path takes the answer. False when cancelled.
 bool Answered(const std::optional<std::string>& answer, std::string& remembered) {
@@ -118,7 +72,8 @@ void SaveCycleCommand(Program& p) {
 
 void RunScriptCommand(Program& p) {
     const FileQuestion q{"Load Script", {"Pixloom Scripts"}, {"*.pxs"}, p.ScriptPath};
-    if (Answered(p.host.AskOpenFile(q), p.ScriptPath)) RunScript(p, p.ScriptPath);
+    if (!Answered(p.host.AskOpenFile(q), p.ScriptPath)) return;
+    if (RunScript(p, p.ScriptPath)) ShowIgnoredLines(p);
 }
 
 // The width is raised to a multiple of 4; AllocateImage then applies the minimum size.
@@ -174,68 +129,182 @@ void NoizeCommand(Program& p) {
     if (seed) p.settings.NoiseWaveSeed = static_cast<int16_t>(*seed);
 }
 
-// Only Cross Waves and Matrix 3 have buttons of their own.
+// A button of the parameter panel reaches the current module when its table has it.
 void ModuleButton(Program& p, int id) {
-    const int n = p.settings.CurrentFunction;
-    if (n != kCrossWaves && n != kMatrix3) return;
-    if (FunctionModule* m = p.Current()) m->ModuleCommand(p, id);
+    if (FunctionModule* m = p.Current(); m && m->HasButton(id)) m->ModuleCommand(p, id);
 }
 
-void Carry(Program& p, int id) {
-    if (id == kCmdNoize) return NoizeCommand(p);
-    if (id >= kCmdWaveFirst && id <= kCmdWaveLast)
-        return ChooseWaveType(p, static_cast<int16_t>(id - kCmdWaveFirst));
-    if (id >= kCmdPlotFirst && id <= kCmdPlotLast)
-        return ChoosePlotMode(p, static_cast<int16_t>(id - kCmdPlotFirst));
-    if (id >= kCmdModuleFirst && id <= kCmdModuleLast) return ModuleButton(p, id);
-    if (PaletteCommand(p, id)) return;
-    switch (id) {
-    case kCmdLoadImage: LoadImageCommand(p); break;
-    case kCmdSaveImage: SaveImageCommand(p); break;
-    case kCmdSaveCycle: SaveCycleCommand(p); break;
-    case kCmdLoadParameters:
-    case kCmdLoadParamsButton: LoadParameters(p, p.settings.CurrentFunction); break;
-    case kCmdSaveParameters:
-    case kCmdSaveParamsButton: SaveParameters(p, p.settings.CurrentFunction); break;
-    case kCmdRunScript: RunScriptCommand(p); break;
-    case kCmdEditScript: p.host.EditScript(p.ScriptPath); break;
-    case kCmdExit: p.host.RequestClose(); break;
-    case kCmdUndo:
-    case kCmdUndoButton: UndoCommand(p); break;
-    case kCmdImageAttributes: ImageAttributesCommand(p); break;
-    case kCmdView:
-    case kCmdDisplay: ViewCommand(p); break;
-    case kCmdGenerate:
-    case kCmdGenerateButton: GenerateRequest(p); break;
-    case kCmdEditPalette:
-    case kCmdEditPaletteButton: p.host.OpenPaletteEditor(); break;
-    case kCmdRealtimePlot:
-        p.settings.RealtimePlot = !p.settings.RealtimePlot;
-        UpdateCheckMarks(p);
-        break;
-    case kCmdHelpIndex: p.host.ShowHelp(); break;
-    case kCmdAbout: p.host.ShowAbout(); break;
-    case kCmdPreview: PreviewRequest(p); break;
-    case kCmdPreviewLarger: ResizePreview(p, 4); break;
-    case kCmdPreviewSmaller: ResizePreview(p, -4); break;
-    default: break;
-    }
+void RealtimePlotCommand(Program& p) {
+    p.settings.RealtimePlot = !p.settings.RealtimePlot;
+    UpdateCheckMarks(p);
 }
+
+using R = CommandRow;
+using Run = void (*)(Program&, int);
+// Each command's own step, for a row of the table (most take no id).
+template <void (*F)(Program&)>
+constexpr Run Do = [](Program& p, int) { F(p); };
+constexpr Run kPalette = [](Program& p, int id) { PaletteCommand(p, id); };
+
+// Every command, in id order: what it shows, what checks it and what it does.
+constexpr CommandRow kCommands[] = {
+    {kCmdLoadImage, kCmdLoadImage, "LoadImage", "&Load Image...", {}, nullptr, Do<LoadImageCommand>},
+    {kCmdSaveImage, kCmdSaveImage, "SaveImage", "&Save Image...", {}, nullptr, Do<SaveImageCommand>},
+    {kCmdLoadParameters,
+     kCmdLoadParameters,
+     "LoadParameters",
+     "&Load Parameters...",
+     {},
+     nullptr,
+     [](Program& p, int) { LoadParameters(p, p.settings.CurrentFunction); }},
+    {kCmdSaveParameters,
+     kCmdSaveParameters,
+     "SaveParameters",
+     "Save &Parameters...",
+     {},
+     nullptr,
+     [](Program& p, int) { SaveParameters(p, p.settings.CurrentFunction); }},
+    {kCmdExit, kCmdExit, "Exit", "E&xit", {}, nullptr, [](Program& p, int) { p.host.RequestClose(); }},
+    {kCmdImageAttributes,
+     kCmdImageAttributes,
+     "ImageAttributes",
+     "&Attributes...",
+     {},
+     nullptr,
+     Do<ImageAttributesCommand>},
+    {kCmdView, kCmdView, "View", "&View", {}, nullptr, Do<ViewCommand>},
+    {kCmdGenerate, kCmdGenerate, "Generate", "&Generate", {}, nullptr, Do<GenerateRequest>},
+    {kCmdGray, kCmdCustom, "Palette", {}, kPaletteKindNames, CheckMarked, kPalette},
+    {kCmdWaveFirst,
+     kCmdWaveLast,
+     "WaveType",
+     {},
+     kWaveKindNames,
+     CheckMarked,
+     [](Program& p, int id) {
+         if (id == kCmdNoize) return NoizeCommand(p);
+         ChooseWaveType(p, static_cast<int16_t>(id - kCmdWaveFirst));
+     }},
+    {kCmdUndo, kCmdUndo, "Undo", "&Undo", {}, nullptr, Do<UndoCommand>},
+    {kCmdRunScript, kCmdRunScript, "RunScript", "Run Script...", {}, nullptr, Do<RunScriptCommand>},
+    {kCmdEditScript,
+     kCmdEditScript,
+     "EditScript",
+     "Edit Script...",
+     {},
+     nullptr,
+     [](Program& p, int) { p.host.EditScript(p.ScriptPath); }},
+    {kCmdPlotFirst,
+     kCmdPlotLast,
+     "PlotMode",
+     {},
+     kPlotKindNames,
+     CheckMarked,
+     [](Program& p, int id) { ChoosePlotMode(p, static_cast<int16_t>(id - kCmdPlotFirst)); }},
+    {kCmdReversePalette, kCmdReversePalette, "ReversePalette", "Reverse", {}, nullptr, kPalette},
+    {kCmdInvertPalette, kCmdInvertPalette, "InvertPalette", "Invert", {}, nullptr, kPalette},
+    {kCmdLoadPalette, kCmdLoadPalette, "LoadPalette", "Load...", {}, nullptr, kPalette},
+    {kCmdSavePalette, kCmdSavePalette, "SavePalette", "Save...", {}, nullptr, kPalette},
+    {kCmdEditPalette,
+     kCmdEditPalette,
+     "EditPalette",
+     "Edit",
+     {},
+     nullptr,
+     [](Program& p, int) { p.host.OpenPaletteEditor(); }},
+    {kCmdHelpIndex,
+     kCmdHelpIndex,
+     "HelpIndex",
+     "&Index...\tF1",
+     {},
+     nullptr,
+     [](Program& p, int) { p.host.ShowHelp(); }},
+    {kCmdRealtimePlot,
+     kCmdRealtimePlot,
+     "RealtimePlot",
+     "Realtime Plot",
+     {},
+     CheckMarked,
+     Do<RealtimePlotCommand>},
+    {kCmdAbout, kCmdAbout, "About", "&About...", {}, nullptr, [](Program& p, int) { p.host.ShowAbout(); }},
+    {kCmdPreview, kCmdPreview, "Preview", "Pre&view", {}, nullptr, Do<PreviewRequest>},
+    {kCmdPreviewLarger,
+     kCmdPreviewLarger,
+     "PreviewLarger",
+     "+",
+     {},
+     nullptr,
+     [](Program& p, int) { ResizePreview(p, 4); }},
+    {kCmdPreviewSmaller,
+     kCmdPreviewSmaller,
+     "PreviewSmaller",
+     "-",
+     {},
+     nullptr,
+     [](Program& p, int) { ResizePreview(p, -4); }},
+    {kCmdFractalize, kCmdFractalize, "Fractalize", "Fractalize Palette", {}, nullptr, kPalette},
+    {kCmdSeedUp, kCmdSeedUp, "SeedUp", "+", {}, nullptr, kPalette},
+    {kCmdSeedDown, kCmdSeedDown, "SeedDown", "-", {}, nullptr, kPalette},
+    {kCmdGenerateButton, kCmdGenerateButton, "GenerateButton", "&Generate", {}, nullptr, Do<GenerateRequest>},
+    {kCmdDisplay, kCmdDisplay, "Display", "&Display", {}, nullptr, Do<ViewCommand>},
+    {kCmdUndoButton, kCmdUndoButton, "UndoButton", "&Undo", {}, nullptr, Do<UndoCommand>},
+    {kCmdLoadParamsButton,
+     kCmdLoadParamsButton,
+     "LoadParamsButton",
+     "&Load Params",
+     {},
+     nullptr,
+     [](Program& p, int) { LoadParameters(p, p.settings.CurrentFunction); }},
+    {kCmdSaveParamsButton,
+     kCmdSaveParamsButton,
+     "SaveParamsButton",
+     "&Save Params",
+     {},
+     nullptr,
+     [](Program& p, int) { SaveParameters(p, p.settings.CurrentFunction); }},
+    {kCmdEditPaletteButton,
+     kCmdEditPaletteButton,
+     "EditPaletteButton",
+     "Edit &Palette",
+     {},
+     nullptr,
+     [](Program& p, int) { p.host.OpenPaletteEditor(); }},
+    {kCmdSaveCycle, kCmdSaveCycle, "SaveCycle", "Save Colour C&ycle...", {}, nullptr, Do<SaveCycleCommand>},
+    {kCmdModuleFirst, kCmdModuleLast, "ModuleButton", {}, {}, nullptr, ModuleButton},
+};
 
 }  // namespace
 
+std::span<const CommandRow> Commands() { return kCommands; }
+
+const CommandRow* FindCommand(int id) {
+    for (const CommandRow& c : kCommands)
+        if (id >= c.first && id <= c.last) return &c;
+    return nullptr;
+}
+
+std::string_view CommandText(int id) {
+    const CommandRow* c = FindCommand(id);
+    if (!c) return {};
+    if (!c->choices.empty()) return c->choices[static_cast<size_t>(id - c->first)].menu;
+    return c->text;
+}
+
 bool RunCommand(Program& p, int id) {
     if (!CommandEnabled(p, id)) return false;
-    Carry(p, id);
+    FindCommand(id)->run(p, id);
     return true;
 }
 
-bool CommandEnabled(const Program& p, int id) { return IsCommand(id) && !Busy(p); }
+bool CommandEnabled(const Program& p, int id) { return FindCommand(id) != nullptr && !p.Busy(); }
 
-bool CommandChecked(const Program& p, int id) { return CheckMarked(p.settings, id); }
+bool CommandChecked(const Program& p, int id) {
+    const CommandRow* c = FindCommand(id);
+    return c && c->checked && c->checked(p.settings, id);
+}
 
 bool SelectFunctionRow(Program& p, int row) {
-    if (Busy(p) || row < 0 || row >= kFunctionRows) return false;
+    if (p.Busy() || row < 0 || row >= kFunctionRows) return false;
     SwitchFunction(p, row + 1);
     return true;
 }

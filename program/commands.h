@@ -23,12 +23,36 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
+#include "engine/choice_names.h"
 #include "engine/command_ids.h"
 
 namespace pixloom {
 
+struct GlobalSettings;
 struct Program;
+
+// One row of the command table: a command, or a range of them named by a list of
+// choices (the palette kinds, wave types, plot modes) or by the module's buttons. Every
+// command is enabled exactly when the program is not busy (Program::Busy).
+struct CommandRow {
+    int first, last;                       // the ids it covers
+    std::string_view name;                 // as engine/command_ids.h names it, without kCmd
+    std::string_view text;                 // the menu item's or button's text, for a single command
+    std::span<const ChoiceNames> choices;  // a range's texts, by id - first
+    // Whether the item carries a check mark under these settings; nullptr: not checkable.
+    bool (*checked)(const GlobalSettings& g, int id);
+    void (*run)(Program& p, int id);
+};
+
+// The table, in id order; menus, buttons, dispatch and check marks all read it.
+std::span<const CommandRow> Commands();
+// The row covering id, or nullptr when id is no command.
+const CommandRow* FindCommand(int id);
+// The text the menu item or button of command id shows (empty for none).
+std::string_view CommandText(int id);
 
 // Carries out command id (101..999, 1001..1053, 1100, 7000..7999; 1000 is SelectFunctionRow).
 // False when id is no command, or when it is refused (see CommandEnabled).

@@ -44,11 +44,6 @@ std::string Frames(int a, int b) {
     return a == b ? "frame " + std::to_string(a) : "frames " + std::to_string(a) + "-" + std::to_string(b);
 }
 
-std::string FunctionName(int n) {
-    std::string_view row = FunctionList[static_cast<size_t>(n - 1)];
-    return std::string(row.substr(std::min(row.find_first_not_of(' '), row.size())));
-}
-
 // Whether a generation of function n, in the current plot mode, leaves a picture that
 // owes nothing to the one before it; if not, why.
 bool LeavesItsOwnPicture(const Program& p, int n, std::string& why) {
@@ -58,7 +53,9 @@ bool LeavesItsOwnPicture(const Program& p, int n, std::string& why) {
     }
     switch (p.pictureUse[static_cast<size_t>(n)]) {
     case PictureUse::Repaints: return true;
-    case PictureUse::Layers: why = FunctionName(n) + " builds on the picture before it"; return false;
+    case PictureUse::Layers:
+        why = std::string(FunctionName(n)) + " builds on the picture before it";
+        return false;
     case PictureUse::Replaces: break;
     }
     const int mode = p.settings.PlotMode;
@@ -66,7 +63,7 @@ bool LeavesItsOwnPicture(const Program& p, int n, std::string& why) {
     const std::string modeName = mode >= 0 && mode < kPlotKinds
                                      ? std::string(kPlotKindNames[static_cast<size_t>(mode)].menu)
                                      : std::to_string(mode);
-    why = FunctionName(n) + " in plot mode " + modeName + " combines with the picture before it";
+    why = std::string(FunctionName(n)) + " in plot mode " + modeName + " combines with the picture before it";
     return false;
 }
 
@@ -270,21 +267,27 @@ FrameList::FrameList(Program& p) : p_(p), animation_(p) {
         file_.open(path, std::ios::binary | std::ios::app);
 }
 
-void FrameList::EndFrame(FrameAction action) {
+bool FrameList::EndFrame(FrameAction action) {
     ScriptState& s = p_.script;
     p_.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4, ImageExtension(p_.imageFormat));
     const std::string name = ImageFileName(p_.ImagePath, p_.imageFormat);
     if (action == FrameAction::Write && MayWrite(p_, name)) {
-        SaveImageFile(p_);
+        // Every later frame would fail the same way: the list ends before this one.
+        if (!SaveImageFile(p_)) {
+            saveFailed_ = true;
+            return false;
+        }
         animation_.AddFrame();
-    } else
+    } else {
         p_.ImagePath = name;
+    }
     if (file_.is_open()) {
         file_ << p_.ImagePath << "\r\n";
         file_.flush();
     }
     s.FrameNumber = static_cast<int16_t>(s.FrameNumber + 1);
     ++ended_;
+    return true;
 }
 
 void FrameList::Close() {
@@ -292,7 +295,7 @@ void FrameList::Close() {
     if (!p_.script.slice.active) return;
     const ScriptState& s = p_.script;
     // A stop ends the list where a full run stopped at the same frame ends it.
-    const int frames = p_.settings.AbortRequested ? ended_ : std::max<int>(0, s.FrameCount);
+    const int frames = p_.settings.AbortRequested || saveFailed_ ? ended_ : std::max<int>(0, s.FrameCount);
     std::string text;
     for (int n = 1; n <= frames; ++n)
         text += ImageFileName(FrameFileName(s.AutoSaveBase, n, 4, ImageExtension(p_.imageFormat)),

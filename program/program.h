@@ -70,6 +70,8 @@ struct Program {
                                                               : nullptr;
     }
     FunctionModule* Current() const { return Module(settings.CurrentFunction); }
+    // A generation, colour cycling or a script runs: no command may start another.
+    bool Busy() const { return settings.Generating || palette.CyclingActive || script.ScriptRunning; }
 
     // Shortcuts for generators.
     double Wave(double phase) const { return WaveShape(settings.WaveType, noize, phase); }

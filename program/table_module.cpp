@@ -106,6 +106,12 @@ int TableModule::FieldByKey(std::string_view key) const {
     return -1;
 }
 
+bool TableModule::HasButton(int id) const {
+    for (const ButtonRow& b : table_.buttons)
+        if (b.id == id) return true;
+    return false;
+}
+
 void TableModule::BuildPanel(Program& p) {
     Panel& panel = p.panel;
     panel.owner = this;
@@ -180,6 +186,17 @@ void TableModule::SetByKey(Program& p, std::string_view key, std::string_view va
             if (EqualsNoCase(m->names[i], value)) mode_ = static_cast<int>(i);
     }
     WritePanel(p);
+}
+
+ScriptNames TableModule::Names() const {
+    ScriptNames names;
+    for (const FieldRow& f : table_.fields)
+        if (f.key) names.keys.push_back(f.key);
+    if (const ModeBoxRow* m = table_.modeBox; m && m->key) {
+        names.modeKey = m->key;
+        names.modes.assign(m->names.begin(), m->names.end());
+    }
+    return names;
 }
 
 std::string TableModule::FormatRecord(const Program& p) const {

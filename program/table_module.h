@@ -118,8 +118,10 @@ public:
     explicit TableModule(const ModuleTable& table);
 
     const char* Section() const override { return table_.section; }
+    bool HasButton(int id) const override;
     void BuildPanel(Program& p) override;
     void SetByKey(Program& p, std::string_view key, std::string_view value) override;
+    ScriptNames Names() const override;
     void ReadPanel(Program& p) override;
     void WritePanel(Program& p) override;
     void ClosePanel(Program& p) override;

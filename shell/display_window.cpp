@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "engine/host.h"
@@ -35,10 +36,23 @@ DisplayCanvas::DisplayCanvas(IndexedView& view, QWidget* parent) : QWidget(paren
     setFocusPolicy(Qt::NoFocus);
 }
 
+void DisplayCanvas::UpdatePicture(const QRect& r) { update(QRect(r.topLeft() * zoom_, r.size() * zoom_)); }
+
 void DisplayCanvas::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     painter.fillRect(e->rect(), Qt::black);
-    view_.Paint(painter, e->rect());
+    if (zoom_ == 1) {
+        view_.Paint(painter, e->rect());
+        return;
+    }
+    // The picture's pixels under the clip, drawn scaled without smoothing: each one a
+    // block of its colour.
+    const QRect clip = e->rect();
+    const QRect picture(QPoint(clip.left() / zoom_, clip.top() / zoom_),
+                        QPoint(clip.right() / zoom_, clip.bottom() / zoom_));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.scale(zoom_, zoom_);
+    view_.Paint(painter, picture);
 }
 
 QSize DisplayWindow::ClientSize(QSize shown, QSize room, int bar) {
@@ -76,6 +90,9 @@ DisplayWindow::DisplayWindow(int width, int height, QPoint topLeft, const QMargi
     const QSize shown = ShownSize(QSize(width, height));
     canvas_->resize(shown);
     scroll_->setWidget(canvas_);
+    scroll_->viewport()->installEventFilter(this);
+    title_ = windowTitle();
+    frame_ = frame;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
@@ -87,7 +104,49 @@ DisplayWindow::DisplayWindow(int width, int height, QPoint topLeft, const QMargi
 
 void DisplayWindow::RepaintDirty() {
     const QRect r = view_.TakeDirty();
-    if (!r.isEmpty()) canvas_->update(r);
+    if (!r.isEmpty()) canvas_->UpdatePicture(r);
+}
+
+int DisplayWindow::NextZoom(int zoom, bool in) {
+    const int* at = std::find(std::begin(kZooms), std::end(kZooms), zoom);
+    if (at == std::end(kZooms)) return 1;
+    if (in) return at + 1 == std::end(kZooms) ? zoom : at[1];
+    return at == std::begin(kZooms) ? zoom : at[-1];
+}
+
+void DisplayWindow::SetZoom(int zoom) {
+    if (std::find(std::begin(kZooms), std::end(kZooms), zoom) == std::end(kZooms) || zoom == Zoom()) return;
+    const QSize picture = view_.Image().isNull() ? canvas_->size() / Zoom() : view_.Image().size();
+    canvas_->SetZoom(zoom);
+    const QSize shown = ShownSize(picture, zoom);
+    canvas_->resize(shown);
+    setWindowTitle(zoom == 1 ? title_ : title_ + QStringLiteral(" (\u00D7%1)").arg(zoom));
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    resize(ClientSize(shown, ClientRoom(AvailableArea(parentWidget()), frame_), bar));
+    canvas_->update();
+}
+
+int DisplayWindow::ZoomKey(const QKeyEvent& e) const {
+    if (!(e.modifiers() & Qt::ControlModifier)) return 0;
+    switch (e.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return NextZoom(Zoom(), true);
+    case Qt::Key_Minus: return NextZoom(Zoom(), false);
+    case Qt::Key_0: return 1;
+    default: return 0;
+    }
+}
+
+bool DisplayWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == scroll_->viewport() && e->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheel->angleDelta().y();
+            if (steps != 0) SetZoom(NextZoom(Zoom(), steps > 0));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void DisplayWindow::Refresh() { canvas_->update(); }
@@ -98,12 +157,25 @@ void DisplayWindow::moveEvent(QMoveEvent* e) {
 }
 
 void DisplayWindow::keyPressEvent(QKeyEvent* e) {
+    if (const int zoom = ZoomKey(*e)) {
+        zoomKeyDown_ = e->key();
+        SetZoom(zoom);
+        return;
+    }
+    // Ctrl is the zoom's and no key of the engine's: passed on, it would take the focus
+    // to the main window between one zoom key and the next.
+    if (e->key() == Qt::Key_Control) return;
     if (e->isAutoRepeat() && e->key() == Qt::Key_Shift) return;
     Q_EMIT KeyPressed(KeyCode(e->key()), true);
 }
 
 void DisplayWindow::keyReleaseEvent(QKeyEvent* e) {
-    if (e->isAutoRepeat()) return;
+    // A zoom key's release is the zoom's too, whether Ctrl is let go before it or after.
+    if (e->key() == zoomKeyDown_) {
+        if (!e->isAutoRepeat()) zoomKeyDown_ = 0;
+        return;
+    }
+    if (e->isAutoRepeat() || e->key() == Qt::Key_Control) return;
     Q_EMIT KeyPressed(KeyCode(e->key()), false);
 }
 

@@ -29,25 +29,25 @@
 namespace pixloom::shell {
 namespace {
 
-// The buttons of the main window, in the order they are created; places in layout units.
+// The buttons of the main window, in the order they are created; places in layout
+// units. Their texts come from the command table.
 struct ButtonPlace {
-    const char* text;
     int id;
     int x, y, w, h;
 };
 constexpr ButtonPlace kButtons[] = {
-    {"Pre&view", 1001, 1, 39, 12, 3},
-    {"+", 1002, 13, 39, 4, 3},
-    {"-", 1003, 17, 39, 4, 3},
-    {"Fractalize Palette", 1004, 24, 39, 16, 3},
-    {"+", 1005, 40, 39, 4, 3},
-    {"-", 1006, 44, 39, 4, 3},
-    {"&Generate", 1010, 66, 39, 12, 3},
-    {"&Display", 1011, 53, 39, 12, 3},
-    {"&Undo", 1050, 66, 43, 12, 3},
-    {"&Load Params", 1051, 1, 43, 12, 3},
-    {"&Save Params", 1052, 14, 43, 12, 3},
-    {"Edit &Palette", 1053, 27, 43, 12, 3},
+    {kCmdPreview, 1, 39, 12, 3},
+    {kCmdPreviewLarger, 13, 39, 4, 3},
+    {kCmdPreviewSmaller, 17, 39, 4, 3},
+    {kCmdFractalize, 24, 39, 16, 3},
+    {kCmdSeedUp, 40, 39, 4, 3},
+    {kCmdSeedDown, 44, 39, 4, 3},
+    {kCmdGenerateButton, 66, 39, 12, 3},
+    {kCmdDisplay, 53, 39, 12, 3},
+    {kCmdUndoButton, 66, 43, 12, 3},
+    {kCmdLoadParamsButton, 1, 43, 12, 3},
+    {kCmdSaveParamsButton, 14, 43, 12, 3},
+    {kCmdEditPaletteButton, 27, 43, 12, 3},
 };
 
 }  // namespace
@@ -141,7 +141,7 @@ MyButton* MainWindow::AddButton(const char* text, int id, int x, int y, int w, i
 
 void MainWindow::CreateControls() {
     list_ = new FunctionListView(2 * units_.Y, canvas_);
-    list_->setObjectName(QStringLiteral("list1000"));
+    list_->setObjectName(QStringLiteral("list%1").arg(kCmdFunctionList));
     list_->setGeometry(units_.X, units_.Y, 16 * units_.X, 20 * units_.Y);
     connect(list_, &FunctionListView::RowChosen, this, [this](int row) {
         if (ShuttingDown()) return;
@@ -149,7 +149,8 @@ void MainWindow::CreateControls() {
         WorkEnded();
     });
     connect(list_, &FunctionListView::WindowKey, this, &MainWindow::Key);
-    for (const ButtonPlace& b : kButtons) AddButton(b.text, b.id, b.x, b.y, b.w, b.h);
+    for (const ButtonPlace& b : kButtons)
+        AddButton(std::string(CommandText(b.id)).c_str(), b.id, b.x, b.y, b.w, b.h);
     panel_ = std::make_unique<PanelWidgets>(p_.panel, units_, canvas_);
     connect(panel_.get(), &PanelWidgets::Command, this, &MainWindow::Command);
     connect(panel_.get(), &PanelWidgets::LabelsChanged, canvas_, qOverload<>(&QWidget::update));
@@ -175,7 +176,7 @@ void MainWindow::PostStartUp(const std::string& script) {
         // The About box waits for its answer: the window may have been closed meanwhile.
         if (script.empty() || host_.Busy() || ShuttingDown()) return;
         p_.ScriptPath = script;
-        RunScript(p_, script);
+        if (RunScript(p_, script)) ShowIgnoredLines(p_);
         UpdateCheckMarks();
         WorkEnded();
     });

@@ -65,9 +65,22 @@ MyButton::MyButton(const QString& text, int id, QWidget* parent)
 
 bool MyButton::Pressed() const { return state.captured == this && state.pressed; }
 
+// The border is the control's own, outside the area the face is drawn in: the face
+// starts inside it, measured by the whole button as ever, so its right and bottom
+// edges lie under the border.
 void MyButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    painter.save();
+    painter.setClipRect(inside);
+    painter.translate(inside.topLeft());
     DrawMyButtonFace(painter, 0, 0, width() - 1, height() - 1, text_, Pressed());
+    painter.restore();
+    // Filled, not stroked: a unit wide on every screen, however many device pixels.
+    const int w = width(), h = height();
+    for (const QRect& edge :
+         {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+        painter.fillRect(edge, Qt::black);
 }
 
 void MyButton::mousePressEvent(QMouseEvent* e) {

@@ -1,6 +1,7 @@
 // The owner-drawn push button of the main window and of the modules' panels: a
-// light-grey face with a two-line raised edge, or a one-line sunken one while held.
-// A completed click (press and release inside) posts the button's command id.
+// light-grey face with a two-line raised edge, or a one-line sunken one while held,
+// inside a one-pixel black border. A completed click (press and release inside) posts
+// the button's command id.
 #pragma once
 #include <QString>
 #include <QWidget>

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "shell/dialogs.h"
+#include "shell/message_owner.h"
 #include "shell/window_placement.h"
 
 namespace pixloom::shell {
@@ -223,6 +224,7 @@ void PaletteWindow::LoadPalette() {
     const std::optional<std::string> path = askOpen_(this, PaletteQuestion(p_, "Load Palette"));
     if (!path) return;
     p_.PalettePath = *path;
+    const MessageOwner over(this);
     LoadPaletteFile(p_, p_.PalettePath);
     Changed();
 }
@@ -231,6 +233,7 @@ void PaletteWindow::SavePalette() {
     const std::optional<std::string> path = askSave_(this, PaletteQuestion(p_, "Save Palette"));
     if (!path) return;
     p_.PalettePath = *path;
+    const MessageOwner over(this);  // "already exists. Overwrite?" over the editor
     SavePaletteFile(p_, p_.PalettePath);
 }
 

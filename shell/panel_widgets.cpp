@@ -1,8 +1,11 @@
 #include "shell/panel_widgets.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include "shell/adjust_button.h"
 #include "shell/my_button.h"
@@ -138,14 +141,51 @@ void PanelWidgets::FocusNextField(int slot) {
     }
 }
 
+// A pasted text goes in as if typed: each character the keyboard filter would let
+// through, the others dropped (Tab and Enter too: a paste never moves the focus).
+void PanelWidgets::PasteFiltered(QLineEdit* edit, int slot, const QString& text) {
+    const bool real = panel_.Slot(slot).kind == SlotKind::RealField;
+    for (const QChar c : text)
+        if (TypedCharacterPasses(edit, real, c)) edit->insert(QString(c));
+    panel_.SetText(slot, edit->text().toStdString());
+}
+
+bool PanelWidgets::TypedCharacterPasses(const QLineEdit* edit, bool real, QChar c) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+    if (real && c == QLatin1Char('.')) return true;
+    if (real && c == QLatin1Char('-'))
+        return (edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition()) == 0;
+    return false;
+}
+
 // The keyboard filter of the edit boxes: digits and Backspace; for real fields also
-// "." anywhere and "-" at the start; Tab and Enter go to the next field.
+// "." anywhere and "-" at the start; Tab and Enter go to the next field. Pasting, by
+// the keys or by the middle button, passes the same filter.
 bool PanelWidgets::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return false;
     const int slot = SlotOf(watched);
     if (slot < 0) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
     auto* edit = static_cast<QLineEdit*>(watched);
+    if (type != QEvent::KeyPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::MiddleButton) return false;
+        // The box would paste the selection on the release: it is pasted here instead.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (type == QEvent::MouseButtonRelease && clipboard->supportsSelection() && !edit->isReadOnly()) {
+            edit->deselect();
+            edit->setCursorPosition(edit->cursorPositionAt(mouse->position().toPoint()));
+            PasteFiltered(edit, slot, clipboard->text(QClipboard::Selection));
+        }
+        return true;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste)) {
+        PasteFiltered(edit, slot, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        return true;
+    }
     const bool real = panel_.Slot(slot).kind == SlotKind::RealField;
     switch (key->key()) {
     case Qt::Key_Tab:
@@ -159,14 +199,7 @@ bool PanelWidgets::eventFilter(QObject* watched, QEvent* event) {
     // Keys without a character (arrows, Home, End, Delete) are the box's own.
     if (text.isEmpty() || key->key() == Qt::Key_Delete) return false;
     if (text.size() != 1) return true;
-    const QChar c = text.at(0);
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return false;
-    if (real && c == QLatin1Char('.')) return false;
-    if (real && c == QLatin1Char('-')) {
-        const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-        return start != 0;
-    }
-    return true;
+    return !TypedCharacterPasses(edit, real, text.at(0));
 }
 
 }  // namespace pixloom::shell

@@ -64,6 +64,9 @@ private:
     };
     void DestroyAll();
     void FocusNextField(int slot);
+    void PasteFiltered(QLineEdit* edit, int slot, const QString& text);
+    // Whether the keyboard filter lets the character typed into edit through.
+    static bool TypedCharacterPasses(const QLineEdit* edit, bool real, QChar c);
     int SlotOf(const QObject* edit) const;
 
     Panel& panel_;

@@ -11,6 +11,7 @@
 #include "program/program.h"
 #include "shell/display_window.h"
 #include "shell/main_window.h"
+#include "shell/message_owner.h"
 #include "shell/palette_window.h"
 
 namespace pixloom::shell {
@@ -69,8 +70,7 @@ void QtHost::Attach(Program* program, MainWindow* window) {
 bool QtHost::Busy() const {
     // Under the hourglass the engine is at work too (a large image being cleared, a
     // file being written): the events it pumps start nothing.
-    return p_ && (p_->settings.Generating || p_->palette.CyclingActive || p_->script.ScriptRunning ||
-                  busyCursors_ > 0);
+    return p_ && (p_->Busy() || busyCursors_ > 0);
 }
 
 void QtHost::RequestCloseWhenDone() {
@@ -128,6 +128,7 @@ MessageAnswer QtHost::ShowMessage(std::string_view text, std::string_view captio
     // Over the window in front (the palette editor's file messages over the editor),
     // which gets the focus back when the box closes.
     QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = MessageOwner::Owner();
     if (!owner) owner = QApplication::activeWindow();
     if (!owner) owner = window_;
     return dialogs.showMessage(owner, text, caption, buttons, icon);

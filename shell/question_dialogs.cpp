@@ -57,13 +57,20 @@ std::string FieldText(const QLineEdit& field, int limit) {
     return out;
 }
 
+int QuestionDialog::CaptionWidth(const QString& caption) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics m(bold);
+    return m.horizontalAdvance(caption) + 8 * m.height();
+}
+
 QuestionDialog::QuestionDialog(QWidget* parent, const QString& caption, QRect unitsRect)
     : QDialog(parent), units_(DialogBaseUnits(QApplication::font())) {
     // A caption with a close box and a fixed frame: no minimise or maximise boxes.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(caption);
-    setFixedSize(units_.X(unitsRect.width()), units_.Y(unitsRect.height()));
+    setFixedSize(std::max(units_.X(unitsRect.width()), CaptionWidth(caption)), units_.Y(unitsRect.height()));
     place_ = QPoint(units_.X(unitsRect.x()), units_.Y(unitsRect.y()));
 }
 

@@ -33,6 +33,11 @@ class QuestionDialog : public QDialog {
     Q_OBJECT
 public:
     const DialogUnits& Units() const { return units_; }
+    // The width a window manager needs to show a caption whole: the text in the bold
+    // title font, and room on both sides of it (a centred caption) for the icon and
+    // the boxes. A dialog whose template is narrower is made this wide; its controls
+    // keep their places.
+    static int CaptionWidth(const QString& caption);
 
 protected:
     QuestionDialog(QWidget* parent, const QString& caption, QRect unitsRect);

@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -181,9 +182,14 @@ void BM_ShowRows1024(benchmark::State& state) {
     v.UsePool(&desktop->program->pool);
 }
 
-// One colour-cycling frame: the table rotated, handed to the views, the display repainted.
+// One colour-cycling frame: the table rotated, handed to the views, the display repainted
+// (what the screen shows of it), at the zoom given.
 void BM_CycleFrame1024(benchmark::State& state) {
     MainWindow& w = desktop->Open1024(kClouds, 1010);
+    w.Display()->SetZoom(static_cast<int>(state.range(0)));
+    state.SetLabel("zoom " + std::to_string(state.range(0)) + ", " +
+                   std::to_string(w.Display()->Scroller()->viewport()->width()) + " x " +
+                   std::to_string(w.Display()->Scroller()->viewport()->height()) + " shown");
     std::vector<PaletteEntry>& t = desktop->program->palette.table;
     for (auto _ : state) {
         std::rotate(t.begin(), t.begin() + 1, t.end());
@@ -206,7 +212,10 @@ void Register() {
             ->Arg(f)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CycleFrame1024", BM_CycleFrame1024)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CycleFrame1024", BM_CycleFrame1024)
+        ->Arg(1)
+        ->Arg(4)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShowRows1024", BM_ShowRows1024)
         ->Args({0, 0})
         ->Args({0, 1})

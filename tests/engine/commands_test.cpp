@@ -262,20 +262,19 @@ struct CountingModule : TestModule {
     std::vector<int> ids;
 };
 
-TEST_F(CommandsTest, PanelButtonsReachOnlyCrossWavesAndMatrix3) {
+// A panel button reaches the current module only when the module's table has it (the
+// test module has 7001); the command is taken either way.
+TEST_F(CommandsTest, PanelButtonsReachTheCurrentModuleThroughItsButtonTable) {
     std::vector<CountingModule*> counting;
-    for (int n : {kCrossWaves, kMatrix3, kFlow}) {
+    for (int n : {kCrossWaves, kFlow}) {
         auto m = std::make_unique<CountingModule>();
         counting.push_back(m.get());
         p().modules[static_cast<size_t>(n)] = std::move(m);
     }
-    for (int n : {kCrossWaves, kMatrix3, kFlow}) {
-        p().settings.CurrentFunction = static_cast<int16_t>(n);
-        EXPECT_TRUE(RunCommand(p(), 7000 + n));
-    }
-    EXPECT_EQ(counting[0]->ids, std::vector<int>{7000 + kCrossWaves});
-    EXPECT_EQ(counting[1]->ids, std::vector<int>{7000 + kMatrix3});
-    EXPECT_TRUE(counting[2]->ids.empty());
+    p().settings.CurrentFunction = kFlow;
+    for (int id : {7001, 7002, 7000 + kFlow}) EXPECT_TRUE(RunCommand(p(), id)) << id;
+    EXPECT_TRUE(counting[0]->ids.empty());
+    EXPECT_EQ(counting[1]->ids, std::vector<int>{7001});
 }
 
 TEST_F(CommandsTest, NothingStartsWhileAnotherOperationRuns) {

@@ -3,7 +3,9 @@
 // state afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "program/generation.h"
 #include "engine/shared_random.h"
 #include "engine/worker_pool.h"
+#include "generators/registry.h"
 #include "support/shown_hash.h"
 #include "support/test_program.h"
 
@@ -80,30 +83,41 @@ Outcome Generate(TestProgram& t, int width, int height, int16_t plotMode, int st
     return {p.images.image.pixels, t.host.display.pixels.size(), hash, p.random.State()};
 }
 
+// Functions this test leaves out, and why; every other function of the registry runs
+// with its defaults, and the variants below besides (or instead, for Parkay).
+const int kLeftOut[] = {
+    kMeander, kPlasma,    kScramble, kTrimEdges,  // one core only: nothing to compare
+    kCircles,              // its default Count may never fit the thin pictures: ParallelTest compares it
+    kCuts,                 // below, watched and unwatched
+    kStreaks, kWaterfall,  // compared strip by strip with their steps in ParallelTest
+};
+struct Variant {
+    Function run;
+    bool insteadOfDefaults;
+};
+const Variant kVariants[] = {
+    {{kNoiz, {{"Static_Scale", "0.5"}}}, false},
+    // Blocks small enough for the thinnest pictures, odd across and even up.
+    {{kParkay, {{"Block_X", "3"}, {"Block_Y", "2"}}}, true},
+};
+
+std::vector<Function> PoolFunctions() {
+    std::vector<Function> functions;
+    for (const RegisteredFunction& f : RegisteredFunctions()) {
+        if (std::find(std::begin(kLeftOut), std::end(kLeftOut), f.number) != std::end(kLeftOut)) continue;
+        bool defaults = true;
+        for (const Variant& v : kVariants) {
+            if (v.run.number != f.number) continue;
+            functions.push_back(v.run);
+            defaults = defaults && !v.insteadOfDefaults;
+        }
+        if (defaults) functions.push_back({f.number, {}});
+    }
+    return functions;
+}
+
 TEST(PoolEquality, EveryFunctionOfThePoolDrawsAsOneCoreDoes) {
-    const Function functions[] = {
-        {kStatic, {}},
-        {kNoiz, {{"Static_Scale", "0.5"}}},
-        {kNoiz, {}},
-        {kNoiz2, {}},
-        {kCrossWaves, {}},
-        {kFlow, {}},
-        {kHarmony, {}},
-        {kHarmonyN, {}},
-        {kRadial, {}},
-        {kFlower, {}},
-        {kClouds, {}},
-        {kFire, {}},
-        {kMarble, {}},
-        {kSwirl, {}},
-        {kWood, {}},
-        {kBubbles, {}},
-        // Blocks small enough for the thinnest pictures, odd across and even up.
-        {kParkay, {{"Block_X", "3"}, {"Block_Y", "2"}}},
-        {kBlur, {}},
-        {kEmboss, {}},
-        {kMatrix3, {}},
-    };
+    const std::vector<Function> functions = PoolFunctions();
     struct Size {
         int width, height;
     };

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
+#include "generators/registry.h"
 #include "program/frame_slice.h"
 #include "program/script.h"
+#include "program/table_module.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -104,62 +107,82 @@ protected:
     TestProgram t;
 };
 
-struct Function {
-    const char* name;
+// How a function is bumped from frame to frame, where its first parameter from its
+// default by 1 will not do (or a count that Circles can fit is needed).
+struct Bump {
+    FunctionNumber function;
     const char* bump;  // "KEY START STEP"
     const char* extra = "";
 };
-
-// Every function with a parameter that changes from frame to frame (and a count that
-// Circles can fit).
-constexpr Function kFunctions[] = {
-    {"cross waves", "Frequency_1 1 0.5"},
-    {"flow", "Frequency 3 0.5"},
-    {"harmony ", "Frequency_1 1 0.5"},
-    {"harmony-n", "Scale_1 1 0.5"},
-    {"radial", "#_Waves 1 1"},
-    {"flower", "Frequency_1 2 0.5"},
-    {"clouds", "Thickness 3 0.5"},
-    {"fire", "Flicker 1 0.5"},
-    {"marble", "Frequency 1 0.5"},
-    {"parkay", "Frequency_1 50 5", "Block_X 8\nBlock_Y 8"},
-    {"swirl", "Frequency_1 1 0.5"},
-    {"wood", "Frequency_X 10 1"},
-    {"bubbles", "Seed 213 1"},
-    {"circles", "Seed 213 1", "Count 6"},
-    {"cuts", "Seed 101 1"},
-    {"meander", "Seed 101 1", "Count 50"},
-    {"noiz ", "Noise_Seed 12 1", "Static_Scale 0.3"},
-    {"noiz2", "Noise_Seed 107 1"},
-    {"plasma", "Seed 101 1"},
-    {"static", "Seed 50 1"},
-    {"streaks", "Seed 50 1"},
-    {"waterfall", "Seed 2332 1"},
-    {"blur", "Center_Weight 2 1"},
-    {"emboss", "Weight 2 0.5"},
-    {"matrix 3", "C11 -1 1"},
-    {"scramble", "Seed 2934 1"},
-    {"trim", "Trim_X0 1 0"},
+const Bump kBumps[] = {
+    {kCrossWaves, "Frequency_1 1 0.5"},
+    {kFlow, "Frequency 3 0.5"},
+    {kHarmony, "Frequency_1 1 0.5"},
+    {kHarmonyN, "Scale_1 1 0.5"},
+    {kRadial, "#_Waves 1 1"},
+    {kFlower, "Frequency_1 2 0.5"},
+    {kClouds, "Thickness 3 0.5"},
+    {kFire, "Flicker 1 0.5"},
+    {kMarble, "Frequency 1 0.5"},
+    {kParkay, "Frequency_1 50 5", "Block_X 8\nBlock_Y 8"},
+    {kSwirl, "Frequency_1 1 0.5"},
+    {kWood, "Frequency_X 10 1"},
+    {kBubbles, "Seed 213 1"},
+    {kCircles, "Seed 213 1", "Count 6"},
+    {kCuts, "Seed 101 1"},
+    {kMeander, "Seed 101 1", "Count 50"},
+    {kNoiz, "Noise_Seed 12 1", "Static_Scale 0.3"},
+    {kNoiz2, "Noise_Seed 107 1"},
+    {kPlasma, "Seed 101 1"},
+    {kStatic, "Seed 50 1"},
+    {kStreaks, "Seed 50 1"},
+    {kWaterfall, "Seed 2332 1"},
+    {kBlur, "Center_Weight 2 1"},
+    {kEmboss, "Weight 2 0.5"},
+    {kMatrix3, "C11 -1 1"},
+    {kScramble, "Seed 2934 1"},
+    {kTrimEdges, "Trim_X0 1 0"},
 };
+
+// The script lines that select function n and set it up for the loop: its row of
+// kBumps, else its first parameter from its default in steps of 1.
+struct Loop {
+    std::string select, extra, bump;
+};
+Loop LoopOf(Program& p, int n) {
+    Loop s{"/" + std::string(FunctionName(n)), "", ""};
+    for (const Bump& b : kBumps)
+        if (b.function == n) return {s.select, b.extra, b.bump};
+    const auto* m = dynamic_cast<const TableModule*>(p.Module(n));
+    if (m && !m->Table().fields.empty() && m->Table().fields[0].key)
+        s.bump =
+            std::string(m->Table().fields[0].key) + " " + FormatReal(m->Table().fields[0].initial) + " 1";
+    return s;
+}
 
 constexpr const char* kModes[] = {"Normal", "Mix25", "Mix50", "Mix75", "XOR", "Modulus"};
 
-// Over a Static picture, six frames of the function in the plot mode, and a picture
+// Over a Static picture, six frames of each function in each plot mode, and a picture
 // saved after the loop, so the slices must leave what the full loop leaves.
 TEST_F(FrameSliceTest, EveryFunctionInEveryPlotMode) {
-    int fast = 0;
-    for (const Function& f : kFunctions) {
+    int fast = 0, expectedFast = 0;
+    for (const RegisteredFunction& f : RegisteredFunctions()) {
+        const Loop loop = LoopOf(t.p(), f.number);
+        ASSERT_EQ(FindFunctionRow(loop.select.substr(1)), f.number - 1) << loop.select;
+        ASSERT_FALSE(loop.bump.empty()) << loop.select << ": no parameter to bump";
         for (const char* mode : kModes) {
-            SCOPED_TRACE(std::string(f.name) + " in " + mode);
+            SCOPED_TRACE(loop.select + " in " + mode);
             const std::string script = std::string("!Image 32 20\n/static\n!Generate\n!Plot_Mode ") + mode +
-                                       "\n/" + f.name + "\n" + f.extra +
-                                       "\n!SetAutoSave @/f\n!SetFrames 6\n!SetBump " + f.bump +
+                                       "\n" + loop.select + "\n" + loop.extra +
+                                       "\n!SetAutoSave @/f\n!SetFrames 6\n!SetBump " + loop.bump +
                                        "\n!AnimLoop\n!Save @/after\n";
             fast += !Compare(script).inFull;
         }
+        // Those that paint every pixel replay fast in Normal mode, those that repaint
+        // (Cuts) in every mode.
+        expectedFast += f.picture == PictureUse::Repaints ? 6 : f.picture == PictureUse::Replaces ? 1 : 0;
     }
-    // Normal mode of the 18 functions that paint every pixel, and Cuts in every mode.
-    EXPECT_EQ(fast, 18 + 6);
+    EXPECT_EQ(fast, expectedFast);
 }
 
 struct Chain {

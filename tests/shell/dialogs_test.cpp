@@ -154,13 +154,6 @@ QString ParameterTable(const ModuleTable& t) {
     return out + "</table>";
 }
 
-// The function's name as the list shows it, without the leading blanks.
-QString FunctionName(int row) {
-    return QString::fromUtf8(FunctionList[static_cast<size_t>(row)].data(),
-                             static_cast<qsizetype>(FunctionList[static_cast<size_t>(row)].size()))
-        .trimmed();
-}
-
 // The anchor of a function's section in the help document: "fn-matrix-3".
 QString FunctionAnchor(QString name) { return "fn-" + name.toLower().replace(' ', '-'); }
 
@@ -236,7 +229,9 @@ private Q_SLOTS:
         QCOMPARE(d->windowTitle(), caption);
         // Only the size and number dialogs have a default button; Enter is Okay in all.
         QCOMPARE(Control<QPushButton>(*d, 1)->isDefault(), which == "attributes" || which == "number");
-        QCOMPARE(d->size(), QSize(u.X(size.width()), u.Y(size.height())));
+        // As wide as the template, or as the caption needs where it is longer.
+        QCOMPARE(d->size(), QSize(std::max(u.X(size.width()), QuestionDialog::CaptionWidth(caption)),
+                                  u.Y(size.height())));
 
         const QList<QLabel*> labels = d->findChildren<QLabel*>();
         int statics = 0;
@@ -816,7 +811,8 @@ private Q_SLOTS:
             if (!IsFunction(n)) continue;
             auto* m = dynamic_cast<TableModule*>(p.Module(n));
             QVERIFY(m);
-            const QString name = FunctionName(n - 1);
+            const std::string_view listed = FunctionName(n);
+            const QString name = QString::fromUtf8(listed.data(), static_cast<qsizetype>(listed.size()));
             const QString begin = "<!-- parameters: " + name + " -->\n";
             const QString table = ParameterTable(m->Table());
             wanted += begin + table + "\n<!-- end parameters -->\n";
@@ -861,8 +857,10 @@ private Q_SLOTS:
 
         // Every menu item and every button of the main window, by its text.
         const auto shown = [](QString text) { return text.remove('&').section('\t', 0, 0); };
-        for (const MenuEntry& e : MainMenuTable())
-            if (e.text) QVERIFY2(doc.contains(shown(QString::fromUtf8(e.text))), e.text);
+        for (const MenuEntry& e : MainMenuTable()) {
+            const QString text = MenuEntryText(e);
+            if (!text.isEmpty()) QVERIFY2(doc.contains(shown(text)), qPrintable(text));
+        }
         MainWindow window(p, qtHost, Units(), 1u);
         const QList<MyButton*> buttons = window.findChildren<MyButton*>();
         QVERIFY(buttons.size() >= 12);

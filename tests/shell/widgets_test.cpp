@@ -7,6 +7,8 @@
 #include "shell/my_button.h"
 #include "shell/panel_widgets.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@ class WidgetsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void ButtonFaceLinesRaisedAndSunken();
+    void ButtonHasItsBlackBorder();
     void ButtonPostsOnlyACompletedClick();
     void ArrowSingleClicks_data();
     void ArrowSingleClicks();
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void ArrowStopsOutsideAndRestartsInside();
     void FieldFilters_data();
     void FieldFilters();
+    void PastingIsFilteredAsTyping();
     void TabAndEnterGoToTheNextField();
     void PanelAndBoxesShareOneText();
     void ViewsShowThePaletteTable();
@@ -96,6 +100,24 @@ void WidgetsTest::ButtonFaceLinesRaisedAndSunken() {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 80; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
     QVERIFY(differing > 0 && differing < 20);  // only the underline
+}
+
+// On the screen the face lies inside the control's one-pixel black border.
+void WidgetsTest::ButtonHasItsBlackBorder() {
+    MyButton button(QStringLiteral("+"), 1002, nullptr);
+    button.resize(32, 24);
+    const QImage shot = button.grab().toImage();
+    const QColor black(Qt::black);
+    for (int x = 0; x < 32; ++x) {
+        QCOMPARE(QColor(shot.pixel(x, 0)), black);
+        QCOMPARE(QColor(shot.pixel(x, 23)), black);
+    }
+    for (int y = 0; y < 24; ++y) {
+        QCOMPARE(QColor(shot.pixel(0, y)), black);
+        QCOMPARE(QColor(shot.pixel(31, y)), black);
+    }
+    QCOMPARE(QColor(shot.pixel(1, 1)), kWhite);   // the face's raised edge, inside it
+    QCOMPARE(QColor(shot.pixel(30, 22)), kGrey);  // its shadow, just inside the border
 }
 
 void WidgetsTest::ButtonPostsOnlyACompletedClick() {
@@ -266,6 +288,49 @@ void WidgetsTest::FieldFilters() {
     QCOMPARE(QString::fromStdString(f.panel.Text(slot)), shown);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), shown.left(shown.size() - 1));
+}
+
+// Pasted text passes the filter character by character as if typed, by Ctrl+V, by
+// Shift+Insert and by the middle button (where the platform has a selection).
+void WidgetsTest::PastingIsFilteredAsTyping() {
+    PanelFixture f;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    struct Case {
+        int slot;
+        const char* pasted;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "a-12.5x\t9", "1259"}, {1, "-1.5e-3\n", "-1.53"}, {1, "x-2", "-2"},  // "-" still at the start
+    };
+    for (const Case& c : cases) {
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}) {
+            QLineEdit* edit = f.widgets.Edit(c.slot);
+            edit->setFocus();
+            edit->clear();
+            f.panel.SetText(c.slot, "");
+            clipboard->setText(QString::fromUtf8(c.pasted));
+            QTest::keySequence(edit, keys);
+            QCOMPARE(edit->text(), QString::fromUtf8(c.shown));
+            QCOMPARE(QString::fromStdString(f.panel.Text(c.slot)), QString::fromUtf8(c.shown));
+            QVERIFY(edit->hasFocus());  // the pasted Tab and Enter moved nothing
+        }
+    }
+    // Pasted into the middle: "-" is refused there, as typed.
+    QLineEdit* real = f.widgets.Edit(1);
+    real->setText("12");
+    real->setCursorPosition(1);
+    clipboard->setText("-3");
+    QTest::keySequence(real, QKeySequence(Qt::CTRL | Qt::Key_V));
+    QCOMPARE(real->text(), QStringLiteral("132"));
+    if (clipboard->supportsSelection()) {
+        QLineEdit* count = f.widgets.Edit(0);
+        count->setText("7");
+        clipboard->setText("4x4", QClipboard::Selection);
+        QTest::mouseClick(count, Qt::MiddleButton, {}, QPoint(count->width() - 3, count->height() / 2));
+        QCOMPARE(count->text(), QStringLiteral("744"));
+    }
 }
 
 void WidgetsTest::TabAndEnterGoToTheNextField() {
