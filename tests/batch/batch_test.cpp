@@ -395,26 +395,32 @@ TEST_F(BatchTest, CtrlCEndsALoopWithoutGenerations) {
     EXPECT_FALSE(fs::exists(Path("AFTER.BMP")));
 }
 
-// Circles' default Count cannot be fitted, so placement runs until Ctrl-C stops it; the
-// discs placed so far are still rendered into the frame, which is saved, and the script
-// ends there.
+// Placement of so many discs never ends by itself: one Ctrl-C stops it, the discs
+// placed so far are still rendered into the frame, which is saved, and the loop and the
+// script end there, for Bubbles and Circles alike.
 TEST_F(BatchTest, CtrlCStopsDiscPlacementAndTheDiscsAreRendered) {
-    Write("script.pxs",
-          "!Image 64 40\n/circles\n!SetAutoSave c\n!SetFrames 3\n!SetBump Seed 213 0\n!AnimLoop\n"
-          "!Save after\n");
-    const pid_t pid = Start({"script.pxs"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGINT);
-    const Result r = Wait(pid);
-    EXPECT_EQ(r.status, 130);
-    ASSERT_TRUE(fs::exists(Path("C0001.BMP")));
-    EXPECT_FALSE(fs::exists(Path("C0002.BMP")));
-    EXPECT_FALSE(fs::exists(Path("AFTER.BMP")));
-    const std::string bmp = Slurp(Path("C0001.BMP"));
-    ASSERT_EQ(bmp.size(), 1078u + 64u * 40u);
-    int lit = 0;  // pixels above row 0 inside some disc
-    for (size_t i = 1078 + 64; i < bmp.size(); ++i) lit += bmp[i] != 0;
-    EXPECT_GT(lit, 200);
+    for (const char* function : {"circles", "bubbles"}) {
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        Write("script.pxs", std::string("!Image 64 40\n/") + function +
+                                "\nCount 30000\n!SetAutoSave c\n!SetFrames 3\n!SetBump Seed 213 0\n"
+                                "!Save ready\n!AnimLoop\n!Save after\n");
+        const pid_t pid = Start({"script.pxs"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(Path("READY.BMP")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into the placement
+        kill(pid, SIGINT);
+        const Result r = Wait(pid);
+        EXPECT_EQ(r.status, 130) << function;
+        ASSERT_TRUE(fs::exists(Path("C0001.BMP"))) << function;
+        EXPECT_FALSE(fs::exists(Path("C0002.BMP"))) << function;
+        EXPECT_FALSE(fs::exists(Path("AFTER.BMP"))) << function;
+        const std::string bmp = Slurp(Path("C0001.BMP"));
+        ASSERT_EQ(bmp.size(), 1078u + 64u * 40u);
+        int lit = 0;  // pixels above row 0 inside some disc
+        for (size_t i = 1078 + 64; i < bmp.size(); ++i) lit += bmp[i] != 0;
+        EXPECT_GT(lit, 200) << function;
+    }
 }
 
 // ---------------------------------------------------------------- scripts that are no files
