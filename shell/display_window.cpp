@@ -158,15 +158,24 @@ void DisplayWindow::moveEvent(QMoveEvent* e) {
 
 void DisplayWindow::keyPressEvent(QKeyEvent* e) {
     if (const int zoom = ZoomKey(*e)) {
+        zoomKeyDown_ = e->key();
         SetZoom(zoom);
         return;
     }
+    // Ctrl is the zoom's and no key of the engine's: passed on, it would take the focus
+    // to the main window between one zoom key and the next.
+    if (e->key() == Qt::Key_Control) return;
     if (e->isAutoRepeat() && e->key() == Qt::Key_Shift) return;
     Q_EMIT KeyPressed(KeyCode(e->key()), true);
 }
 
 void DisplayWindow::keyReleaseEvent(QKeyEvent* e) {
-    if (e->isAutoRepeat() || ZoomKey(*e)) return;
+    // A zoom key's release is the zoom's too, whether Ctrl is let go before it or after.
+    if (e->key() == zoomKeyDown_) {
+        if (!e->isAutoRepeat()) zoomKeyDown_ = 0;
+        return;
+    }
+    if (e->isAutoRepeat() || e->key() == Qt::Key_Control) return;
     Q_EMIT KeyPressed(KeyCode(e->key()), false);
 }
 

@@ -88,6 +88,7 @@ private:
 
     IndexedView view_;
     QString title_;
+    int zoomKeyDown_ = 0;  // the Qt key of a zoom key held down
     QMargins frame_;
     QScrollArea* scroll_ = nullptr;
     DisplayCanvas* canvas_ = nullptr;

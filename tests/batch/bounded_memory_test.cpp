@@ -57,6 +57,10 @@ protected:
     }
     void SetUp() override {
         if (std::string(PIXLOOM_BATCH).empty()) GTEST_SKIP() << "pixloom-batch is not built";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // A sanitizer's shadow memory alone is far larger than the limit.
+        GTEST_SKIP() << "a sanitizer cannot run under an address-space limit";
+#endif
     }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;

@@ -75,8 +75,21 @@ void DisplayZoomTest::EachPixelIsABlockAtEveryZoom() {
 void DisplayZoomTest::KeysAndWheelChooseTheZoom() {
     ShellFixture f;
     DisplayWindow& d = Generated(f);
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
     QTest::keyClick(&d, Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(d.Zoom(), 2);
+    // The window keeps the keyboard for the next zoom key, also when Ctrl is let go
+    // before the key.
+    QTest::keyPress(&d, Qt::Key_Control);
+    QTest::keyPress(&d, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyRelease(&d, Qt::Key_Control);
+    QTest::keyRelease(&d, Qt::Key_Minus);
+    QCOMPARE(d.Zoom(), 1);
+    QTest::keyClick(&d, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(d.Zoom(), 2);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::activeWindow(), &d);
     QTest::keyClick(&d, Qt::Key_Equal, Qt::ControlModifier);
     QTest::keyClick(&d, Qt::Key_Plus, Qt::ControlModifier);
     QTest::keyClick(&d, Qt::Key_Plus, Qt::ControlModifier);
