@@ -18,7 +18,9 @@ bool InputFile::Open(const std::string& path) {
     if (fd_ < 0) return false;
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd_);
+        errno = reason;
         fd_ = -1;
         return false;
     }

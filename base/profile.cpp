@@ -6,6 +6,8 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <vector>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,14 +205,31 @@ bool ProfileWrite(const std::string& path, std::string_view section,
     return p.Save(path);
 }
 
+namespace {
+
+// The home folder: $HOME when it is an absolute path, else the password database's
+// (containers often start programs without HOME); "" when neither has one.
+std::string HomeFolder() {
+    if (const char* h = std::getenv("HOME"); h && *h == '/') return h;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
+}  // namespace
+
 std::string DefaultSettingsPath() {
     std::string base;
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
         base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.config";
+    else if (const std::string home = HomeFolder(); !home.empty())
+        base = home + "/.config";
     else
-        base = ".";
+        return {};  // nowhere to keep settings: never the working folder
     return base + "/pixloom/pixloom.ini";
 }
 

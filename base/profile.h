@@ -56,7 +56,9 @@ int ProfileReadInt(const std::string& path, std::string_view section, std::strin
 bool ProfileWrite(const std::string& path, std::string_view section,
                   const std::vector<std::pair<std::string, std::string>>& entries);
 
-// $XDG_CONFIG_HOME/pixloom/pixloom.ini, by default ~/.config/pixloom/pixloom.ini.
+// $XDG_CONFIG_HOME/pixloom/pixloom.ini, by default ~/.config/pixloom/pixloom.ini; with
+// HOME unset the home folder is the password database's. "" when there is none: the
+// settings are then neither read nor written (never kept in the working folder).
 std::string DefaultSettingsPath();
 
 }  // namespace pixloom

@@ -87,7 +87,10 @@ bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists) {
         // A folder is never replaced; through a link, nothing but a plain file is.
-        if (S_ISDIR(st.st_mode)) return false;
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;  // the reason a terminal gives after its message
+            return false;
+        }
         if (options.link == LinkedTarget::WriteThrough && !S_ISREG(st.st_mode)) return false;
         if (options.refuseReadOnly && ::access(target.c_str(), W_OK) != 0) return false;
     }

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/readable_text.h"
 #include "base/stop_signals.h"
+#include "program/script.h"
 
 namespace pixloom {
 namespace {
@@ -44,6 +46,20 @@ MessageAnswer BatchHost::ShowMessage(std::string_view text, std::string_view cap
     std::fwrite(line.data(), 1, line.size(), err_);
     std::fflush(err_);
     return answer;
+}
+
+MessageAnswer BatchHost::ShowFileError(std::string_view text, std::string_view caption, MessageIcon icon,
+                                       int reason) {
+    if (reason == 0) return ShowMessage(text, caption, MessageButtons::Ok, icon);
+    return ShowMessage(std::string(text) + ": " + std::strerror(reason), caption, MessageButtons::Ok, icon);
+}
+
+void BatchHost::LineIgnored(const ScriptState& s, const IgnoredLine& line) {
+    if (quiet_ && !s.strict) return;
+    EndProgress();
+    const std::string text = TerminalText(DescribeIgnoredLine(s.name, line, s.strict), true) + "\n";
+    std::fwrite(text.data(), 1, text.size(), err_);
+    std::fflush(err_);
 }
 
 // Rows are counted only while a full image is made: the preview is no work of a

@@ -25,6 +25,9 @@ public:
     // For tests: as if Ctrl-C had been pressed once (or the flag cleared).
     static void SetInterrupted(bool on);
 
+    // Quiet: no warnings about ignored lines (errors are still shown).
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+
     // True once a message that reports a failure was shown.
     bool ErrorShown() const { return errorShown_; }
     // Removes the progress line, if one is shown.
@@ -32,6 +35,9 @@ public:
 
     MessageAnswer ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
                               MessageIcon icon) override;
+    // The message, then the system's reason: "...: No such file or directory".
+    MessageAnswer ShowFileError(std::string_view text, std::string_view caption, MessageIcon icon,
+                                int reason) override;
     InputEvent TakeInput(AbortMode mode) override;
     void GenerationStarted(BufferId buffer, int width, int height) override;
     void RowsPlotted(int first, int last, int done) override;
@@ -50,6 +56,8 @@ public:
     void WouldWrite(const std::string& path) override;
     void Note(const std::string& text) override;
     void SetDryRunOutput(std::FILE* out) { dryOut_ = out; }
+    // "script.pxs:3: warning: ignored ..." on stderr ("error" when it ends a strict run).
+    void LineIgnored(const ScriptState& s, const IgnoredLine& line) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -58,6 +66,7 @@ private:
     std::FILE* err_;
     bool progress_;
     bool errorShown_ = false;
+    bool quiet_ = false;
     bool escapeGiven_ = false;  // the one Escape a Ctrl-C gives the work under way
     bool lineShown_ = false;
 

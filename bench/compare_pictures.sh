@@ -69,6 +69,19 @@ Noise_Scale 0.6
 !Generate
 !Save flower-noise.bmp
 PXS
+# The filters over a fresh picture each, with settings whose sums wrap round, whose
+# products leave the short range, and in every plot mode.
+for mode in Normal Mix50 XOR Modulus; do
+  echo "!Plot_Mode $mode" >>"$script"
+  for setting in "Blur Center_Weight 292" "Blur Center_Weight -9" "Blur Center_Weight 30000" \
+    "Blur Center_Weight -7" "Emboss Weight 0" "Emboss Weight 200" "Emboss Weight -0.3" \
+    "Emboss Weight 1e-300" "Emboss Weight 140" "Matrix_3 C12 300" "Matrix_3 C22 -129" "Matrix_3 C22 9"; do
+    set -- $setting
+    printf '/Plasma\n!Generate\n/%s\n%s %s\n!Generate\n!Save f-%s-%s-%s-%s.bmp\n' \
+      "$(echo "$1" | tr '_' ' ')" "$2" "$3" "$mode" "$1" "$2" "$3" >>"$script"
+  done
+done
+echo "!Plot_Mode Normal" >>"$script"
 # Every wave shape through the wave generators.
 for shape in Cosine Cosine2 Cosine3 Cosine4 1-Cosine 1-Cosine2 1-Cosine3 1-Cosine4 Triangle Noize Bump; do
   echo "!Wave_Type $shape" >>"$script"

@@ -58,6 +58,15 @@ public:
     virtual MessageAnswer ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons,
                                       MessageIcon icon) = 0;
 
+    // A message about a file that could not be opened, read or written: the text as a
+    // window shows it, and the system's reason (an errno value, 0 when none) that a
+    // terminal adds after it. The default shows the text alone.
+    virtual MessageAnswer ShowFileError(std::string_view text, std::string_view caption, MessageIcon icon,
+                                        int reason) {
+        (void)reason;
+        return ShowMessage(text, caption, MessageButtons::Ok, icon);
+    }
+
     // Hourglass cursor: every Push is matched by a Pop, which restores the previous one.
     virtual void PushBusyCursor() {}
     virtual void PopBusyCursor() {}

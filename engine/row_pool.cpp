@@ -76,178 +76,231 @@ struct Pieces {
     uint64_t full;   // the bits of a row whose pieces are all written
 };
 
-}  // namespace
+// One run of StreamRows: the pieces, the ring of slots the rows are written through,
+// and the threads' shared counters, with the steps of the run as its members.
+class RowStreamRun {
+public:
+    RowStreamRun(WorkerPool& pool, const RowStream& s)
+        : pool_(pool),
+          s_(s),
+          pieces_(s),
+          threads_(ParallelThreads()),
+          ahead_(Ahead(pieces_, threads_, s.width, s.height)),
+          w_(static_cast<size_t>(s.width)),
+          saved_(new uint8_t[w_ * static_cast<size_t>(ahead_)]),
+          done_(new std::atomic<uint64_t>[static_cast<size_t>(ahead_)]),
+          lines_((w_ + std::size(Line{}.v) - 1) / std::size(Line{}.v)),
+          values_(new Line[lines_ * static_cast<size_t>(threads_)]),
+          wakeEvery_(std::max(1, ahead_ / 4)) {
+        for (int i = 0; i < ahead_; ++i) done_[static_cast<size_t>(i)].store(0);
+    }
 
-int StreamRows(WorkerPool& pool, const RowStream& s) {
-    const int width = s.width, height = s.height;
-    if (width <= 0 || height <= 0) return 0;
-    const Pieces pieces(s);
-    const int threads = ParallelThreads();
-    const int ahead = static_cast<int>(std::min<int64_t>(
-        height, threads <= 1 ? pieces.runRows
-                             : std::max<int64_t>(kAheadBytes / (width + int64_t{sizeof(uint64_t)}),
-                                                 int64_t{pieces.runRows} * (2 * threads + 2))));
+    // Computes and plots the rows; returns the rows plotted.
+    int Run() {
+        const int helpers = Helpers();
+        pool_.Run(
+            helpers, [this](int index) { Work(index); }, [this] { CallerThenStop(); });
+        return GiveBackUnplotted();
+    }
+
+private:
+    // Rows computed ahead of the one plotted: at least a few pieces per thread, and as
+    // many as kAheadBytes of room hold.
+    static int Ahead(const Pieces& pieces, int threads, int width, int height) {
+        return static_cast<int>(std::min<int64_t>(
+            height, threads <= 1 ? pieces.runRows
+                                 : std::max<int64_t>(kAheadBytes / (width + int64_t{sizeof(uint64_t)}),
+                                                     int64_t{pieces.runRows} * (2 * threads + 2))));
+    }
 
     // Row r is written through slot r % ahead: the slot keeps the cells the row held
     // before (given back on a stop) and the bits of its pieces written so far.
-    const size_t w = static_cast<size_t>(width);
-    std::unique_ptr<uint8_t[]> saved(new uint8_t[w * static_cast<size_t>(ahead)]);
-    std::unique_ptr<std::atomic<uint64_t>[]> done(new std::atomic<uint64_t>[static_cast<size_t>(ahead)]);
-    for (int i = 0; i < ahead; ++i) done[static_cast<size_t>(i)].store(0);
+    size_t Slot(int r) const { return static_cast<size_t>(r % ahead_); }
+    // Piece i may be written now that plottedRows rows are plotted: its rows have slots.
+    bool Fits(int64_t i, int plottedRows) const { return pieces_.LastRow(i) < plottedRows + ahead_; }
+    // Each thread's room for its values.
+    int16_t* ValuesOf(int thread) { return values_[lines_ * static_cast<size_t>(thread)].v; }
+
+    // Computes piece i into the picture, keeping the cells it covers in their slots, and
+    // wakes the caller when the row it waits for is complete.
+    void ComputePiece(int64_t i, int16_t* room) {
+        const int part = pieces_.Part(i);
+        const int c0 = pieces_.Left(part), c1 = pieces_.Right(part);
+        const uint64_t bit = uint64_t{1} << part;
+        for (int r = pieces_.FirstRow(i), last = pieces_.LastRow(i); r <= last; ++r) {
+            uint8_t* row = s_.cells(r);
+            const size_t at = Slot(r);
+            std::memcpy(saved_.get() + w_ * at + static_cast<size_t>(c0), row + c0,
+                        static_cast<size_t>(c1 - c0));
+            s_.compute(r, c0, c1, row, room);
+            if ((done_[at].fetch_or(bit) | bit) == pieces_.full && callerWaits_.load() == r) {
+                std::lock_guard lock(mutex_);
+                rowReady_.notify_one();
+            }
+        }
+    }
+
+    // A worker: takes pieces in order until there are none or the run stops, waiting
+    // while the piece it took has no free slot.
+    void Work(int index) {
+        int16_t* room = ValuesOf(index);
+        while (!stop_.load()) {
+            const int64_t i = next_.fetch_add(1);
+            if (i >= pieces_.total) return;
+            if (!Fits(i, plotted_.load())) {
+                std::unique_lock lock(mutex_);
+                workersWaiting_.fetch_add(1);
+                slotFree_.wait(lock, [&] { return stop_.load() || Fits(i, plotted_.load()); });
+                workersWaiting_.fetch_sub(1);
+                if (stop_.load()) return;
+            }
+            ComputePiece(i, room);
+        }
+    }
+
+    // Row r is not written yet: takes pieces or waits until it is; true when a stop has
+    // come in meanwhile (asked at most every kStopLook) and the abort check took it.
+    bool StoppedWithin(int r, std::atomic<uint64_t>& written) {
+        int16_t* room = ValuesOf(threads_ - 1);
+        Clock::time_point looked = Clock::now();
+        while (written.load() != pieces_.full) {
+            int64_t i = next_.load();
+            if (i < pieces_.total && Fits(i, r)) {
+                // A piece nobody has taken, this row's or one ahead with a free slot:
+                // computed here rather than sleeping (a sleeping thread may wake late).
+                if (next_.compare_exchange_weak(i, i + 1)) ComputePiece(i, room);
+            } else {
+                std::unique_lock lock(mutex_);
+                callerWaits_.store(r);
+                rowReady_.wait_for(lock, kStopLook, [&] { return written.load() == pieces_.full; });
+                callerWaits_.store(-1);
+            }
+            if (written.load() == pieces_.full) break;
+            const Clock::time_point now = Clock::now();
+            if (now - looked < kStopLook) continue;
+            looked = now;
+            if (s_.stopPending() && s_.aborted()) return true;
+        }
+        return false;
+    }
+
+    // Row r is plotted: its slot is free. Waking a thread costs more than a cheap row:
+    // waiting workers are woken once a quarter of the ring is free.
+    void FreeSlot(int r, int& untilWake) {
+        if (--untilWake > 0) {
+            plotted_.store(r + 1, std::memory_order_release);
+            return;
+        }
+        // Workers waiting for room look at plotted, then wait: one between the two is
+        // seen waiting here, or sees the new count.
+        untilWake = wakeEvery_;
+        plotted_.store(r + 1);
+        if (workersWaiting_.load() > 0) {
+            { std::lock_guard lock(mutex_); }  // a worker between its look and its wait
+            slotFree_.notify_all();
+        }
+    }
+
+    // The calling thread: takes the rows in order, plots each and runs the abort check.
+    // Its part of each row is what must go in order; it is kept short, since narrow rows
+    // come by the hundred thousand.
+    void PlotInOrder() {
+        int untilWake = wakeEvery_;
+        size_t at = 0;  // Slot(r)
+        for (int r = 0; r < s_.height; ++r, at = at + 1 == static_cast<size_t>(ahead_) ? 0 : at + 1) {
+            std::atomic<uint64_t>& written = done_[at];
+            if (written.load(std::memory_order_acquire) != pieces_.full && StoppedWithin(r, written)) return;
+            s_.plotted(r);
+            written.store(0, std::memory_order_relaxed);
+            FreeSlot(r, untilWake);
+            if (s_.aborted()) return;
+        }
+    }
+
+    // On every way out of the caller the workers stop taking pieces.
+    void CallerThenStop() {
+        struct StopWorkers {
+            RowStreamRun& run;
+            ~StopWorkers() {
+                {
+                    std::lock_guard lock(run.mutex_);
+                    run.stop_.store(true);
+                }
+                run.slotFree_.notify_all();
+            }
+        } stopWorkers{*this};
+        PlotInOrder();
+    }
+
+    // How many workers help the calling thread: none when the job is small. The first
+    // pieces, timed on this thread, tell how large it is (the clock on the wall is cheap
+    // to read after each piece, the processor time is not).
+    int Helpers() {
+        const int helpers = threads_ - 1;
+        if (helpers <= 0 || ParallelThreadsForced()) return helpers;
+        int16_t* room = ValuesOf(threads_ - 1);
+        const Clock::time_point started = Clock::now();
+        const std::chrono::nanoseconds start = ThreadTime();
+        int64_t sampled = 0;
+        while (sampled < pieces_.total && Fits(sampled, 0) &&
+               (sampled == 0 || Clock::now() - started < kSample)) {
+            ComputePiece(sampled, room);
+            next_.store(++sampled);
+        }
+        return ThreadTime() - start < kSmallJob * sampled / pieces_.total ? 0 : helpers;
+    }
+
+    // Stopped: the rows written ahead of the last one plotted get their old cells back.
+    // Returns the rows plotted.
+    int GiveBackUnplotted() {
+        const int rows = plotted_.load();
+        for (int r = rows; r < std::min(s_.height, rows + ahead_); ++r) {
+            const uint64_t written = done_[Slot(r)].load();
+            if (written == 0) continue;
+            uint8_t* row = s_.cells(r);
+            for (int part = 0; part < pieces_.perRow; ++part) {
+                if ((written >> part & 1u) == 0) continue;
+                const int c0 = pieces_.Left(part), c1 = pieces_.Right(part);
+                std::memcpy(row + c0, saved_.get() + w_ * Slot(r) + static_cast<size_t>(c0),
+                            static_cast<size_t>(c1 - c0));
+            }
+        }
+        return rows;
+    }
+
     // Each thread's room for its values, on whole cache lines of its own: two threads
     // writing to one line would each wait for the other at every value.
     struct alignas(64) Line {
         int16_t v[64 / sizeof(int16_t)];
     };
-    const size_t lines = (w + std::size(Line{}.v) - 1) / std::size(Line{}.v);
-    std::unique_ptr<Line[]> values(new Line[lines * static_cast<size_t>(threads)]);
-    auto valuesOf = [&](int thread) { return values[lines * static_cast<size_t>(thread)].v; };
 
-    OwnLine<int64_t> next{0};   // the next piece nobody has taken
-    OwnLine<int> plotted{0};    // rows plotted so far; their slots are free
-    OwnLine<bool> stop{false};  // workers take no more pieces
-    // Waking a thread costs more than a cheap row: the caller is woken only when the
-    // row it waits for is written, and waiting workers once a quarter of the ring is
-    // free.
-    OwnLine<int> callerWaits{-1};  // the row the caller sleeps until, if any
-    OwnLine<int> workersWaiting{0};
-    const int wakeEvery = std::max(1, ahead / 4);
-    std::mutex mutex;
-    std::condition_variable rowReady, slotFree;
+    WorkerPool& pool_;
+    const RowStream& s_;
+    const Pieces pieces_;
+    const int threads_;
+    const int ahead_;
+    const size_t w_;
+    std::unique_ptr<uint8_t[]> saved_;
+    std::unique_ptr<std::atomic<uint64_t>[]> done_;
+    const size_t lines_;
+    std::unique_ptr<Line[]> values_;
+    const int wakeEvery_;
 
-    auto slot = [&](int r) { return static_cast<size_t>(r % ahead); };
-    auto computePiece = [&](int64_t i, int16_t* room) {
-        const int part = pieces.Part(i);
-        const int c0 = pieces.Left(part), c1 = pieces.Right(part);
-        const uint64_t bit = uint64_t{1} << part;
-        for (int r = pieces.FirstRow(i), last = pieces.LastRow(i); r <= last; ++r) {
-            uint8_t* row = s.cells(r);
-            const size_t at = slot(r);
-            std::memcpy(saved.get() + w * at + static_cast<size_t>(c0), row + c0,
-                        static_cast<size_t>(c1 - c0));
-            s.compute(r, c0, c1, row, room);
-            if ((done[at].fetch_or(bit) | bit) == pieces.full && callerWaits.load() == r) {
-                std::lock_guard lock(mutex);
-                rowReady.notify_one();
-            }
-        }
-    };
-    auto fits = [&](int64_t i, int plottedRows) { return pieces.LastRow(i) < plottedRows + ahead; };
+    OwnLine<int64_t> next_{0};   // the next piece nobody has taken
+    OwnLine<int> plotted_{0};    // rows plotted so far; their slots are free
+    OwnLine<bool> stop_{false};  // workers take no more pieces
+    // The caller is woken only when the row it waits for is written.
+    OwnLine<int> callerWaits_{-1};  // the row the caller sleeps until, if any
+    OwnLine<int> workersWaiting_{0};
+    std::mutex mutex_;
+    std::condition_variable rowReady_, slotFree_;
+};
 
-    auto work = [&](int index) {
-        int16_t* room = valuesOf(index);
-        while (!stop.load()) {
-            const int64_t i = next.fetch_add(1);
-            if (i >= pieces.total) return;
-            if (!fits(i, plotted.load())) {
-                std::unique_lock lock(mutex);
-                workersWaiting.fetch_add(1);
-                slotFree.wait(lock, [&] { return stop.load() || fits(i, plotted.load()); });
-                workersWaiting.fetch_sub(1);
-                if (stop.load()) return;
-            }
-            computePiece(i, room);
-        }
-    };
+}  // namespace
 
-    int16_t* callerRoom = valuesOf(threads - 1);
-    // The calling thread's part of each row is what must go in order; it is kept short,
-    // since narrow rows come by the hundred thousand.
-    auto caller = [&] {
-        // Row r is not written yet: takes pieces or waits until it is; true when a stop
-        // has come in meanwhile (asked at most every kStopLook) and the abort check took
-        // it.
-        auto stoppedWithin = [&](int r, std::atomic<uint64_t>& written) {
-            Clock::time_point looked = Clock::now();
-            while (written.load() != pieces.full) {
-                int64_t i = next.load();
-                if (i < pieces.total && fits(i, r)) {
-                    // A piece nobody has taken, this row's or one ahead with a free slot:
-                    // computed here rather than sleeping (a sleeping thread may wake late).
-                    if (next.compare_exchange_weak(i, i + 1)) computePiece(i, callerRoom);
-                } else {
-                    std::unique_lock lock(mutex);
-                    callerWaits.store(r);
-                    rowReady.wait_for(lock, kStopLook, [&] { return written.load() == pieces.full; });
-                    callerWaits.store(-1);
-                }
-                if (written.load() == pieces.full) break;
-                const Clock::time_point now = Clock::now();
-                if (now - looked < kStopLook) continue;
-                looked = now;
-                if (s.stopPending() && s.aborted()) return true;
-            }
-            return false;
-        };
-        int untilWake = wakeEvery;
-        size_t at = 0;  // slot(r)
-        for (int r = 0; r < height; ++r, at = at + 1 == static_cast<size_t>(ahead) ? 0 : at + 1) {
-            std::atomic<uint64_t>& written = done[at];
-            if (written.load(std::memory_order_acquire) != pieces.full && stoppedWithin(r, written)) return;
-            s.plotted(r);
-            written.store(0, std::memory_order_relaxed);
-            if (--untilWake > 0) {
-                plotted.store(r + 1, std::memory_order_release);
-            } else {
-                // Workers waiting for room look at plotted, then wait: one between the two
-                // is seen waiting here, or sees the new count.
-                untilWake = wakeEvery;
-                plotted.store(r + 1);
-                if (workersWaiting.load() > 0) {
-                    { std::lock_guard lock(mutex); }  // a worker between its look and its wait
-                    slotFree.notify_all();
-                }
-            }
-            if (s.aborted()) return;
-        }
-    };
-
-    int helpers = threads - 1;
-    if (helpers > 0 && !ParallelThreadsForced()) {
-        // The first pieces, timed on this thread, tell how large the job is (the clock
-        // on the wall is cheap to read after each piece, the processor time is not).
-        const Clock::time_point started = Clock::now();
-        const std::chrono::nanoseconds start = ThreadTime();
-        int64_t sampled = 0;
-        while (sampled < pieces.total && fits(sampled, 0) &&
-               (sampled == 0 || Clock::now() - started < kSample)) {
-            computePiece(sampled, callerRoom);
-            next.store(++sampled);
-        }
-        if (ThreadTime() - start < kSmallJob * sampled / pieces.total) helpers = 0;
-    }
-    // On every way out of the caller the workers stop taking pieces.
-    auto callerThenStop = [&] {
-        struct StopWorkers {
-            std::atomic<bool>& stop;
-            std::mutex& mutex;
-            std::condition_variable& slotFree;
-            ~StopWorkers() {
-                {
-                    std::lock_guard lock(mutex);
-                    stop.store(true);
-                }
-                slotFree.notify_all();
-            }
-        } stopWorkers{stop, mutex, slotFree};
-        caller();
-    };
-    pool.Run(helpers, work, callerThenStop);
-
-    // Stopped: the rows written ahead of the last one plotted get their old cells back.
-    const int rows = plotted.load();
-    for (int r = rows; r < std::min(height, rows + ahead); ++r) {
-        const uint64_t written = done[slot(r)].load();
-        if (written == 0) continue;
-        uint8_t* row = s.cells(r);
-        for (int part = 0; part < pieces.perRow; ++part) {
-            if ((written >> part & 1u) == 0) continue;
-            const int c0 = pieces.Left(part), c1 = pieces.Right(part);
-            std::memcpy(row + c0, saved.get() + w * slot(r) + static_cast<size_t>(c0),
-                        static_cast<size_t>(c1 - c0));
-        }
-    }
-    return rows;
+int StreamRows(WorkerPool& pool, const RowStream& s) {
+    if (s.width <= 0 || s.height <= 0) return 0;
+    return RowStreamRun(pool, s).Run();
 }
 
 }  // namespace pixloom

@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include "engine/cpu_quota.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -41,7 +43,10 @@ private:
 
 }  // namespace
 
-int AvailableCpus() {
+namespace {
+
+// The processors of the affinity mask, at least 1.
+int AffinityCpus() {
     // The mask may be wider than the default cpu_set_t on very large machines.
     for (size_t cpus = 1024; cpus <= 1u << 16; cpus *= 2) {
         cpu_set_t* set = CPU_ALLOC(cpus);
@@ -56,6 +61,16 @@ int AvailableCpus() {
     }
     return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }
+
+}  // namespace
+
+int AvailableCpus(const CgroupPaths& cgroups) {
+    const int cpus = AffinityCpus();
+    const int quota = CpuQuotaLimit(cgroups);
+    return quota > 0 ? std::min(cpus, quota) : cpus;
+}
+
+int AvailableCpus() { return AvailableCpus(CgroupPaths{}); }
 
 void SetParallelThreads(int threads) { g_requested.store(std::max(threads, 0)); }
 

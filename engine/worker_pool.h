@@ -14,8 +14,12 @@
 
 namespace pixloom {
 
-// The processors this process may run on (its affinity mask), at least 1.
+struct CgroupPaths;
+
+// The processors this process may run on: its affinity mask, cut to the CPU quota of
+// its cgroup (a container's limit), at least 1. The cgroup files may be given (tests).
 int AvailableCpus();
+int AvailableCpus(const CgroupPaths& cgroups);
 
 // The thread count every pool uses, caller included: 0 (the default) chooses the
 // available processors and keeps small jobs on the calling thread; 1 turns the pools

@@ -38,7 +38,37 @@ public:
         if (width < 3 || height < 3) return;
         auto compute = [k, divisor, width](int, const uint8_t* below, const uint8_t* row,
                                            const uint8_t* above, int16_t* out) {
-            for (int c = 1; c <= width - 2; ++c) {
+            int c = 1;
+#if defined(__SSE2__)
+            // Eight pixels at a time: the sum in 16-bit lanes (it is kept to 16 bits),
+            // the quotient of two 16-bit integers from their doubles, whose quotient
+            // truncates to the integer one (it lies far from the next integer, if not
+            // on one).
+            const __m128i weight = _mm_set1_epi16(k);
+            const __m128d by = _mm_set1_pd(divisor);
+            const auto quotient = [by](__m128i s32) {  // four 32-bit lanes
+                const __m128i lo = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(s32), by));
+                const __m128i hi = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_srli_si128(s32, 8)), by));
+                return _mm_unpacklo_epi64(lo, hi);
+            };
+            for (; c + 8 <= width - 1; c += 8) {
+                __m128i s = _mm_add_epi16(LoadBytes16(below + c - 1), LoadBytes16(below + c));
+                s = _mm_add_epi16(s, LoadBytes16(below + c + 1));
+                s = _mm_add_epi16(s, LoadBytes16(row + c - 1));
+                s = _mm_add_epi16(s, LoadBytes16(row + c + 1));
+                s = _mm_add_epi16(s, LoadBytes16(above + c - 1));
+                s = _mm_add_epi16(s, LoadBytes16(above + c));
+                s = _mm_add_epi16(s, LoadBytes16(above + c + 1));
+                s = _mm_add_epi16(s, _mm_mullo_epi16(LoadBytes16(row + c), weight));
+                // Sign-extended to 32 bits, divided, and the quotients cut to 16 bits
+                // (-32768 / -1 wraps round as the scalar cast does).
+                const __m128i q0 = quotient(_mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16));
+                const __m128i q1 = quotient(_mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16));
+                const auto low16 = [](__m128i q) { return _mm_srai_epi32(_mm_slli_epi32(q, 16), 16); };
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_packs_epi32(low16(q0), low16(q1)));
+            }
+#endif
+            for (; c <= width - 2; ++c) {
                 const int s = below[c - 1] + below[c] + below[c + 1] + row[c - 1] + row[c + 1] +
                               above[c - 1] + above[c] + above[c + 1] + k * row[c];
                 out[c] = static_cast<int16_t>(static_cast<int16_t>(s) / divisor);

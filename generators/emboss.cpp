@@ -35,7 +35,42 @@ public:
         auto compute = [=](int r, const uint8_t* below, const uint8_t* row, const uint8_t* above,
                            int16_t* out) {
             const uint8_t* before = r == 0 ? above : below;
-            for (int c = 1; c <= width - 1; ++c) {
+            int c = 1;
+#if defined(__SSE2__)
+            // Eight pixels at a time: the differences in 16-bit lanes, the scaling in
+            // doubles as TruncToInt16 takes it while every product lies within its
+            // short way (else these eight go the scalar way).
+            if (colors >= 1) {
+                const __m128d by = _mm_set1_pd(weight);
+                const __m128d limit = _mm_set1_pd(32768.0);
+                const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+                const __m128i offset = _mm_set1_epi16(half);
+                const __m128i top = _mm_set1_epi16(static_cast<int16_t>(colors - 1));
+                for (; c + 8 <= width; c += 8) {
+                    __m128i m = _mm_sub_epi16(LoadBytes16(before + c), LoadBytes16(row + c - 1));
+                    if (weight != 0) {
+                        const __m128i lo32 = _mm_srai_epi32(_mm_unpacklo_epi16(m, m), 16);
+                        const __m128i hi32 = _mm_srai_epi32(_mm_unpackhi_epi16(m, m), 16);
+                        const __m128d p0 = _mm_mul_pd(_mm_cvtepi32_pd(lo32), by);
+                        const __m128d p1 = _mm_mul_pd(_mm_cvtepi32_pd(_mm_srli_si128(lo32, 8)), by);
+                        const __m128d p2 = _mm_mul_pd(_mm_cvtepi32_pd(hi32), by);
+                        const __m128d p3 = _mm_mul_pd(_mm_cvtepi32_pd(_mm_srli_si128(hi32, 8)), by);
+                        const auto within = [&](__m128d v) {
+                            return _mm_cmplt_pd(_mm_and_pd(v, magnitude), limit);
+                        };
+                        const __m128d all = _mm_and_pd(_mm_and_pd(within(p0), within(p1)),
+                                                       _mm_and_pd(within(p2), within(p3)));
+                        if (_mm_movemask_pd(all) != 3) break;
+                        const __m128i t0 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p0), _mm_cvttpd_epi32(p1));
+                        const __m128i t1 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p2), _mm_cvttpd_epi32(p3));
+                        m = _mm_packs_epi32(t0, t1);  // each within 16 bits already
+                    }
+                    m = _mm_add_epi16(m, offset);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), ClampIndex(m, top));
+                }
+            }
+#endif
+            for (; c <= width - 1; ++c) {
                 int16_t m = static_cast<int16_t>(before[c] - row[c - 1]);
                 // A weight of 0 leaves the difference unscaled, like 1.
                 if (weight != 0) m = TruncToInt16(weight * m);

@@ -83,181 +83,269 @@ int StripEdge(int across, int s, int n, int shift) {
 // How far past a cache line's start an address lies.
 int LineOffset(const void* at) { return static_cast<int>(reinterpret_cast<uintptr_t>(at) % kLine); }
 
-}  // namespace
+// The checks after each line: the rows it finished reported (a line without a check of
+// its own is reported with the next), then AbortCheck.
+class LineChecks {
+public:
+    LineChecks(Program& p, const LineJob& job)
+        : p_(p), job_(job), height_(job.columns ? job.across : job.lines) {}
 
-int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, const LineJob& job) {
-    const GlobalSettings& g = p.settings;
-    const int width = job.columns ? job.lines : job.across;
-    const int height = job.columns ? job.across : job.lines;
-    // After each line: the rows it finished (a line without a check of its own is
-    // reported with the next), then the check.
-    int unreported = 0;
-    auto finished = [&](int l) {
-        if (l == 0 && !job.checkFirst) return false;
-        if (job.columns)
-            ReportRows(p, 0, height - 1, static_cast<int>(static_cast<int64_t>(l + 1) * height / job.lines));
+    // Line l is done: true when the abort check says stop.
+    bool After(int l) {
+        if (l == 0 && !job_.checkFirst) return false;
+        if (job_.columns)
+            ReportRows(p_, 0, height_ - 1,
+                       static_cast<int>(static_cast<int64_t>(l + 1) * height_ / job_.lines));
         else
-            ReportRows(p, unreported, l);
-        unreported = l + 1;
-        return AbortCheck(p);
-    };
-    // PlotPixel writes and shows nothing without a surface or an image, or in a plot
-    // mode that is none of the modes.
-    if (surface == nullptr || buffer == nullptr || g.PlotMode < 0 || g.PlotMode >= kPlotKinds ||
-        job.across < 1) {
-        for (int l = 0; l < job.lines; ++l)
-            if (finished(l)) return l + 1;
-        return job.lines;
+            ReportRows(p_, unreported_, l);
+        unreported_ = l + 1;
+        return AbortCheck(p_);
     }
-    const bool watching = g.RealtimePlot && surface->ShowsPixels();
-    const FinishedRows rows(watching && !job.columns, surface, buffer, x0, y0, width, height);
-    const size_t across = static_cast<size_t>(job.across);
 
-    const int64_t values = static_cast<int64_t>(job.lines) * job.across;
-    const int threads = ParallelThreads();
-    int wanted = values < kSmallJob ? 1 : threads * std::max(1, job.stripsPerThread);
-    wanted = std::max(1, std::min(wanted, job.across / std::max(1, job.minStrip)));
-    // The strips' edges fall on the cache lines of the image's rows, or, for columns, of
-    // the blocks' bytes; those start where the image's lines would.
-    const int shift = job.columns ? 0 : (kLine - LineOffset(buffer)) % kLine;
-    std::vector<int> edges{0};
-    for (int s = 1; s <= wanted; ++s) {
-        const int e = StripEdge(job.across, s, wanted, shift);
-        if (e > edges.back()) edges.push_back(e);  // none narrower than a cache line
+private:
+    Program& p_;
+    const LineJob& job_;
+    const int height_;
+    int unreported_ = 0;
+};
+
+// One run of a job that writes the image: the strips across the lines, the blocks
+// along them and the ring of slots keeping what the blocks replaced, with the steps of
+// the run as its members.
+class LineJobRun {
+public:
+    LineJobRun(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, const LineJob& job)
+        : p_(p),
+          g_(p.settings),
+          surface_(surface),
+          buffer_(buffer),
+          x0_(x0),
+          y0_(y0),
+          job_(job),
+          width_(job.columns ? job.lines : job.across),
+          height_(job.columns ? job.across : job.lines),
+          watching_(g_.RealtimePlot && surface->ShowsPixels()),
+          rows_(watching_ && !job.columns, surface, buffer, x0, y0, width_, height_),
+          across_(static_cast<size_t>(job.across)),
+          threads_(ParallelThreads()),
+          edges_(StripEdges()),
+          strips_(static_cast<int>(edges_.size()) - 1),
+          block_(BlockLines()),
+          blocks_((job.lines + block_ - 1) / block_),
+          ahead_(strips_ == 1 ? 1 : std::min(blocks_, kAhead)),
+          slotBytes_(across_ * static_cast<size_t>(std::min(block_, job.lines))),
+          // Left as it comes: each strip first touches its own part.
+          storage_(new uint8_t[slotBytes_ * static_cast<size_t>(ahead_) + kLine]),
+          bytes_(storage_.get() +
+                 (kLine + (job.columns ? 0 : LineOffset(buffer)) - LineOffset(storage_.get())) % kLine),
+          lane_(new Strip[static_cast<size_t>(strips_)]),
+          finishedIn_(new std::atomic<int>[static_cast<size_t>(ahead_)]),
+          checks_(p, job) {
+        for (int i = 0; i < ahead_; ++i) finishedIn_[static_cast<size_t>(i)].store(0);
     }
-    const int strips = static_cast<int>(edges.size()) - 1;
-    int block = static_cast<int>(std::clamp<int64_t>(kBlockBytes / job.across, 1, std::max(1, job.maxBlock)));
-    if (job.neighbours)
-        for (int s = 0; s < strips; ++s)
-            block = std::min(block, edges[static_cast<size_t>(s) + 1] - edges[static_cast<size_t>(s)]);
-    const int blocks = (job.lines + block - 1) / block;
-    // Blocks computed ahead of the one checked; their bytes stay until it is.
-    const int ahead = strips == 1 ? 1 : std::min(blocks, kAhead);
-    const size_t slotBytes = across * static_cast<size_t>(std::min(block, job.lines));
-    // Left as it comes: each strip first touches its own part.
-    std::unique_ptr<uint8_t[]> storage(new uint8_t[slotBytes * static_cast<size_t>(ahead) + kLine]);
-    uint8_t* const bytes =
-        storage.get() + (kLine + (job.columns ? 0 : LineOffset(buffer)) - LineOffset(storage.get())) % kLine;
-    auto slotOf = [&](int k) { return bytes + slotBytes * static_cast<size_t>(k % ahead); };
 
-    // Strip s goes block by block: taken[s] blocks of it have been taken, doneTo[s]
-    // finished (cache lines apart: every core writes them). Block k of strip s may
-    // start once the strips it carries on from have finished block k - 1, and while k
-    // is fewer than `ahead` blocks past those checked. finishedIn[k % ahead] counts the
-    // strips that have finished block k; progress changes whenever any of these does.
+    // Computes, shows and checks the lines; returns the lines written and checked.
+    int Run() {
+        p_.pool.Run(
+            std::min(threads_, strips_) - 1, [this](int index) { Work(index); },
+            [this] { CallerThenStop(); });
+        if (stoppedAt_ < 0) return job_.lines;
+        PutBackAfterStop();
+        return stoppedAt_ + 1;
+    }
+
+private:
+    // Where the strips begin and end. Their edges fall on the cache lines of the image's
+    // rows, or, for columns, of the blocks' bytes; those start where the image's lines
+    // would.
+    std::vector<int> StripEdges() const {
+        const int64_t values = static_cast<int64_t>(job_.lines) * job_.across;
+        int wanted = values < kSmallJob ? 1 : threads_ * std::max(1, job_.stripsPerThread);
+        wanted = std::max(1, std::min(wanted, job_.across / std::max(1, job_.minStrip)));
+        const int shift = job_.columns ? 0 : (kLine - LineOffset(buffer_)) % kLine;
+        std::vector<int> edges{0};
+        for (int s = 1; s <= wanted; ++s) {
+            const int e = StripEdge(job_.across, s, wanted, shift);
+            if (e > edges.back()) edges.push_back(e);  // none narrower than a cache line
+        }
+        return edges;
+    }
+
+    // Lines per block: about kBlockBytes, and no more than the narrowest strip is wide
+    // where strips read their neighbours'.
+    int BlockLines() const {
+        int block =
+            static_cast<int>(std::clamp<int64_t>(kBlockBytes / job_.across, 1, std::max(1, job_.maxBlock)));
+        if (job_.neighbours)
+            for (int s = 0; s < strips_; ++s)
+                block = std::min(block, edges_[static_cast<size_t>(s) + 1] - edges_[static_cast<size_t>(s)]);
+        return block;
+    }
+
+    // Strip s goes block by block: taken blocks of it have been taken, doneTo finished
+    // (cache lines apart: every core writes them). Block k of strip s may start once the
+    // strips it carries on from have finished block k - 1, and while k is fewer than
+    // `ahead` blocks past those checked. finishedIn[k % ahead] counts the strips that
+    // have finished block k; progress changes whenever any of these does.
     struct alignas(64) Strip {
         std::atomic<int> taken{0}, doneTo{0};
     };
-    std::unique_ptr<Strip[]> lane(new Strip[static_cast<size_t>(strips)]);
-    std::unique_ptr<std::atomic<int>[]> finishedIn(new std::atomic<int>[static_cast<size_t>(ahead)]);
-    for (int i = 0; i < ahead; ++i) finishedIn[static_cast<size_t>(i)].store(0);
-    auto strip = [&](int s) -> Strip& { return lane[static_cast<size_t>(s)]; };
-    std::atomic<uint32_t> progress{0};
-    std::atomic<int> checked{0};  // blocks whose lines have all been checked
-    std::atomic<bool> stop{false};
-    auto moved = [&] {
-        progress.fetch_add(1);
-        progress.notify_all();
-    };
+    Strip& StripAt(int s) { return lane_[static_cast<size_t>(s)]; }
+    uint8_t* SlotOf(int k) { return bytes_ + slotBytes_ * static_cast<size_t>(k % ahead_); }
+
+    void Moved() {
+        progress_.fetch_add(1);
+        progress_.notify_all();
+    }
+
     // Takes a block of some strip that may start now and computes it: false when none
     // may. Strips are tried from `from` on, so that the threads spread out.
-    auto computeOne = [&](int from) {
-        const int limit = std::min(blocks, checked.load() + ahead);
-        for (int i = 0; i < strips; ++i) {
-            const int s = (from + i) % strips;
-            int k = strip(s).taken.load();
+    bool ComputeOne(int from) {
+        const int limit = std::min(blocks_, checked_.load() + ahead_);
+        for (int i = 0; i < strips_; ++i) {
+            const int s = (from + i) % strips_;
+            int k = StripAt(s).taken.load();
             if (k >= limit) continue;
             bool ready = true;
-            for (int n = std::max(0, s - 1); n <= std::min(strips - 1, s + 1) && ready; ++n)
-                ready = strip(n).doneTo.load() >= k;
-            if (!ready || !strip(s).taken.compare_exchange_strong(k, k + 1)) continue;
-            const int l0 = k * block, l1 = std::min(job.lines, l0 + block);
-            const int a0 = edges[static_cast<size_t>(s)], a1 = edges[static_cast<size_t>(s) + 1];
-            BlockSink sink(g, job, buffer, slotOf(k), l0, a0, a1);
-            job.strip(k, l0, l1, a0, a1, sink);
-            strip(s).doneTo.store(k + 1);
-            finishedIn[static_cast<size_t>(k % ahead)].fetch_add(1);
-            moved();
+            for (int n = std::max(0, s - 1); n <= std::min(strips_ - 1, s + 1) && ready; ++n)
+                ready = StripAt(n).doneTo.load() >= k;
+            if (!ready || !StripAt(s).taken.compare_exchange_strong(k, k + 1)) continue;
+            const int l0 = k * block_, l1 = std::min(job_.lines, l0 + block_);
+            const int a0 = edges_[static_cast<size_t>(s)], a1 = edges_[static_cast<size_t>(s) + 1];
+            BlockSink sink(g_, job_, buffer_, SlotOf(k), l0, a0, a1);
+            job_.strip(k, l0, l1, a0, a1, sink);
+            StripAt(s).doneTo.store(k + 1);
+            finishedIn_[static_cast<size_t>(k % ahead_)].fetch_add(1);
+            Moved();
             return true;
         }
         return false;
-    };
-    auto work = [&](int index) {
-        const int from = static_cast<int>(static_cast<int64_t>(index + 1) * strips / threads);
-        while (!stop.load()) {
-            const uint32_t seen = progress.load();
-            if (computeOne(from)) continue;
-            if (checked.load() >= blocks || strip(strips - 1).taken.load() >= blocks) {
+    }
+
+    // A worker: computes blocks until every strip has been taken to the end or the run
+    // stops, waiting for progress when none may start.
+    void Work(int index) {
+        const int from = static_cast<int>(static_cast<int64_t>(index + 1) * strips_ / threads_);
+        while (!stop_.load()) {
+            const uint32_t seen = progress_.load();
+            if (ComputeOne(from)) continue;
+            if (checked_.load() >= blocks_ || StripAt(strips_ - 1).taken.load() >= blocks_) {
                 // Nothing is left to take once every strip has been taken to the end.
                 bool all = true;
-                for (int s = 0; s < strips && all; ++s) all = strip(s).taken.load() >= blocks;
+                for (int s = 0; s < strips_ && all; ++s) all = StripAt(s).taken.load() >= blocks_;
                 if (all) return;
             }
-            progress.wait(seen);
+            progress_.wait(seen);
         }
-    };
+    }
 
-    int stoppedAt = -1;  // the line after which a stop came
-    auto caller = [&] {
-        for (int k = 0; k < blocks; ++k) {
-            std::atomic<int>& ready = finishedIn[static_cast<size_t>(k % ahead)];
-            while (ready.load() < strips) {
-                // A block that may start now is computed here rather than waiting.
-                const uint32_t seen = progress.load();
-                if (!computeOne(0) && ready.load() < strips) progress.wait(seen);
-            }
-            // The block's lines are final: a watching surface is shown each whole from
-            // the image, in line order, before its check (never the lines ahead, which
-            // the strips may be writing already).
-            const int l0 = k * block, l1 = std::min(job.lines, l0 + block);
+    // Block k is not finished by every strip: computes blocks here or waits until it is.
+    void WaitForBlock(std::atomic<int>& ready) {
+        while (ready.load() < strips_) {
+            // A block that may start now is computed here rather than waiting.
+            const uint32_t seen = progress_.load();
+            if (!ComputeOne(0) && ready.load() < strips_) progress_.wait(seen);
+        }
+    }
+
+    // The calling thread: each block once its lines are final, shown to a watching
+    // surface each whole from the image, in line order, before its check (never the
+    // lines ahead, which the strips may be writing already).
+    void ShowAndCheckBlocks() {
+        for (int k = 0; k < blocks_; ++k) {
+            std::atomic<int>& ready = finishedIn_[static_cast<size_t>(k % ahead_)];
+            WaitForBlock(ready);
+            const int l0 = k * block_, l1 = std::min(job_.lines, l0 + block_);
             for (int l = l0; l < l1; ++l) {
-                if (!job.columns)
-                    rows.Show(l, 0, job.across);
-                else if (watching)
-                    surface->SetColumnIndices(x0 + l, y0 + height - 1, PlaceOf(job, buffer, l, 0).first,
-                                              width, job.across);
-                if (finished(l)) {
-                    stoppedAt = l;
+                if (!job_.columns)
+                    rows_.Show(l, 0, job_.across);
+                else if (watching_)
+                    surface_->SetColumnIndices(x0_ + l, y0_ + height_ - 1, PlaceOf(job_, buffer_, l, 0).first,
+                                               width_, job_.across);
+                if (checks_.After(l)) {
+                    stoppedAt_ = l;
                     return;
                 }
             }
             ready.store(0);
-            checked.store(k + 1);
-            moved();
+            checked_.store(k + 1);
+            Moved();
         }
-    };
-    auto callerThenStop = [&] {
-        // On every way out the strips stop being taken, and those waiting give up.
+    }
+
+    // On every way out the strips stop being taken, and those waiting give up.
+    void CallerThenStop() {
         struct AtExit {
-            std::function<void()> f;
-            ~AtExit() { f(); }
-        } atExit{[&] {
-            stop.store(true);
-            moved();
-        }};
-        caller();
-    };
-    p.pool.Run(std::min(threads, strips) - 1, work, callerThenStop);
-    if (stoppedAt < 0) return job.lines;
+            LineJobRun& run;
+            ~AtExit() {
+                run.stop_.store(true);
+                run.Moved();
+            }
+        } atExit{*this};
+        ShowAndCheckBlocks();
+    }
 
     // Stopped: what the strips wrote past the stopped line, as it was.
-    {
+    void PutBackAfterStop() {
         auto putBack = [&](int k, int l, int a0, int a1) {
-            const uint8_t* kept = slotOf(k) + static_cast<size_t>(l - k * block) * across;
-            const LinePlace at = PlaceOf(job, buffer, l, 0);
+            const uint8_t* kept = SlotOf(k) + static_cast<size_t>(l - k * block_) * across_;
+            const LinePlace at = PlaceOf(job_, buffer_, l, 0);
             for (int a = a0; a < a1; ++a) at.first[static_cast<size_t>(a) * at.step] = kept[a];
         };
-        const int k = stoppedAt / block;
-        for (int l = stoppedAt + 1; l < std::min(job.lines, (k + 1) * block); ++l)
-            putBack(k, l, 0, job.across);
-        for (int later = k + 1; later < std::min(blocks, k + ahead); ++later)
-            for (int s = 0; s < strips; ++s) {
-                if (strip(s).doneTo.load() <= later) continue;
-                for (int l = later * block; l < std::min(job.lines, (later + 1) * block); ++l)
-                    putBack(later, l, edges[static_cast<size_t>(s)], edges[static_cast<size_t>(s) + 1]);
+        const int k = stoppedAt_ / block_;
+        for (int l = stoppedAt_ + 1; l < std::min(job_.lines, (k + 1) * block_); ++l)
+            putBack(k, l, 0, job_.across);
+        for (int later = k + 1; later < std::min(blocks_, k + ahead_); ++later)
+            for (int s = 0; s < strips_; ++s) {
+                if (StripAt(s).doneTo.load() <= later) continue;
+                for (int l = later * block_; l < std::min(job_.lines, (later + 1) * block_); ++l)
+                    putBack(later, l, edges_[static_cast<size_t>(s)], edges_[static_cast<size_t>(s) + 1]);
             }
     }
-    return stoppedAt + 1;
+
+    Program& p_;
+    const GlobalSettings& g_;
+    Surface* const surface_;
+    uint8_t* const buffer_;
+    const int x0_, y0_;
+    const LineJob& job_;
+    const int width_, height_;
+    const bool watching_;
+    const FinishedRows rows_;
+    const size_t across_;
+    const int threads_;
+    const std::vector<int> edges_;
+    const int strips_;
+    const int block_;
+    const int blocks_;
+    // Blocks computed ahead of the one checked; their bytes stay until it is.
+    const int ahead_;
+    const size_t slotBytes_;
+    std::unique_ptr<uint8_t[]> storage_;
+    uint8_t* const bytes_;
+    std::unique_ptr<Strip[]> lane_;
+    std::unique_ptr<std::atomic<int>[]> finishedIn_;
+    LineChecks checks_;
+    std::atomic<uint32_t> progress_{0};
+    std::atomic<int> checked_{0};  // blocks whose lines have all been checked
+    std::atomic<bool> stop_{false};
+    int stoppedAt_ = -1;  // the line after which a stop came
+};
+
+}  // namespace
+
+int RunLineJob(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, const LineJob& job) {
+    const GlobalSettings& g = p.settings;
+    // PlotPixel writes and shows nothing without a surface or an image, or in a plot
+    // mode that is none of the modes: the lines are only checked.
+    if (surface == nullptr || buffer == nullptr || g.PlotMode < 0 || g.PlotMode >= kPlotKinds ||
+        job.across < 1) {
+        LineChecks checks(p, job);
+        for (int l = 0; l < job.lines; ++l)
+            if (checks.After(l)) return l + 1;
+        return job.lines;
+    }
+    return LineJobRun(p, surface, buffer, x0, y0, job).Run();
 }
 
 }  // namespace pixloom

@@ -65,7 +65,34 @@ public:
         const int16_t colors = p.settings.ColorCount;
         auto compute = [=](int, const uint8_t* below, const uint8_t* row, const uint8_t* above,
                            int16_t* out) {
-            for (int c = 1; c <= width - 2; ++c) {
+            int c = 1;
+#if defined(__SSE2__)
+            // Eight pixels at a time in 16-bit lanes: the sum is only kept to 16 bits,
+            // and products and sums taken to 16 bits give its low 16 bits exactly.
+            if (colors >= 1) {
+                const auto weight = [](int k) { return _mm_set1_epi16(static_cast<int16_t>(k)); };
+                const __m128i w11 = weight(k11), w12 = weight(k12), w13 = weight(k13);
+                const __m128i w21 = weight(k21), w22 = weight(k22), w23 = weight(k23);
+                const __m128i w31 = weight(k31), w32 = weight(k32), w33 = weight(k33);
+                const __m128i top = _mm_set1_epi16(static_cast<int16_t>(colors - 1));
+                const auto term = [](const uint8_t* at, __m128i k) {
+                    return _mm_mullo_epi16(LoadBytes16(at), k);
+                };
+                for (; c + 8 <= width - 1; c += 8) {
+                    __m128i sum = term(above + c - 1, w13);
+                    sum = _mm_add_epi16(sum, term(above + c, w12));
+                    sum = _mm_add_epi16(sum, term(above + c + 1, w11));
+                    sum = _mm_add_epi16(sum, term(row + c - 1, w23));
+                    sum = _mm_add_epi16(sum, term(row + c, w22));
+                    sum = _mm_add_epi16(sum, term(row + c + 1, w21));
+                    sum = _mm_add_epi16(sum, term(below + c - 1, w33));
+                    sum = _mm_add_epi16(sum, term(below + c, w32));
+                    sum = _mm_add_epi16(sum, term(below + c + 1, w31));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), ClampIndex(sum, top));
+                }
+            }
+#endif
+            for (; c <= width - 2; ++c) {
                 const int sum = above[c - 1] * k13 + above[c] * k12 + above[c + 1] * k11 + row[c - 1] * k23 +
                                 row[c] * k22 + row[c + 1] * k21 + below[c - 1] * k33 + below[c] * k32 +
                                 below[c + 1] * k31;

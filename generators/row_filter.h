@@ -17,6 +17,9 @@
 #include <cstring>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "program/generation.h"
 #include "engine/plot_pixel.h"
@@ -149,6 +152,18 @@ bool FilterRows(Program& p, Surface* surface, uint8_t* buffer, int x0, int y0, i
     }
     return true;
 }
+
+#if defined(__SSE2__)
+// Eight bytes from p as 16-bit lanes.
+inline __m128i LoadBytes16(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+// m < 0 ? 0 : (m > top ? top : m) in each 16-bit lane, for top >= 0.
+inline __m128i ClampIndex(__m128i m, __m128i top) {
+    return _mm_min_epi16(_mm_max_epi16(m, _mm_setzero_si128()), top);
+}
+#endif
 
 // What a filter shows when its row copies cannot be had; the image stays as it was.
 inline void ReportNoRowMemory(Program& p) {

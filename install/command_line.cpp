@@ -7,6 +7,7 @@ namespace install {
 
 const char kUsage[] =
     "usage: install [--windows-dir DIR]\n"
+    "       install --help | --version\n"
     "       install --unattended [--from DIR] [--to DIR] [--option N=on|off]...\n"
     "                            [--windows-dir DIR]\n"
     "  Without --unattended the setup covers the screen and asks its questions in\n"
@@ -42,6 +43,8 @@ bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error, b
         std::string v;
         if (arg == "--help" || arg == "-h") {
             help = true;
+        } else if ((arg == "--version" && !inlineValue) || arg == "-V") {
+            out.version = true;
         } else if (arg == "--unattended" && !inlineValue) {
             out.unattended = true;
         } else if (arg == "--from") {

@@ -13,6 +13,7 @@ constexpr int kExitUsage = 2;
 extern const char kUsage[];
 
 struct Options {
+    bool version = false;  // --version: the name and version, nothing else
     bool unattended = false;
     std::optional<std::string> from, to, windowsDir;
     std::map<int, bool> optionStates;

@@ -1,7 +1,9 @@
 // install: the setup program. It covers the screen and asks in dialogs; with
 // --unattended it runs the whole setup without a window, every question answered from
 // the command line.
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "install/command_line.h"
 #include "install/core/readable_text.h"
@@ -21,6 +23,12 @@ int main(int argc, char** argv) {
     }
     if (help) {
         std::cout << kUsage;
+        return kExitOk;
+    }
+    if (options.version) {
+        // Called install on a disk set and pixloom-setup once installed: the name it was run by.
+        const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "install";
+        std::cout << name << " " << PIXLOOM_VERSION << "\n";
         return kExitOk;
     }
     if (options.unattended) return RunUnattended(std::move(options));

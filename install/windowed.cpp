@@ -61,6 +61,7 @@ int RunWindowed(int argc, char** argv, const Options& options) {
         std::cerr << "install: there is no display to show the setup on; run it with --unattended.\n";
         return kExitUsage;
     }
+    desktop::PreferWaylandWithX11Fallback();
     desktop::StartupGuard guard("install", "; run it with --unattended", kExitUsage);
     QApplication app(argc, argv);
     guard.Release();

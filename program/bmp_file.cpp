@@ -1,6 +1,7 @@
 #include "program/bmp_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -45,6 +46,11 @@ uint32_t Get32(const uint8_t* b) {
 
 void ShowError(Program& p, const std::string& text, MessageIcon icon = MessageIcon::None) {
     p.host.ShowMessage(text, "Error", MessageButtons::Ok, icon);
+}
+
+// A file that could not be opened or written; reason is the errno value of the failure.
+void ShowFileError(Program& p, const std::string& text, int reason, MessageIcon icon = MessageIcon::None) {
+    p.host.ShowFileError(text, "Error", icon, reason);
 }
 
 // The headers and colour table of an image of width x height pixels.
@@ -219,17 +225,17 @@ std::string ImageFileName(const std::string& path, ImageFormat format) {
 
 std::string BitmapFileName(const std::string& path) { return ImageFileName(path, ImageFormat::Bmp); }
 
-void SaveImageFile(Program& p) { SaveImageFile(p, p.imageFormat, p.imageScale); }
+bool SaveImageFile(Program& p) { return SaveImageFile(p, p.imageFormat, p.imageScale); }
 
 // No failure to allocate ends the program: the file is then not written (the temporary
 // file goes with the writer), or not read on.
-void SaveImageFile(Program& p, ImageFormat format, int scale) try {
+bool SaveImageFile(Program& p, ImageFormat format, int scale) try {
     p.ImagePath = ImageFileName(p.ImagePath, format);
     const std::string path = p.ImagePath;
     const PixelBuffer& image = p.images.image;
     if (!image.present) {
         ShowError(p, "There is no image to save");
-        return;
+        return false;
     }
     // A BMP states its size in 32 bits; a PNG's rows are made in memory one at a time.
     const uint64_t width = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(scale);
@@ -238,20 +244,21 @@ void SaveImageFile(Program& p, ImageFormat format, int scale) try {
     if (format == ImageFormat::Bmp && kPixelOffset + rowSize * height > 0xFFFFFFFFu) {
         ShowError(p,
                   "The picture is too large for a BMP file at " + std::to_string(scale) + " times its size");
-        return;
+        return false;
     }
     if (!p.script.ScriptRunning && CanOpenForReading(path)) {
         const std::string kind = format == ImageFormat::Png ? "picture" : "bitmap";
         const MessageAnswer a =
             p.host.ShowMessage("The " + kind + " \"" + path + "\" already exists.\nOverwrite?", "Query",
                                MessageButtons::OkCancel, MessageIcon::Question);
-        if (a != MessageAnswer::Ok) return;
+        if (a != MessageAnswer::Ok) return false;
     }
     BusyCursor busy(p.host);
     ReplacingFile file;
+    errno = 0;
     if (!file.Open(path)) {
-        ShowError(p, "Error opening file \"" + path + "\" for output");
-        return;
+        ShowFileError(p, "Error opening file \"" + path + "\" for output", errno);
+        return false;
     }
     bool ok;
     if (format == ImageFormat::Png) {
@@ -276,9 +283,15 @@ void SaveImageFile(Program& p, ImageFormat format, int scale) try {
             }
         }
     }
-    if (!ok || !file.Commit()) ShowError(p, "Error writing file \"" + path + "\"");
+    // errno is that of the write or the commit that failed.
+    if (!ok || !file.Commit()) {
+        ShowFileError(p, "Error writing file \"" + path + "\"", errno);
+        return false;
+    }
+    return true;
 } catch (const std::bad_alloc&) {
     ShowError(p, "Not enough memory to write file \"" + p.ImagePath + "\"");
+    return false;
 }
 
 void LoadImageFile(Program& p, const std::string& path) try {
@@ -286,8 +299,9 @@ void LoadImageFile(Program& p, const std::string& path) try {
     {
         BusyCursor busy(p.host);
         InputFile file;
+        errno = 0;
         if (!file.Open(path)) {
-            ShowError(p, "Error opening " + path + " for input", MessageIcon::Information);
+            ShowFileError(p, "Error opening " + path + " for input", errno, MessageIcon::Information);
             return;
         }
         if (LooksLikePng(file)) {

@@ -10,9 +10,10 @@ struct Program;
 
 // Writes ImageBuffer to p.ImagePath (which becomes the name actually written), in the
 // format and at the scale the scripts chose (p.imageFormat, p.imageScale), or in the
-// ones given: each pixel written scale x scale times.
-void SaveImageFile(Program& p);
-void SaveImageFile(Program& p, ImageFormat format, int scale = 1);
+// ones given: each pixel written scale x scale times. False when nothing was written
+// (the user has been told, or declined to overwrite).
+bool SaveImageFile(Program& p);
+bool SaveImageFile(Program& p, ImageFormat format, int scale = 1);
 // Reads a BMP file (or a palette PNG) into ImageBuffer and its colours into the palette
 // table. Nothing happens while a generation runs.
 void LoadImageFile(Program& p, const std::string& path);

@@ -72,7 +72,8 @@ void SaveCycleCommand(Program& p) {
 
 void RunScriptCommand(Program& p) {
     const FileQuestion q{"Load Script", {"Pixloom Scripts"}, {"*.pxs"}, p.ScriptPath};
-    if (Answered(p.host.AskOpenFile(q), p.ScriptPath)) RunScript(p, p.ScriptPath);
+    if (!Answered(p.host.AskOpenFile(q), p.ScriptPath)) return;
+    if (RunScript(p, p.ScriptPath)) ShowIgnoredLines(p);
 }
 
 // The width is raised to a multiple of 4; AllocateImage then applies the minimum size.

@@ -1,5 +1,6 @@
 #include "program/cycle_gif.h"
 
+#include <cerrno>
 #include <new>
 
 #include "base/replacing_file.h"
@@ -25,8 +26,9 @@ GifColours FrameColours(const Program& p) {
 
 namespace {
 
-void ShowError(Program& p, const std::string& text) {
-    p.host.ShowMessage(text, "Error", MessageButtons::Ok, MessageIcon::None);
+// reason: the errno value of a file that could not be opened or written, or 0.
+void ShowError(Program& p, const std::string& text, int reason = 0) {
+    p.host.ShowFileError(text, "Error", MessageIcon::None, reason);
 }
 
 // The frames into the stream, cycling between them; false when a write failed.
@@ -76,8 +78,9 @@ bool SaveCycleGif(Program& p, const std::string& path, int64_t frames, int64_t d
         return false;
     }
     ReplacingFile file;
+    errno = 0;
     if (!file.Open(path)) {
-        ShowError(p, "Error opening file \"" + path + "\" for output");
+        ShowError(p, "Error opening file \"" + path + "\" for output", errno);
         return false;
     }
     if (!StartCycling(p, 0, false)) {
@@ -85,6 +88,7 @@ bool SaveCycleGif(Program& p, const std::string& path, int64_t frames, int64_t d
         return false;
     }
     bool ok = false, stopped = false;
+    errno = 0;
     {
         BusyCursor busy(p.host);
         ReplacingFileSink sink(file);
@@ -94,7 +98,7 @@ bool SaveCycleGif(Program& p, const std::string& path, int64_t frames, int64_t d
     StopCycling(p);
     if (stopped) p.settings.AbortRequested = true;
     if (!ok || !file.Commit()) {
-        ShowError(p, "Error writing file \"" + path + "\"");
+        ShowError(p, "Error writing file \"" + path + "\"", errno);
         return false;
     }
     return true;

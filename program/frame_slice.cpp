@@ -267,21 +267,27 @@ FrameList::FrameList(Program& p) : p_(p), animation_(p) {
         file_.open(path, std::ios::binary | std::ios::app);
 }
 
-void FrameList::EndFrame(FrameAction action) {
+bool FrameList::EndFrame(FrameAction action) {
     ScriptState& s = p_.script;
     p_.ImagePath = FrameFileName(s.AutoSaveBase, s.FrameNumber, 4, ImageExtension(p_.imageFormat));
     const std::string name = ImageFileName(p_.ImagePath, p_.imageFormat);
     if (action == FrameAction::Write && MayWrite(p_, name)) {
-        SaveImageFile(p_);
+        // Every later frame would fail the same way: the list ends before this one.
+        if (!SaveImageFile(p_)) {
+            saveFailed_ = true;
+            return false;
+        }
         animation_.AddFrame();
-    } else
+    } else {
         p_.ImagePath = name;
+    }
     if (file_.is_open()) {
         file_ << p_.ImagePath << "\r\n";
         file_.flush();
     }
     s.FrameNumber = static_cast<int16_t>(s.FrameNumber + 1);
     ++ended_;
+    return true;
 }
 
 void FrameList::Close() {
@@ -289,7 +295,7 @@ void FrameList::Close() {
     if (!p_.script.slice.active) return;
     const ScriptState& s = p_.script;
     // A stop ends the list where a full run stopped at the same frame ends it.
-    const int frames = p_.settings.AbortRequested ? ended_ : std::max<int>(0, s.FrameCount);
+    const int frames = p_.settings.AbortRequested || saveFailed_ ? ended_ : std::max<int>(0, s.FrameCount);
     std::string text;
     for (int n = 1; n <= frames; ++n)
         text += ImageFileName(FrameFileName(s.AutoSaveBase, n, 4, ImageExtension(p_.imageFormat)),

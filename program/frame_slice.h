@@ -68,13 +68,16 @@ class FrameList {
 public:
     explicit FrameList(Program& p);
     // Ends frame FrameNumber: saves it when the action writes it, lists it, counts on.
-    void EndFrame(FrameAction action);
+    // False when the picture could not be saved (the user has been told): the frame
+    // is not listed, and the loop is to end.
+    bool EndFrame(FrameAction action);
     void Close();
 
 private:
     Program& p_;
     std::ofstream file_;
     int ended_ = 0;
+    bool saveFailed_ = false;
     LoopAnimation animation_;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace pixloom {
 
@@ -18,6 +19,14 @@ enum class PictureUse {
     Repaints,  // writes every pixel itself whatever the plot mode (the old picture never shows)
 };
 
+// The names a script line may give a function: the keys of its fields and of its
+// ModeBox, and the ModeBox's mode names (script spelling, in index order).
+struct ScriptNames {
+    std::vector<std::string_view> keys;
+    std::string_view modeKey;  // empty: no mode can be chosen from a script
+    std::vector<std::string_view> modes;
+};
+
 class FunctionModule {
 public:
     virtual ~FunctionModule() = default;
@@ -27,6 +36,8 @@ public:
 
     virtual void BuildPanel(Program& p) = 0;
     virtual void SetByKey(Program& p, std::string_view key, std::string_view value) = 0;
+    // What SetByKey understands, so that a script can be told about a line it ignores.
+    virtual ScriptNames Names() const { return {}; }
     // Whether the module's panel has a button of its own with command id; a click on
     // it comes to ModuleCommand.
     virtual bool HasButton(int id) const {

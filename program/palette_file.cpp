@@ -1,6 +1,7 @@
 #include "program/palette_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -18,8 +19,9 @@ constexpr int kMostEntriesRead = 232;
 // Far beyond any palette in a text format: a larger file is refused unread.
 constexpr size_t kMostPaletteFileBytes = size_t{1} << 20;
 
-void Report(Program& p, const std::string& text) {
-    p.host.ShowMessage(text, "Error", MessageButtons::Ok, MessageIcon::Information);
+// reason: the errno value of a file that could not be opened or written, or 0.
+void Report(Program& p, const std::string& text, int reason = 0) {
+    p.host.ShowFileError(text, "Error", MessageIcon::Information, reason);
 }
 
 std::string ReadStart(const InputFile& file, size_t most) {
@@ -140,8 +142,9 @@ FileQuestion PaletteFileQuestion(const std::string& title, const std::string& st
 // A failure to allocate is reported, never an end of the program.
 bool LoadPaletteFile(Program& p, const std::string& path) try {
     InputFile file;
+    errno = 0;
     if (!file.Open(path)) {
-        Report(p, "Error opening file " + path + " for input");
+        Report(p, "Error opening file " + path + " for input", errno);
         return false;
     }
     const std::string bytes = ReadStart(file, kMostPaletteFileBytes);
@@ -163,13 +166,15 @@ bool SavePaletteFile(Program& p, const std::string& path) try {
     }
     const PaletteFormat format = PaletteFormatForSaving(path, ReplacedHead(path));
     ReplacingFile file;
+    errno = 0;
     if (!file.Open(path)) {
-        Report(p, "Error opening file " + path + " for output");
+        Report(p, "Error opening file " + path + " for output", errno);
         return false;
     }
     const std::string bytes = Encode(format, p);
+    errno = 0;
     if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-        Report(p, "Error writing file \"" + path + "\"");
+        Report(p, "Error writing file \"" + path + "\"", errno);
         return false;
     }
     return true;

@@ -1,8 +1,11 @@
 #include "program/script.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <new>
+#include <optional>
 #include <span>
 
 #include "program/check_marks.h"
@@ -19,6 +22,7 @@
 #include "imagefile/scaled_rows.h"
 #include "waves/wave_shape.h"
 #include "engine/plot_pixel.h"
+#include "base/closest_name.h"
 #include "base/profile.h"
 #include "base/replacing_file.h"
 #include "program/frame_slice.h"
@@ -65,6 +69,90 @@ int64_t ParseCount(std::string_view text) {
 std::string LineStart(std::string_view line) {
     constexpr size_t kShown = 60;
     return line.size() <= kShown ? std::string(line) : std::string(line.substr(0, kShown)) + "...";
+}
+
+// A function's row text without its indent: "Cross Waves".
+std::string_view FunctionName(int function) {
+    const std::string_view row = FunctionList[static_cast<size_t>(function - 1)];
+    return row.substr(std::min(row.size(), row.find_first_not_of(' ')));
+}
+
+// The names of the 27 functions, as a "/" line would give them.
+std::vector<std::string_view> FunctionNames() {
+    std::vector<std::string_view> names;
+    for (int row = 0; row < kFunctionRows; ++row)
+        if (IsFunction(row + 1)) names.push_back(FunctionName(row + 1));
+    return names;
+}
+
+template <size_t N>
+std::vector<std::string_view> ScriptNamesOf(const std::array<ChoiceNames, N>& choices) {
+    std::vector<std::string_view> names;
+    for (const ChoiceNames& c : choices)
+        if (!c.script.empty()) names.push_back(c.script);
+    return names;
+}
+
+// Why a script's name for a choice names none of them.
+struct Unknown {
+    std::string reason;
+    std::string suggestion;
+};
+
+Unknown UnknownChoice(std::string_view what, std::string_view typed,
+                      const std::vector<std::string_view>& names) {
+    return {"unknown " + std::string(what) + " \"" + std::string(typed) + "\"", ClosestName(typed, names)};
+}
+
+// Why key and value (a parameter line, or a bump step) do nothing to the function,
+// or nothing when they do.
+std::optional<Unknown> KeyProblem(const Program& p, int function, std::string_view key,
+                                  std::string_view value) {
+    if (key.empty()) return std::nullopt;
+    if (!IsFunction(function)) return Unknown{"no function is selected (a group header is)", {}};
+    const FunctionModule* m = p.modules[static_cast<size_t>(function)].get();
+    const ScriptNames names = m ? m->Names() : ScriptNames{};
+    for (std::string_view k : names.keys)
+        if (EqualsNoCase(k, key)) return std::nullopt;
+    const std::string function_name(FunctionName(function));
+    if (!names.modeKey.empty() && EqualsNoCase(names.modeKey, key)) {
+        for (std::string_view mode : names.modes)
+            if (EqualsNoCase(mode, value)) return std::nullopt;
+        return Unknown{function_name + " has no mode \"" + std::string(value) + "\"",
+                       ClosestName(value, names.modes)};
+    }
+    std::vector<std::string_view> keys = names.keys;
+    if (!names.modeKey.empty()) keys.push_back(names.modeKey);
+    std::string suggestion = ClosestName(key, keys);
+    // A command typed without its "!".
+    const std::string command = "!" + std::string(key);
+    for (std::string_view keyword : ScriptKeywords())
+        if (suggestion.empty() && EqualsNoCase(keyword, command)) suggestion = keyword;
+    if (suggestion.empty()) suggestion = ClosestName(command, ScriptKeywords());
+    return Unknown{function_name + " has no key \"" + std::string(key) + "\"", suggestion};
+}
+
+// A "/" line's name that no list row holds; the suggestion is a "/" line.
+Unknown UnknownFunction(std::string_view typed) {
+    const size_t first = typed.find_first_not_of(' ');
+    const std::string_view name = first == std::string_view::npos
+                                      ? std::string_view{}
+                                      : typed.substr(first, typed.find_last_not_of(' ') + 1 - first);
+    std::string suggestion = ClosestName(name, FunctionNames());
+    if (!suggestion.empty()) suggestion.insert(0, "/");
+    return {"no function is named \"" + std::string(name) + "\"", suggestion};
+}
+
+// A multi-bump entry's function name that no list row holds. The name is one word, so
+// the suggestion is the first word of the function meant, where that finds it.
+Unknown UnknownEntryFunction(std::string_view typed) {
+    std::string suggestion = ClosestName(typed, FunctionNames());
+    const std::string word = suggestion.substr(0, suggestion.find(' '));
+    if (FindFunctionRow(word) != FindFunctionRow(suggestion))
+        suggestion.clear();
+    else
+        suggestion = word;
+    return {"no function is named \"" + std::string(typed) + "\"", suggestion};
 }
 
 // A line that cannot be carried out as written: a value cut to fit its field would
@@ -126,6 +214,25 @@ private:
     };
     static const Keyword kKeywords[];
 
+    // The line being run had no effect: it is kept and told about. False when that
+    // ends a strict run.
+    bool Ignore(Unknown why) {
+        ScriptState& s = p_.script;
+        IgnoredLine ignored{s.lineNumber, LineStart(line_), std::move(why.reason), std::move(why.suggestion)};
+        if (s.observer) s.observer->LineIgnored(s, ignored);
+        if (s.ignored.size() < ScriptState::kIgnoredKept) s.ignored.push_back(std::move(ignored));
+        ++s.ignoredCount;
+        if (!s.strict) return true;
+        s.strictStopped = true;
+        return false;
+    }
+    // A key about to be stepped by a bump or a loop, for the function that will be
+    // current: told about once, before the first step.
+    bool CheckKey(int function, std::string_view key, double value) {
+        const std::optional<Unknown> problem = KeyProblem(p_, function, key, FormatFixed(value, 6));
+        return !problem || Ignore(*problem);
+    }
+
     bool Generate(const Words&) {
         if (!DryRun(p_.script)) GenerateRequest(p_);
         return true;
@@ -133,12 +240,12 @@ private:
     bool WaveType(const Words& w) {
         const int i = IndexOfScriptName(kWaveKindNames, w[1]);
         ChooseWaveType(p_, i >= 0 ? static_cast<int16_t>(i) : p_.settings.WaveType);
-        return true;
+        return i >= 0 || Ignore(UnknownChoice("wave type", w[1], ScriptNamesOf(kWaveKindNames)));
     }
     bool PlotMode(const Words& w) {
         const int i = IndexOfScriptName(kPlotKindNames, w[1]);
         ChoosePlotMode(p_, i >= 0 ? static_cast<int16_t>(i) : p_.settings.PlotMode);
-        return true;
+        return i >= 0 || Ignore(UnknownChoice("plot mode", w[1], ScriptNamesOf(kPlotKindNames)));
     }
     bool Image(const Words& w) {
         p_.settings.ImageWidth = ParseInt16(w[1]);
@@ -257,6 +364,8 @@ private:
             return true;
         table.push_back(
             {std::string(w[1]), std::string(w[2]), ParseReal(w[3]), ParseReal(w[4]), ParseReal(w[5])});
+        // The entry is kept: its key then goes to the function current in the loop.
+        if (FindFunctionRow(w[1]) < 0) return Ignore(UnknownEntryFunction(w[1]));
         return true;
     }
     // After a frame of a loop: the loop ends when the frame's generation was stopped or
@@ -271,6 +380,13 @@ private:
 
     bool MultiAnimLoop(const Words&) {
         ScriptState& s = p_.script;
+        {
+            int function = p_.settings.CurrentFunction;
+            for (const MultiBumpEntry& e : s.MultiBumpTable) {
+                if (const int row = FindFunctionRow(e.function); row >= 0) function = row + 1;
+                if (!EqualsNoCase(e.key, "GENERATE") && !CheckKey(function, e.key, e.start)) return false;
+            }
+        }
         FrameList list(p_);
         for (const MultiBumpEntry& e : s.MultiBumpTable) {
             SwitchToEntryFunction(p_, e);
@@ -285,6 +401,7 @@ private:
             if (EqualsNoCase(e.key, "GENERATE")) generating.push_back(current);
         }
         const LoopPlan plan(p_, "!MultiAnimLoop", generating, MoreToRun());
+        bool saved = true;  // false: a frame could not be saved, which ends the script
         for (int r = 0; r < s.FrameCount; ++r) {
             const FrameAction action = plan.Action(r + 1);
             if (action == FrameAction::Skip) break;
@@ -303,25 +420,32 @@ private:
                     e.step = e.step * e.factor;
                 }
             }
-            list.EndFrame(action);
+            if (!list.EndFrame(action)) {
+                saved = false;
+                break;
+            }
             if (StopAfterFrame(stopped)) break;
         }
         list.Close();
         if (s.observer) s.observer->LoopEnded();
-        return true;
+        return saved;
     }
     bool Bump(const Words&) {
         ScriptState& s = p_.script;
+        const double value = s.FrameNumber * s.BumpStep + s.BumpStart;
+        if (!CheckKey(p_.settings.CurrentFunction, s.BumpKey, value)) return false;
         ApplyBump(p_, s.BumpKey, s.FrameNumber * s.BumpStep + s.BumpStart);
         s.FrameNumber = static_cast<int16_t>(s.FrameNumber + 1);
         return true;
     }
     bool AnimLoop(const Words&) {
         ScriptState& s = p_.script;
+        if (!CheckKey(p_.settings.CurrentFunction, s.BumpKey, s.BumpStart)) return false;
         FrameList list(p_);
         ApplyBump(p_, s.BumpKey, s.BumpStart);
         s.FrameNumber = 1;
         const LoopPlan plan(p_, "!AnimLoop", {p_.settings.CurrentFunction}, MoreToRun());
+        bool saved = true;  // false: a frame could not be saved, which ends the script
         for (int r = 0; r < s.FrameCount; ++r) {
             const FrameAction action = plan.Action(r + 1);
             if (action == FrameAction::Skip) break;
@@ -329,18 +453,21 @@ private:
             ApplyBump(p_, s.BumpKey, static_cast<double>(r) * s.BumpStep + s.BumpStart);
             GenerateFrame(p_, action);
             const bool stopped = p_.settings.AbortRequested || p_.host.ScriptStopRequested();
-            list.EndFrame(action);
+            if (!list.EndFrame(action)) {
+                saved = false;
+                break;
+            }
             if (StopAfterFrame(stopped)) break;
         }
         list.Close();
         if (s.observer) s.observer->LoopEnded();
-        return true;
+        return saved;
     }
 
     // Extensions: what a user otherwise does with the menus and dialogs.
     bool Palette(const Words& w) {
         const int type = IndexOfScriptName(kPaletteKindNames, w[1]);
-        if (type < 0) return true;
+        if (type < 0) return Ignore(UnknownChoice("palette", w[1], ScriptNamesOf(kPaletteKindNames)));
         if (!w[2].empty()) p_.settings.PaletteSeed = ParseInt16(w[2]);
         p_.settings.PaletteType = static_cast<int16_t>(type);
         BuildPalette(p_);
@@ -403,6 +530,7 @@ private:
 
     Program& p_;
     std::istream* in_;
+    std::string_view line_;  // the line being run
 };
 
 // Compared with the first word without regard to case, in this order.
@@ -440,13 +568,14 @@ bool Run::Line(std::string_view line) {
     // A NUL byte ends the line's text; kept, it would cut a file name short where the
     // name is opened, and ".BMP" or ".txt" would be lost.
     line = line.substr(0, line.find('\0'));
+    line_ = line;
     if (line.empty() || line.front() == '#') return true;
     if (line.front() == '/') {
-        const int row = FindFunctionRow(line.substr(1, kFunctionNameLimit));
-        if (row >= 0) {
-            SelectRow(p_, row);
-            AbortCheck(p_);
-        }
+        const std::string_view name = line.substr(1, kFunctionNameLimit);
+        const int row = FindFunctionRow(name);
+        if (row < 0) return Ignore(UnknownFunction(name));
+        SelectRow(p_, row);
+        AbortCheck(p_);
         return true;
     }
     if (line.front() == '!') {
@@ -456,11 +585,14 @@ bool Run::Line(std::string_view line) {
         const Words w{SplitWords(line), line};
         for (const Keyword& k : kKeywords)
             if (EqualsNoCase(k.name, w[0])) return (this->*k.run)(w);
-        return true;
+        return Ignore({"unknown command", ClosestName(w[0], ScriptKeywords())});
     }
     const std::vector<std::string_view> words = SplitWords(line);
-    if (!words.empty()) ApplyParameter(p_, words[0], words.size() > 1 ? words[1] : std::string_view{});
-    return true;
+    if (words.empty()) return true;
+    const std::string_view value = words.size() > 1 ? words[1] : std::string_view{};
+    const std::optional<Unknown> problem = KeyProblem(p_, p_.settings.CurrentFunction, words[0], value);
+    ApplyParameter(p_, words[0], value);
+    return !problem || Ignore(*problem);
 }
 
 std::vector<std::string_view> Run::Keywords() {
@@ -516,30 +648,34 @@ std::string FrameFileName(std::string_view base, int frame, int digits, std::str
 
 bool RunScriptLine(Program& p, std::string_view line) { return Run(p).Line(line); }
 
-// Memory that cannot be had ends the script with a message, never the program.
-bool RunScript(Program& p, const std::string& path) try {
-    std::error_code ec;
-    std::ifstream in;
-    const std::string problem = ScriptFileProblem(path, false);
-    if (problem.empty() && !std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        p.host.ShowMessage(
-            "Can't open the script file \"" + path + "\" for input" + (problem.empty() ? "" : ": " + problem),
-            "Error", MessageButtons::Ok, MessageIcon::Information);
-        return false;
-    }
+namespace {
+
+// Runs the script read from in; name is how messages name it, confinedBy the path whose
+// folder the script's writes may be confined to.
+void RunOpenScript(Program& p, std::istream& in, std::string_view name, const std::string& confinedBy) {
     ScriptState& s = p.script;
     s.ScriptRunning = true;
-    s.confinement.folder = ConfinementFolder(path);
+    s.confinement.folder = ConfinementFolder(confinedBy);
     s.confinement.allowed.clear();
     s.confinement.refused = false;
     s.MultiBumpTable.clear();
+    s.ignored.clear();
+    s.ignoredCount = 0;
+    s.strictStopped = false;
+    s.name = std::string(name);
+    s.lineNumber = 0;
     // A stop left over from an earlier generation is not this script's.
     p.settings.AbortRequested = false;
+    // Editors that mark a file as UTF-8 put EF BB BF before its first line.
+    static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+    std::streambuf* buf = in.rdbuf();
+    for (size_t i = 0; i < 3 && buf->sgetc() == static_cast<unsigned char>(kByteOrderMark[i]); ++i)
+        buf->sbumpc();
     Run run(p, &in);
     std::string line;
     bool cut = false;
     while (ReadScriptLine(in, line, cut, [&p] { return StopRequested(p); })) {
+        ++s.lineNumber;
         // Cut, the line would name another file or carry another value; a comment,
         // or a line that a NUL byte ends early, loses nothing.
         if (cut && !line.empty() && line.front() != '#' && line.find('\0') == std::string::npos) {
@@ -551,12 +687,63 @@ bool RunScript(Program& p, const std::string& path) try {
         if (p.settings.AbortRequested || p.host.ScriptStopRequested() || s.confinement.refused) break;
     }
     s.ScriptRunning = false;
+}
+
+}  // namespace
+
+// Memory that cannot be had ends the script with a message, never the program.
+bool RunScript(Program& p, const std::string& path) try {
+    // Standard input, asked for as "-", may be a pipe or a terminal.
+    if (path == "-") {
+        RunOpenScript(p, std::cin, "(standard input)", "./-");
+        return true;
+    }
+    std::ifstream in;
+    const std::string problem = ScriptFileProblem(path, false);
+    int reason = 0;
+    if (problem.empty()) {
+        errno = 0;
+        in.open(path, std::ios::binary);
+        reason = errno;
+    }
+    if (!in.is_open()) {
+        const std::string text = "Can't open the script file \"" + path + "\" for input";
+        if (!problem.empty())
+            p.host.ShowMessage(text + ": " + problem, "Error", MessageButtons::Ok, MessageIcon::Information);
+        else
+            p.host.ShowFileError(text, "Error", MessageIcon::Information, reason);
+        return false;
+    }
+    RunOpenScript(p, in, path, path);
     return true;
 } catch (const std::bad_alloc&) {
     p.script.ScriptRunning = false;
     p.host.ShowMessage("Not enough memory: the script \"" + path + "\" was stopped", "Error",
                        MessageButtons::Ok, MessageIcon::None);
     return true;
+}
+
+std::string DescribeIgnoredLine(std::string_view script, const IgnoredLine& line, bool error) {
+    std::string text = std::string(script) + ":" + std::to_string(line.number) +
+                       (error ? ": error" : ": warning") + ": ignored \"" + line.text + "\": " + line.reason;
+    if (!line.suggestion.empty()) text += "; did you mean `" + line.suggestion + "`?";
+    return text;
+}
+
+void ShowIgnoredLines(Program& p) {
+    const std::vector<IgnoredLine>& ignored = p.script.ignored;
+    const size_t count = p.script.ignoredCount;
+    if (count == 0) return;
+    constexpr size_t kShown = 20;
+    std::string text = count == 1 ? std::string("The script ignored one line:\n")
+                                  : "The script ignored " + std::to_string(count) + " lines:\n";
+    for (size_t i = 0; i < ignored.size() && i < kShown; ++i) {
+        const IgnoredLine& l = ignored[i];
+        text += "\nLine " + std::to_string(l.number) + ": \"" + l.text + "\": " + l.reason;
+        if (!l.suggestion.empty()) text += "; did you mean `" + l.suggestion + "`?";
+    }
+    if (count > kShown) text += "\n... and " + std::to_string(count - kShown) + " more";
+    p.host.ShowMessage(text, "Script", MessageButtons::Ok, MessageIcon::Warning);
 }
 
 }  // namespace pixloom

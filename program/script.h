@@ -8,10 +8,18 @@
 namespace pixloom {
 
 struct Program;
+struct IgnoredLine;
 
-// Runs the script at path to its end, to "!Exit" or until stopped. False when the file
-// could not be opened (the user has been told).
+// Runs the script at path ("-": standard input) to its end, to "!Exit" or until
+// stopped. False when the file could not be opened (the user has been told). A UTF-8
+// byte-order mark before the first line is skipped.
 bool RunScript(Program& p, const std::string& path);
+
+// How a terminal tells of an ignored line: "NAME:LINE: warning: ignored "TEXT": REASON;
+// did you mean `NAME`?" ("error" in place of "warning" when it ended a strict run).
+std::string DescribeIgnoredLine(std::string_view script, const IgnoredLine& line, bool error);
+// After a script run in the window: every line it ignored, in one message.
+void ShowIgnoredLines(Program& p);
 
 // Acts on one line of a script (without its line end); false after "!Exit".
 bool RunScriptLine(Program& p, std::string_view line);

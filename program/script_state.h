@@ -14,6 +14,15 @@ struct MultiBumpEntry {
     double factor = 0;
 };
 
+// A line of a script that had no effect because it named nothing known: a command, a
+// function, a key of the current function, a wave type, plot mode, palette or mode.
+struct IgnoredLine {
+    int number = 0;          // its line in the script, from 1; 0 for a line run on its own
+    std::string text;        // the line (its start, when long)
+    std::string reason;      // what it named that is unknown
+    std::string suggestion;  // the name probably meant, or empty
+};
+
 // Told about the frames of the animation loops (pixloom-batch shows them as progress).
 class ScriptObserver {
 public:
@@ -32,6 +41,11 @@ public:
     }
     // A dry run names each file the script would write instead of writing it.
     virtual void WouldWrite(const std::string& path) { (void)path; }
+    // A line of the script `s` was ignored (it is also kept in s.ignored).
+    virtual void LineIgnored(const struct ScriptState& s, const IgnoredLine& line) {
+        (void)s;
+        (void)line;
+    }
     // Something the run leaves undone on purpose, said once where it happens.
     virtual void Note(const std::string& text) { (void)text; }
 };
@@ -86,6 +100,17 @@ struct ScriptState {
     FrameSlice slice;
     WriteConfinement confinement;
     ScriptObserver* observer = nullptr;
+
+    // The lines the running (or last) script ignored, in order (the first
+    // kIgnoredKept of them), and how many there were; emptied when a script starts.
+    // strict: the first of them ends the script (strictStopped then tells so).
+    static constexpr size_t kIgnoredKept = 100;
+    std::vector<IgnoredLine> ignored;
+    size_t ignoredCount = 0;
+    bool strict = false;
+    bool strictStopped = false;
+    std::string name;    // the script as its user named it
+    int lineNumber = 0;  // of the line being run
 };
 
 }  // namespace pixloom

@@ -188,6 +188,17 @@ void TableModule::SetByKey(Program& p, std::string_view key, std::string_view va
     WritePanel(p);
 }
 
+ScriptNames TableModule::Names() const {
+    ScriptNames names;
+    for (const FieldRow& f : table_.fields)
+        if (f.key) names.keys.push_back(f.key);
+    if (const ModeBoxRow* m = table_.modeBox; m && m->key) {
+        names.modeKey = m->key;
+        names.modes.assign(m->names.begin(), m->names.end());
+    }
+    return names;
+}
+
 std::string TableModule::FormatRecord(const Program& p) const {
     const std::vector<std::string_view> conversions = SplitCommas(table_.record.format);
     std::string out;

@@ -121,6 +121,7 @@ public:
     bool HasButton(int id) const override;
     void BuildPanel(Program& p) override;
     void SetByKey(Program& p, std::string_view key, std::string_view value) override;
+    ScriptNames Names() const override;
     void ReadPanel(Program& p) override;
     void WritePanel(Program& p) override;
     void ClosePanel(Program& p) override;

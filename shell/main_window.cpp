@@ -176,7 +176,7 @@ void MainWindow::PostStartUp(const std::string& script) {
         // The About box waits for its answer: the window may have been closed meanwhile.
         if (script.empty() || host_.Busy() || ShuttingDown()) return;
         p_.ScriptPath = script;
-        RunScript(p_, script);
+        if (RunScript(p_, script)) ShowIgnoredLines(p_);
         UpdateCheckMarks();
         WorkEnded();
     });

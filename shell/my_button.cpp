@@ -76,9 +76,11 @@ void MyButton::paintEvent(QPaintEvent*) {
     painter.translate(inside.topLeft());
     DrawMyButtonFace(painter, 0, 0, width() - 1, height() - 1, text_, Pressed());
     painter.restore();
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // Filled, not stroked: a unit wide on every screen, however many device pixels.
+    const int w = width(), h = height();
+    for (const QRect& edge :
+         {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+        painter.fillRect(edge, Qt::black);
 }
 
 void MyButton::mousePressEvent(QMouseEvent* e) {

@@ -4,11 +4,17 @@
 #
 #   parallel.sh SCRIPT [SLICE] [-- PARALLEL-OPTION ...]
 #
-# SLICE is the number of frames a job renders (default 20). The options after "--" go
-# to parallel: "-j 4" for four jobs at once, or "--sshlogin host1,host2 --workdir ."
-# to spread the slices over hosts that see the same folder and have pixloom-batch on
-# their PATH. PIXLOOM_BATCH names the program (default: pixloom-batch).
+# SLICE is the number of frames a job renders (a whole number from 1, default 20). The
+# options after "--" go to parallel: "-j 4" for four jobs at once, or "--sshlogin
+# host1,host2 --workdir ." to spread the slices over hosts that see the same folder and
+# have pixloom-batch on their PATH. PIXLOOM_BATCH names the program (default:
+# pixloom-batch).
 set -eu
+usage() {
+  echo "usage: parallel.sh SCRIPT [SLICE] [-- PARALLEL-OPTION ...]" >&2
+  exit 2
+}
+[ $# -ge 1 ] || usage
 script=$1
 shift
 slice=20
@@ -16,17 +22,25 @@ if [ $# -gt 0 ] && [ "$1" != "--" ]; then
   slice=$1
   shift
 fi
-[ $# -gt 0 ] && [ "$1" = "--" ] && shift
-batch=${PIXLOOM_BATCH:-pixloom-batch}
-
-# The longest loop of the script, from the plan a dry run prints.
-frames=$("$batch" --dry-run "$script" | sed -n 's/^# loop [0-9]* ([!A-Za-z]*, \([0-9]*\) frames\{0,1\}).*/\1/p' |
-  sort -n | tail -n 1)
-if [ -z "$frames" ]; then
-  echo "parallel.sh: $script has no animation loop" >&2
+if [ $# -gt 0 ]; then
+  [ "$1" = "--" ] || usage
+  shift
+fi
+case $slice in
+  '' | *[!0-9]* | 0 | 0*)
+    echo "parallel.sh: the slice size must be a whole number of frames from 1, not \"$slice\"" >&2
+    exit 2
+    ;;
+esac
+if ! command -v parallel >/dev/null 2>&1; then
+  echo "parallel.sh: GNU parallel is not installed (Debian: the package parallel)" >&2
   exit 2
 fi
+here=$(dirname "$0")
+frames=$(FARM_CALLER=parallel.sh sh "$here/loop-frames.sh" "$script") || exit 2
+batch=${PIXLOOM_BATCH:-pixloom-batch}
 
-# One job per slice: 1-20, 21-40, ...; a job that fails stops the rest.
+# One job per slice: 1-20, 21-40, ...; a job that fails stops the rest. -q hands the
+# program and the script to each job as they are, blanks and all.
 seq 1 "$slice" "$frames" |
-  parallel --halt now,fail=1 "$@" "$batch" --frames '{}-{= $_ += '"$slice"' - 1 =}' "$script"
+  parallel -q --halt now,fail=1 "$@" "$batch" --frames "{}-{= \$_ += $slice - 1 =}" -- "$script"

@@ -1,16 +1,24 @@
 #!/bin/bash
-# A Slurm array job: each task renders one slice of spin.pxs's 300 frames into the
-# shared folder it is submitted from.
+# A Slurm array job: each task renders one slice of a script's frames into the shared
+# folder it is submitted from.
 #
-#   sbatch --array=0-14 slurm.sh          # 15 tasks of 20 frames each
+#   frames=$(sh loop-frames.sh spin.pxs)                  # 300
+#   sbatch --array=0-$(( (frames + 19) / 20 - 1 )) slurm.sh spin.pxs 20
 #
-# SLICE frames per task (default 20); the last task may reach past the end of the
-# loop: it renders what is left.
-#SBATCH --job-name=pixloom-spin
+# SCRIPT (default spin.pxs) and SLICE, the frames per task (default 20); the last task
+# may reach past the end of the loop: it renders what is left.
+#SBATCH --job-name=pixloom
 #SBATCH --cpus-per-task=1
 #SBATCH --output=pixloom-%A_%a.log
 set -eu
-slice=${SLICE:-20}
+script=${1:-spin.pxs}
+slice=${2:-20}
+case $slice in
+  '' | *[!0-9]* | 0 | 0*)
+    echo "slurm.sh: the slice size must be a whole number of frames from 1, not \"$slice\"" >&2
+    exit 2
+    ;;
+esac
 first=$((SLURM_ARRAY_TASK_ID * slice + 1))
 last=$((first + slice - 1))
-exec pixloom-batch --frames "$first-$last" spin.pxs
+exec pixloom-batch --frames "$first-$last" -- "$script"

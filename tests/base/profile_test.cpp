@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +184,21 @@ TEST(Profile, SettingsFileFollowsXdgConfigHome) {
     EXPECT_EQ(DefaultSettingsPath(), "/home/someone/.config/pixloom/pixloom.ini");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(DefaultSettingsPath(), "/home/someone/.config/pixloom/pixloom.ini");
+    // Without HOME (or with a relative one) the home folder is the password database's,
+    // never the working folder.
+    const passwd* pw = getpwuid(getuid());
+    const std::string expected = pw && pw->pw_dir && pw->pw_dir[0] == '/'
+                                     ? std::string(pw->pw_dir) + "/.config/pixloom/pixloom.ini"
+                                     : "";
+    for (const char* relative : {"", ".", "home"}) {
+        setenv("HOME", relative, 1);
+        EXPECT_EQ(DefaultSettingsPath(), expected) << relative;
+    }
+    unsetenv("HOME");
+    EXPECT_EQ(DefaultSettingsPath(), expected);
+    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(DefaultSettingsPath(), "/tmp/cfg/pixloom/pixloom.ini");
+    unsetenv("XDG_CONFIG_HOME");
     if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
     if (savedHome)
         setenv("HOME", home.c_str(), 1);

@@ -165,17 +165,21 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
         std::string message;  // a line of stderr
         std::string written;  // a file the script still writes after the failure, or ""
     } cases[] = {
-        {"!Load missing.bmp\n!Image 32 20\n!Save after\n", 1, "Error: Error opening missing.bmp for input\n",
-         "AFTER.BMP"},
+        {"!Load missing.bmp\n!Image 32 20\n!Save after\n", 1,
+         "Error: Error opening missing.bmp for input: No such file or directory\n", "AFTER.BMP"},
         {"!Image 32 20\n!Save nofolder/pic\n!Save after\n", 1,
-         "Error: Error opening file \"nofolder/PIC.BMP\" for output\n", "AFTER.BMP"},
+         "Error: Error opening file \"nofolder/PIC.BMP\" for output: No such file or directory\n",
+         "AFTER.BMP"},
         {"/static\n!SaveSet a,b\n!SaveSet good\n", 1,
          "Error: The set name \"a,b\" cannot be used: names may not contain \",\"\n", ""},
-        {"!SetAutoSave nofolder/anim\n!SetFrames 1\n!AnimLoop\n!Image 32 20\n!Save after\n", 1,
-         "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output\n", "AFTER.BMP"},
-        {"# nothing to do\n!NoSuchKeyword\n/nosuchfunction\nNoSuchKey 5\n", 0, "", ""},
+        // A frame that cannot be saved ends the script: the frames after it would fail alike.
+        {"!SetAutoSave nofolder/anim\n!SetFrames 300\n!AnimLoop\n!Image 32 20\n!Save after\n", 1,
+         "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output: No such file or directory\n", ""},
+        {"# nothing to do\n!NoSuchKeyword\n/nosuchfunction\nNoSuchKey 5\n", 0,
+         "script.pxs:2: warning: ignored \"!NoSuchKeyword\": unknown command\n", ""},
         // A name that would retitle the terminal reaches it escaped.
-        {"!Load \x1b]0;owned\x07.bmp\n", 1, "Error: Error opening \\x1B]0;owned\\x07.bmp for input\n", ""},
+        {"!Load \x1b]0;owned\x07.bmp\n", 1, "Error: Error opening \\x1B]0;owned\\x07.bmp for input: No such",
+         ""},
         // A base too long for its field is refused whole: the frames keep the base before.
         {"!Image 8 8\n!SetAutoSave anim\n!SetAutoSave " + longBase + "\n!SetFrames 1\n!AnimLoop\n", 1,
          "Error: !SetAutoSave: the base is longer than 279 characters; the line \"!SetAutoSave " +
@@ -195,6 +199,14 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
             EXPECT_TRUE(fs::exists(Path(c.written))) << c.script;
         }
     }
+    // The loop that could not save its first frame tried no other, and the script ended.
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    const Result stopped =
+        RunScript("!SetAutoSave nofolder/anim\n!SetFrames 300\n!AnimLoop\n!Image 32 20\n!Save after\n");
+    EXPECT_EQ(stopped.err,
+              "Error: Error opening file \"nofolder/ANIM0001.BMP\" for output: No such file or directory\n");
+    EXPECT_EQ(Outputs(), std::set<std::string>{});
+
     // The refused name stored nothing; the good one after it was stored.
     EXPECT_EQ(Ini().find("a,b"), std::string::npos);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
@@ -205,31 +217,54 @@ TEST_F(BatchTest, BadInputIsReportedAndLosesNothing) {
 TEST_F(BatchTest, CommandLine) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] "
+    EXPECT_EQ(help.out.find("usage: pixloom-batch [--format bmp|png] [--scale N] [--frames FIRST-LAST] "
                             "[--dry-run] [--confine] SCRIPT"),
-              std::string::npos);
+              0u);
     EXPECT_NE(help.out.find("130"), std::string::npos);
 
     const Result missing = Run({"nope.pxs"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "Error: Can't open the script file \"nope.pxs\" for input\n");
+    EXPECT_EQ(missing.err,
+              "Error: Can't open the script file \"nope.pxs\" for input: No such file or directory\n");
 
-    for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                                 {"a.pxs", "b.pxs"},
-                                                 {"--frobnicate", "a.pxs"},
-                                                 {"--format", "gif", "a.pxs"},
-                                                 {"--scale", "17", "a.pxs"},
-                                                 {"--scale=0", "a.pxs"},
-                                                 {"--scale", "2x", "a.pxs"},
-                                                 {"a.pxs", "--format"}}) {
-        const Result r = Run(args);
-        EXPECT_EQ(r.status, 2) << args.size();
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    Write("a.pxs", "# fine\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the first line of stderr, or of stdout for status 0
+    } cases[] = {
+        {{"--version"}, 0, "pixloom-batch " PIXLOOM_VERSION_TEXT},
+        {{"-V", "a.pxs"}, 0, "pixloom-batch " PIXLOOM_VERSION_TEXT},
+        {{}, 2, "pixloom-batch: no script named"},
+        {{"a.pxs", "b.pxs"}, 2, "pixloom-batch: a second script 'b.pxs' (one script at a time)"},
+        {{"--bogus", "a.pxs"}, 2, "pixloom-batch: unknown option '--bogus'"},
+        {{"a.pxs", "-x"}, 2, "pixloom-batch: unknown option '-x'"},
+        {{"--dry-run=yes", "a.pxs"}, 2, "pixloom-batch: unknown option '--dry-run=yes'"},
+        {{"--format", "gif", "a.pxs"}, 2, "pixloom-batch: unknown format \"gif\" (bmp or png)"},
+        {{"a.pxs", "--format"}, 2, "pixloom-batch: --format needs bmp or png"},
+        {{"--scale", "17", "a.pxs"}, 2, "pixloom-batch: --scale needs a number 1 to 16"},
+        {{"--scale=0", "a.pxs"}, 2, "pixloom-batch: --scale needs a number 1 to 16"},
+        {{"--scale", "2x", "a.pxs"}, 2, "pixloom-batch: --scale needs a number 1 to 16"},
+        {{"a.pxs", "--scale"}, 2, "pixloom-batch: --scale needs a number 1 to 16"},
+        {{"-C"}, 2, "pixloom-batch: -C needs a directory"},
+        {{"-C", "nowhere", "a.pxs"}, 2, "pixloom-batch: -C nowhere: No such file or directory"},
+        {{"--strict", "--quiet", "-q", "a.pxs"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string args;
+        for (const std::string& a : c.args) args += a + " ";
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << args;
+        const std::string& text = c.status == 0 ? r.out : r.err;
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.err) << args;
+        if (c.status == 2 && c.err.find("-C nowhere") == std::string::npos) {
+            EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
+        }
     }
     // --format sets the format until the script says otherwise.
     Write("script.pxs", "!Image 32 20\n/static\n!Generate\n!Save one\n!Format bmp\n!Save two\n");
     EXPECT_EQ(Run({"--format", "png", "script.pxs"}).status, 0);
-    EXPECT_EQ(Outputs(), (std::set<std::string>{"ONE.PNG", "TWO.BMP"}));
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"a.pxs", "ONE.PNG", "TWO.BMP"}));
     // "--" ends the options: a script whose name starts with "-".
     Write("-odd.pxs", "# fine\n");
     EXPECT_EQ(Run({"--", "-odd.pxs"}).status, 0);
@@ -283,6 +318,63 @@ TEST_F(BatchTest, PalettesOfOtherToolsGiveNoticesAndErrors) {
         << bad.err;
 }
 
+TEST_F(BatchTest, TheScriptFromStandardInputOrAnotherFolder) {
+    // -C: the script and every name in it are taken from the folder.
+    fs::create_directories(Path("job"));
+    Write("job/run.pxs", "!Image 16 8\n/static\n!Generate\n!Save pic\n");
+    EXPECT_EQ(Run({"-C", "job", "run.pxs"}).status, 0);
+    EXPECT_TRUE(fs::exists(Path("job/PIC.BMP")));
+    EXPECT_EQ(Run({"--directory=job", "run.pxs"}).status, 0);
+    EXPECT_EQ(Run({"-Cjob", "run.pxs"}).status, 0);
+
+    // "-": the script comes on standard input, and messages name it so.
+    Write("in.pxs", "!Image 16 8\n/static\n!Generate\n!Save piped\n!Genrate\n");
+    const std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + Path("cfg").string() +
+                                "' '" + PIXLOOM_BATCH + "' - <in.pxs 2>stderr.log";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(Path("PIPED.BMP")));
+    EXPECT_EQ(
+        Slurp(Path("stderr.log")),
+        "(standard input):5: warning: ignored \"!Genrate\": unknown command; did you mean `!Generate`?\n");
+}
+
+TEST_F(BatchTest, IgnoredLinesAreWarningsStrictMakesThemErrorsQuietSilencesThem) {
+    const std::string script =
+        "\xEF\xBB\xBF!Image 16 8\n/Crosswaves\n/cross\nFrequency1 3\n!Wave_Type Sine\n!Palette "
+        "Rainbow\n!Generate\n"
+        "!Save pic\n";
+    Write("script.pxs", script);
+    const Result warned = Run({"script.pxs"});
+    EXPECT_EQ(warned.status, 0);  // the picture and the status are as they always were
+    EXPECT_EQ(
+        warned.err,
+        "script.pxs:2: warning: ignored \"/Crosswaves\": no function is named \"Crosswaves\"; did you mean "
+        "`/Cross Waves`?\n"
+        "script.pxs:4: warning: ignored \"Frequency1 3\": Cross Waves has no key \"Frequency1\"; did you "
+        "mean "
+        "`Frequency_1`?\n"
+        "script.pxs:5: warning: ignored \"!Wave_Type Sine\": unknown wave type \"Sine\"\n"
+        "script.pxs:6: warning: ignored \"!Palette Rainbow\": unknown palette \"Rainbow\"\n");
+    const std::string picture = Slurp(Path("PIC.BMP"));
+    ASSERT_FALSE(picture.empty());
+
+    fs::remove(Path("PIC.BMP"));
+    const Result quiet = Run({"--quiet", "script.pxs"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(Slurp(Path("PIC.BMP")), picture);
+
+    // Strict: the first such line ends the script, even when quiet.
+    fs::remove(Path("PIC.BMP"));
+    const Result strict = Run({"--strict", "-q", "script.pxs"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(
+        strict.err,
+        "script.pxs:2: error: ignored \"/Crosswaves\": no function is named \"Crosswaves\"; did you mean "
+        "`/Cross Waves`?\n");
+    EXPECT_FALSE(fs::exists(Path("PIC.BMP")));
+}
+
 TEST_F(BatchTest, CtrlCEndsTheLoopAfterTheFrameInProgress) {
     Write("script.pxs",
           "!Image 2048 2048\n/static\n!SetAutoSave big\n!SetFrames 60\n!SetBump Seed 1 1\n!AnimLoop\n"
@@ -321,26 +413,32 @@ TEST_F(BatchTest, CtrlCEndsALoopWithoutGenerations) {
     EXPECT_FALSE(fs::exists(Path("AFTER.BMP")));
 }
 
-// Circles' default Count cannot be fitted, so placement runs until Ctrl-C stops it; the
-// discs placed so far are still rendered into the frame, which is saved, and the script
-// ends there.
+// Placement of so many discs never ends by itself: one Ctrl-C stops it, the discs
+// placed so far are still rendered into the frame, which is saved, and the loop and the
+// script end there, for Bubbles and Circles alike.
 TEST_F(BatchTest, CtrlCStopsDiscPlacementAndTheDiscsAreRendered) {
-    Write("script.pxs",
-          "!Image 64 40\n/circles\n!SetAutoSave c\n!SetFrames 3\n!SetBump Seed 213 0\n!AnimLoop\n"
-          "!Save after\n");
-    const pid_t pid = Start({"script.pxs"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGINT);
-    const Result r = Wait(pid);
-    EXPECT_EQ(r.status, 130);
-    ASSERT_TRUE(fs::exists(Path("C0001.BMP")));
-    EXPECT_FALSE(fs::exists(Path("C0002.BMP")));
-    EXPECT_FALSE(fs::exists(Path("AFTER.BMP")));
-    const std::string bmp = Slurp(Path("C0001.BMP"));
-    ASSERT_EQ(bmp.size(), 1078u + 64u * 40u);
-    int lit = 0;  // pixels above row 0 inside some disc
-    for (size_t i = 1078 + 64; i < bmp.size(); ++i) lit += bmp[i] != 0;
-    EXPECT_GT(lit, 200);
+    for (const char* function : {"circles", "bubbles"}) {
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        Write("script.pxs", std::string("!Image 64 40\n/") + function +
+                                "\nCount 30000\n!SetAutoSave c\n!SetFrames 3\n!SetBump Seed 213 0\n"
+                                "!Save ready\n!AnimLoop\n!Save after\n");
+        const pid_t pid = Start({"script.pxs"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(Path("READY.BMP")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into the placement
+        kill(pid, SIGINT);
+        const Result r = Wait(pid);
+        EXPECT_EQ(r.status, 130) << function;
+        ASSERT_TRUE(fs::exists(Path("C0001.BMP"))) << function;
+        EXPECT_FALSE(fs::exists(Path("C0002.BMP"))) << function;
+        EXPECT_FALSE(fs::exists(Path("AFTER.BMP"))) << function;
+        const std::string bmp = Slurp(Path("C0001.BMP"));
+        ASSERT_EQ(bmp.size(), 1078u + 64u * 40u);
+        int lit = 0;  // pixels above row 0 inside some disc
+        for (size_t i = 1078 + 64; i < bmp.size(); ++i) lit += bmp[i] != 0;
+        EXPECT_GT(lit, 200) << function;
+    }
 }
 
 // ---------------------------------------------------------------- scripts that are no files
@@ -485,11 +583,12 @@ TEST_F(BatchTest, ASecondSignalEndsAtOnceAndRemovesTheTemporary) {
 
 TEST_F(BatchTest, ProgressShowsOnATerminal) {
     // Runs the script on a terminal and returns what it showed there.
-    auto onTerminal = [this](const std::string& script, std::string& seen) {
+    auto onTerminal = [this](const std::string& script, std::string& seen,
+                             std::vector<std::string> args = {"script.pxs"}) {
         int master = -1, slave = -1;
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
         Write("script.pxs", script);
-        const pid_t pid = Start({"script.pxs"}, slave);
+        const pid_t pid = Start(args, slave);
         close(slave);
         char buf[512];
         for (;;) {
@@ -508,11 +607,17 @@ TEST_F(BatchTest, ProgressShowsOnATerminal) {
                     seen))
         GTEST_SKIP() << "no terminals here";
     EXPECT_NE(seen.find("frame 3 of 3"), std::string::npos) << seen;
+    // --quiet: neither the progress nor a warning, on a terminal too.
+    seen.clear();
+    onTerminal(
+        "!Image 32 20\n/static\n!Genrate\n!SetAutoSave p\n!SetFrames 3\n!SetBump Seed 1 1\n!AnimLoop\n", seen,
+        {"--quiet", "script.pxs"});
+    EXPECT_EQ(seen, "") << seen;
 
     // Showing a loaded picture is no generation: the many stop checks of the lines after
     // it (a second or so of them) count no rows.
     std::string lines = "!Image 32 20\n/static\n!Generate\n!Save a\n!Load A.BMP\n";
-    for (int i = 0; i < 4000000; ++i) lines += "!\n";
+    for (int i = 0; i < 4000000; ++i) lines += "!Reset\n";
     seen.clear();
     onTerminal(lines, seen);
     EXPECT_EQ(seen, "") << seen.substr(0, 200);

@@ -17,6 +17,14 @@
 
 #include "support/png_bytes.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PIXLOOM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PIXLOOM_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,6 +65,9 @@ protected:
     }
     void SetUp() override {
         if (std::string(PIXLOOM_BATCH).empty()) GTEST_SKIP() << "pixloom-batch is not built";
+#ifdef PIXLOOM_ADDRESS_SANITIZER
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
+#endif
     }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;

@@ -273,6 +273,13 @@ TEST_F(UnattendedTest, WrongCommandLines) {
     const Outcome r = Run({}, dir / "disk", nullptr, {"DISPLAY=:9999"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("install: the display :9999 cannot be opened"), std::string::npos) << r.err;
+
+    // The version, named as the program was run, without a window or a script.
+    for (const char* option : {"--version", "-V"}) {
+        const Outcome v = Run({option}, dir / "disk");
+        EXPECT_EQ(v.status, 0);
+        EXPECT_EQ(v.out, fs::path(PIXLOOM_INSTALL).filename().string() + " " PIXLOOM_VERSION_TEXT "\n");
+    }
 }
 
 namespace {

@@ -1,13 +1,18 @@
 #!/bin/sh
-# Installs the build into a temporary prefix and checks the tree and the validators, then
-# builds the Debian package, unpacks it into a temporary root and runs pixloom-batch and
-# the setup program's unattended mode from there.
+# Installs the build into a temporary prefix and checks the tree and the validators, runs
+# the GNU parallel farm example from there, then builds the Debian package, checks it
+# with lintian, unpacks it into a temporary root and runs pixloom-batch, the setup
+# program's unattended mode and (on a headless weston) the desktop program from there.
 #   package_test.sh SOURCE_DIR BUILD_DIR
 set -eu
 src=$1
 build=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+    [ -z "${weston_pid:-}" ] || kill "$weston_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # 1. cmake --install into a prefix.
@@ -20,8 +25,11 @@ for f in bin/pixloom bin/pixloom-batch bin/pixloom-setup \
          share/icons/hicolor/16x16/apps/org.pixloom.Pixloom.png \
          share/icons/hicolor/48x48/apps/org.pixloom.Pixloom.png \
          share/icons/hicolor/256x256/apps/org.pixloom.Pixloom.png \
-         share/man/man1/pixloom.1 share/man/man1/pixloom-batch.1 share/man/man1/pixloom-setup.1 \
-         share/doc/pixloom/examples/waves.pxs; do
+         share/man/man1/pixloom.1.gz share/man/man1/pixloom-batch.1.gz share/man/man1/pixloom-setup.1.gz \
+         share/doc/pixloom/changelog.gz share/doc/pixloom/copyright \
+         share/doc/pixloom/examples/waves.pxs share/doc/pixloom/examples/farm/parallel.sh \
+         share/doc/pixloom/examples/farm/loop-frames.sh share/doc/pixloom/examples/farm/spin.pxs \
+         share/doc/pixloom/examples/farm/kubernetes/render-job.yaml; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$prefix/bin/install" ] || fail "bin/install would shadow the system's install command"
@@ -41,10 +49,47 @@ if command -v xmllint >/dev/null; then
     xmllint --noout "$prefix/share/mime/packages/pixloom.xml" || fail "MIME file is not XML"
 fi
 if command -v groff >/dev/null; then
-    for m in "$prefix"/share/man/man1/*.1; do
-        out=$(groff -man -Tutf8 -ww -z "$m" 2>&1) || fail "groff: $m"
+    for m in "$prefix"/share/man/man1/*.1.gz; do
+        out=$(gzip -dc "$m" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff: $m"
         [ -z "$out" ] || fail "groff warnings in $m: $out"
     done
+fi
+
+# The GNU parallel example, as installed: its slices give the files of one full run,
+# names with blanks included.
+if command -v parallel >/dev/null; then
+    farm="$work/farm job"
+    mkdir -p "$farm/full" "$farm/sliced"
+    sed -e 's/^!Image 1024 768/!Image 40 24/' -e 's/^!SetFrames 300/!SetFrames 13/' \
+        "$prefix/share/doc/pixloom/examples/farm/spin.pxs" >"$farm/my spin.pxs"
+    export XDG_CONFIG_HOME="$work/farm-config"
+    (cd "$farm/full" && "$prefix/bin/pixloom-batch" "../my spin.pxs") || fail "the full run of the farm script"
+    (cd "$farm/sliced" && PIXLOOM_BATCH="$prefix/bin/pixloom-batch" \
+        sh "$prefix/share/doc/pixloom/examples/farm/parallel.sh" "../my spin.pxs" 4 -- -j 2) ||
+        fail "the installed parallel.sh"
+    [ "$(ls "$farm/full" | wc -l)" -eq 14 ] || fail "the full run wrote $(ls "$farm/full" | wc -l) files"
+    for f in "$farm"/full/*; do
+        cmp -s "$f" "$farm/sliced/$(basename "$f")" || fail "parallel.sh: $(basename "$f") differs"
+    done
+    [ "$(ls "$farm/sliced" | wc -l)" -eq 14 ] || fail "parallel.sh wrote other files"
+    # A slice size that is no positive number, and a script that is not there, are said
+    # once and plainly.
+    for bad in 0 -2 x 1.5; do
+        out=$(cd "$farm" && PIXLOOM_BATCH="$prefix/bin/pixloom-batch" \
+            sh "$prefix/share/doc/pixloom/examples/farm/parallel.sh" "my spin.pxs" "$bad" 2>&1) &&
+            fail "parallel.sh took the slice size $bad"
+        [ "$out" = "parallel.sh: the slice size must be a whole number of frames from 1, not \"$bad\"" ] ||
+            fail "parallel.sh said: $out"
+    done
+    out=$(cd "$farm" && PIXLOOM_BATCH="$prefix/bin/pixloom-batch" \
+        sh "$prefix/share/doc/pixloom/examples/farm/parallel.sh" "no such.pxs" 2>&1) && fail "parallel.sh ran"
+    [ "$out" = 'parallel.sh: the script "no such.pxs" is not found' ] || fail "parallel.sh said: $out"
+    out=$(cd "$farm" && PIXLOOM_BATCH="$work/nowhere/pixloom-batch" \
+        sh "$prefix/share/doc/pixloom/examples/farm/parallel.sh" "my spin.pxs" 2>&1) && fail "parallel.sh ran"
+    case $out in "parallel.sh: the program \"$work/nowhere/pixloom-batch\" is not found"*) ;;
+        *) fail "parallel.sh said: $out" ;; esac
+else
+    echo "skipped: the GNU parallel example (parallel not installed)"
 fi
 
 # 2. The Debian package, unpacked and run.
@@ -57,6 +102,16 @@ fi
     fail "cpack -G DEB"
 deb=$(ls "$work"/deb/pixloom_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt libraries"
+# The X11 plugin is needed, the Wayland one wanted (X11 stands in without it).
+dpkg-deb -f "$deb" Depends | grep -q qt6-qpa-plugins || fail "Depends lacks qt6-qpa-plugins"
+dpkg-deb -f "$deb" Recommends | grep -q qt6-wayland || fail "Recommends lacks qt6-wayland"
+dpkg-deb -f "$deb" Description | grep -q "filters; palettes" || fail "the description lost its semicolons"
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1 ||
+        { cat "$work/lintian.out" >&2; fail "lintian"; }
+else
+    echo "skipped: lintian not found"
+fi
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 [ -x "$root/usr/bin/pixloom-batch" ] || fail "package lacks usr/bin/pixloom-batch"
@@ -76,4 +131,30 @@ cmp -s "$work/run/SKY.BMP" "$work/run2/SKY.BMP" || fail "packaged and built pict
     { cat "$work/setup.out" >&2; fail "packaged pixloom-setup --unattended"; }
 grep -q "SetupResult 0" "$work/setup.out" || fail "setup did not report SetupResult 0"
 [ -f "$work/dest/README.TXT" ] || fail "setup did not install README.TXT"
+# The desktop program from the package: a missing platform plugin is named as such, and
+# on a Wayland compositor (a headless weston) it starts without any X display.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuchplugin "$root/usr/bin/pixloom" 2>&1) &&
+    fail "pixloom started without a platform plugin"
+case $out in *'pixloom: Qt'"'"'s platform plugin "nosuchplugin" is not installed'*) ;;
+    *) fail "pixloom without its plugin said: $out" ;; esac
+plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' 2>/dev/null | head -n 1)
+if command -v weston >/dev/null && [ -n "$plugins" ]; then
+    runtime="$work/runtime"
+    mkdir -p "$runtime" && chmod 700 "$runtime"
+    XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=pixloom-test --idle-time=0 \
+        >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    i=0
+    while [ ! -S "$runtime/pixloom-test" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+    [ -S "$runtime/pixloom-test" ] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
+    env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=pixloom-test \
+        "$root/usr/bin/pixloom" >"$work/wayland.out" 2>&1 &
+    pixloom_pid=$!
+    sleep 3
+    kill -0 "$pixloom_pid" 2>/dev/null || { cat "$work/wayland.out" >&2; fail "pixloom ended on Wayland"; }
+    kill "$pixloom_pid"
+    wait "$pixloom_pid" 2>/dev/null || true
+else
+    echo "skipped: pixloom on Wayland (weston or Qt's Wayland plugin not installed)"
+fi
 echo "package test passed"

@@ -5,10 +5,14 @@
 #include <fstream>
 
 #include "engine/function_list.h"
+#include "engine/command_ids.h"
+#include "program/commands.h"
 #include "program/generation.h"
 #include "engine/test_module.h"
+#include "base/closest_name.h"
 #include "base/profile.h"
 #include "program/script.h"
+#include "program/script_state.h"
 #include "support/test_program.h"
 
 namespace pixloom::test {
@@ -524,6 +528,135 @@ TEST_F(ScriptTest, PaletteAndSetExtensions) {
     EXPECT_EQ(Panel(1), "31");
     EXPECT_EQ(ProfileReadString(p().settingsPath, "testmod", "names"), "my set");
     ASSERT_EQ(t.host.messages.size(), 1u);  // the comma was refused
+}
+
+}  // namespace
+}  // namespace pixloom::test
+
+namespace pixloom::test {
+namespace {
+
+TEST(ClosestNames, ASlipOfTheFingersIsFoundAndAStrangerIsNot) {
+    const std::vector<std::string_view> names{"Frequency_1", "Frequency_2", "Seed", "Noise_Seed"};
+    EXPECT_EQ(EditDistance("kitten", "SITTING"), 3u);
+    EXPECT_EQ(ClosestName("Frequency1", names), "Frequency_1");  // the first of two as near
+    EXPECT_EQ(ClosestName("sed", names), "Seed");
+    EXPECT_EQ(ClosestName("Colour", names), "");
+    EXPECT_EQ(ClosestName("seed", names), "");  // a name typed right needs no suggestion
+}
+
+// Every kind of line a script ignores: what it is told, and that the line changed nothing.
+TEST_F(ScriptTest, IgnoredLinesAreToldWithTheNameProbablyMeant) {
+    const struct {
+        std::string line;
+        std::string reason;
+        std::string suggestion;
+    } cases[] = {
+        {"!Generat", "unknown command", "!Generate"},
+        {"!", "unknown command", ""},
+        {"Generate", "Cross Waves has no key \"Generate\"", "!Generate"},
+        {"Sed 4", "Cross Waves has no key \"Sed\"", "Seed"},
+        {"Colour 4", "Cross Waves has no key \"Colour\"", ""},
+        {"Mode Fancy_Styl", "Cross Waves has no mode \"Fancy_Styl\"", "Fancy_Style"},
+        {"/Crosswaves", "no function is named \"Crosswaves\"", "/Cross Waves"},
+        {"/Trim_Edges", "no function is named \"Trim_Edges\"", "/Trim Edges"},
+        {"!Wave_Type Sine", "unknown wave type \"Sine\"", ""},
+        {"!Wave_Type cosin", "unknown wave type \"cosin\"", "Cosine"},
+        {"!Plot_Mode Filter", "unknown plot mode \"Filter\"", ""},
+        {"!Palette Rainbow", "unknown palette \"Rainbow\"", ""},
+        {"!Palette Gren", "unknown palette \"Gren\"", "Green"},
+        {"!MultiSetBump Crosswaves Seed 1 1 1", "no function is named \"Crosswaves\"", "Cross"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = "# a comment\n" + c.line + "\n";
+        const auto settings = p().settings;
+        Run(script);
+        ASSERT_EQ(p().script.ignored.size(), 1u) << c.line;
+        const IgnoredLine& l = p().script.ignored[0];
+        EXPECT_EQ(l.number, 2) << c.line;
+        EXPECT_EQ(l.text, c.line);
+        EXPECT_EQ(l.reason, c.reason) << c.line;
+        EXPECT_EQ(l.suggestion, c.suggestion) << c.line;
+        EXPECT_EQ(p().settings.CurrentFunction, settings.CurrentFunction) << c.line;
+        EXPECT_EQ(p().settings.WaveType, settings.WaveType) << c.line;
+        EXPECT_EQ(p().settings.PaletteType, settings.PaletteType) << c.line;
+        EXPECT_EQ(spy->Mode(), 0) << c.line;
+    }
+    EXPECT_EQ(spy->generations, 0);
+    EXPECT_EQ(Panel(1), "7");              // Seed as it started
+    EXPECT_TRUE(t.host.messages.empty());  // a window is told once, when it asks
+
+    // A key to be stepped is told about once, at the line that steps it.
+    Run("!SetBump Sed 1 1\n!SetFrames 3\n!SetAutoSave " + t.Path("f") + "\n!AnimLoop\n!Bump\n");
+    ASSERT_EQ(p().script.ignored.size(), 2u);
+    EXPECT_EQ(p().script.ignored[0].number, 4);
+    EXPECT_EQ(p().script.ignored[0].suggestion, "Seed");
+    EXPECT_EQ(p().script.ignored[1].text, "!Bump");
+    EXPECT_TRUE(fs::exists(t.Path("F0003.BMP")));  // the loop still ran, as before
+
+    // A group header takes no parameters.
+    Run("/\nSeed 3\n");
+    ASSERT_EQ(p().script.ignored.size(), 1u);
+    EXPECT_EQ(p().script.ignored[0].reason, "no function is selected (a group header is)");
+}
+
+TEST_F(ScriptTest, NamesThatMatchAreNotTold) {
+    Run("# nothing wrong\n\n/cross\nSeed 3\nseed 4\nMode fancy_style\n!wave_type noize\n!Plot_Mode xor\n"
+        "!Palette gray\n!SetBump Seed 1 1\n!Bump\n!MultiSetBump Cross Scale 1 1 1\n!SetAutoSave " +
+        t.Path("m") + "\n!SetFrames 1\n!MultiAnimLoop\n!SetFrames 0\n!AnimLoop\n!Exit\n!Bogus\n");
+    EXPECT_TRUE(p().script.ignored.empty()) << p().script.ignored[0].text;
+}
+
+TEST_F(ScriptTest, AStrictRunEndsAtTheFirstIgnoredLine) {
+    p().script.strict = true;
+    Run("Seed 5\n!Genrate\nSeed 6\n");
+    EXPECT_TRUE(p().script.strictStopped);
+    EXPECT_EQ(Panel(1), "5");
+    // A loop whose key names nothing writes no frame.
+    Run("!SetAutoSave " + t.Path("s") + "\n!SetFrames 2\n!SetBump Sead 1 1\n!AnimLoop\nSeed 9\n");
+    EXPECT_TRUE(p().script.strictStopped);
+    EXPECT_FALSE(fs::exists(t.Path("S0001.BMP")));
+    EXPECT_EQ(Panel(1), "5");
+    Run("Seed 8\n");
+    EXPECT_FALSE(p().script.strictStopped);
+}
+
+TEST_F(ScriptTest, TheWindowShowsEveryIgnoredLineInOneMessage) {
+    std::string script = "!Generat\n";
+    for (int i = 0; i < 24; ++i) script += "Nope 1\n";
+    const std::string path = t.Path("ignoring.pxs");
+    std::ofstream(path, std::ios::binary) << script;
+    t.host.fileAnswers.push_back(path);
+    RunCommand(p(), kCmdRunScript);  // "Run Script...", as the menu runs it
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    const std::string& text = t.host.messages[0].text;
+    EXPECT_EQ(text.find("The script ignored 25 lines:\n\nLine 1: \"!Generat\": unknown command; did you mean "
+                        "`!Generate`?\nLine 2: \"Nope 1\": Cross Waves has no key \"Nope\""),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\n... and 5 more"), std::string::npos) << text;
+    t.host.messages.clear();
+    Run("Seed 1\n");
+    ShowIgnoredLines(p());
+    EXPECT_TRUE(t.host.messages.empty());
+}
+
+TEST_F(ScriptTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    Run("\xEF\xBB\xBFSeed 41\n");
+    EXPECT_EQ(Panel(1), "41");
+    EXPECT_TRUE(p().script.ignored.empty());
+    // Anywhere else it is part of the line.
+    Run("Seed 2\n\xEF\xBB\xBFSeed 42\n");
+    EXPECT_EQ(Panel(1), "2");
+}
+
+TEST(IgnoredLineText, FileLineTheLineAndTheSuggestion) {
+    const IgnoredLine l{3, "!Generat", "unknown command", "!Generate"};
+    EXPECT_EQ(DescribeIgnoredLine("wave.pxs", l, false),
+              "wave.pxs:3: warning: ignored \"!Generat\": unknown command; did you mean `!Generate`?");
+    const IgnoredLine plain{7, "!Palette Rainbow", "unknown palette \"Rainbow\"", ""};
+    EXPECT_EQ(DescribeIgnoredLine("-", plain, true),
+              "-:7: error: ignored \"!Palette Rainbow\": unknown palette \"Rainbow\"");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "program/image_buffers.h"
 #include "program/generation.h"
@@ -186,6 +187,14 @@ void DisplayTest::DisplayKeepsItsPlaceTitleAndSize() {
     f.w().Command(1010);
     DisplayWindow* d = f.w().Display();
     QVERIFY(d);
+    // Owned by the main window, so it stays above it: a dialog-type window transient
+    // for it, with a caption, a system menu and a close box, no minimise or maximise box.
+    QVERIFY(d->windowHandle() && d->windowHandle()->transientParent() == f.w().windowHandle());
+    QCOMPARE(d->windowType(), Qt::Dialog);
+    const Qt::WindowFlags flags = d->windowFlags();
+    QVERIFY(flags & Qt::WindowTitleHint && flags & Qt::WindowSystemMenuHint &&
+            flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(d->pos(), f.w().screen()->availableGeometry().topLeft());
     d->move(100, 80);
     QTest::keyClick(f.w().Canvas(), Qt::Key_Escape);

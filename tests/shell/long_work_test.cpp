@@ -25,7 +25,9 @@ namespace {
 
 // Presses Esc in the main window once the work has run for a while, and tells how long
 // the work went on after it. Meanwhile a timer ticks (the events are pumped), the
-// canvas is asked to repaint, and a button is clicked.
+// canvas is asked to repaint, and a button is clicked. The work pumps the events as
+// long as it runs: the last tick after Esc tells when it stopped, apart from what
+// follows the stop (a file written out, memory given back).
 struct EscDuringWork {
     // Esc goes in at tick pressAtTick of a 5 ms timer, so the work has
     // pumped events several times before it, however loaded the machine is.
@@ -33,6 +35,7 @@ struct EscDuringWork {
         ticker_.setInterval(5);
         QObject::connect(&ticker_, &QTimer::timeout, [this, pressAtTick] {
             ++ticks;
+            if (pressed_.isValid()) lastTickAfterPress_ = pressed_.elapsed();
             f_.w().Canvas()->update();
             if (ticks != pressAtTick) return;
             QTest::mouseClick(f_.w().Button(kCmdGenerateButton), Qt::LeftButton);
@@ -44,6 +47,8 @@ struct EscDuringWork {
     }
     // Milliseconds from Esc to now; -1 when Esc was never pressed.
     qint64 SincePress() const { return pressed_.isValid() ? pressed_.elapsed() : -1; }
+    // Milliseconds from Esc to the last tick the work let through.
+    qint64 WorkAfterPress() const { return lastTickAfterPress_; }
     int Paints() const { return paints_.count; }
 
     struct PaintCounter : QObject {
@@ -61,6 +66,7 @@ private:
     QTimer ticker_;
     PaintCounter paints_;
     QElapsedTimer pressed_;
+    qint64 lastTickAfterPress_ = 0;
 };
 
 }  // namespace
@@ -72,9 +78,10 @@ void LongWorkTest::EscStopsClearingALargeImage() {
     };
     EscDuringWork esc(f);
     f.w().Command(kCmdImageAttributes);
-    const qint64 after = esc.SincePress();
+    const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
     QVERIFY2(after >= 0, "the clearing ended before Esc");
-    QVERIFY2(after < 500, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY2(work < 200, qPrintable(QStringLiteral("the work went on %1 ms after Esc").arg(work)));
+    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms after Esc").arg(after)));
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     // Given up without a message; the click started nothing.
@@ -100,9 +107,10 @@ void LongWorkTest::EscStopsMakingACyclingGif() {
     f.numbers.push_back(32767);
     EscDuringWork esc(f);
     f.w().Command(kCmdSaveCycle);
-    const qint64 after = esc.SincePress();
+    const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
     QVERIFY2(after >= 0, "the file was made before Esc");
-    QVERIFY2(after < 500, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY2(work < 200, qPrintable(QStringLiteral("the work went on %1 ms after Esc").arg(work)));
+    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms after Esc").arg(after)));
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     QVERIFY(f.messages.empty());
@@ -132,9 +140,10 @@ void LongWorkTest::EscStopsReadingAGiantScriptLine() {
     f.files.push_back(path);
     EscDuringWork esc(f);
     f.w().Command(kCmdRunScript);
-    const qint64 after = esc.SincePress();
+    const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
     QVERIFY2(after >= 0, "the script was read before Esc");
-    QVERIFY2(after < 200, qPrintable(QStringLiteral("stopped %1 ms after Esc").arg(after)));
+    QVERIFY2(work < 200, qPrintable(QStringLiteral("the work went on %1 ms after Esc").arg(work)));
+    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms after Esc").arg(after)));
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     QVERIFY(!f.p().script.ScriptRunning);

@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/command_ids.h"
@@ -20,6 +23,7 @@
 #include "shell/my_button.h"
 #include "shell/palette_window.h"
 #include "shell/panel_widgets.h"
+#include "shell/script_folder.h"
 
 namespace pixloom::shell::test {
 
@@ -36,6 +40,7 @@ private Q_SLOTS:
     void ModuleButtonsReachTheirModule();
     void KeysHelpAboutPaletteEditorAndExit();
     void WithoutAReachableDisplayItSaysSo();
+    void AScriptRunsInItsOwnFolder();
     void MessagesStandOverTheWindowInFront();
     void RunScriptAsksBeforeWritingOutsideTheScriptsFolder();
 };
@@ -345,29 +350,86 @@ void MainWindowTest::KeysHelpAboutPaletteEditorAndExit() {
     QTRY_VERIFY(!f.w().isVisible());
 }
 
-// The program itself, started where no window can be shown: a message and exit code 2,
-// not an abort.
+// The program itself in a terminal: what it answers without a window, and where no
+// window can be shown a message and exit code 2, not an abort.
 void MainWindowTest::WithoutAReachableDisplayItSaysSo() {
+    const QString batchHint = QStringLiteral("; to run a script without a window, use pixloom-batch.\n");
     struct Case {
-        QString display, message;
+        QString platform, display;
+        QStringList args;
+        int status;
+        QString end;  // how stderr ends, or stdout for status 0
     };
-    for (const Case& c :
-         {Case{QStringLiteral(":987"), QStringLiteral("pixloom: the display :987 cannot be opened.\n")},
-          Case{QString(), QStringLiteral("pixloom: there is no display to show the window on.\n")}}) {
+    const Case cases[] = {
+        {{},
+         QStringLiteral(":987"),
+         {},
+         2,
+         QStringLiteral("pixloom: the display :987 cannot be opened") + batchHint},
+        {{},
+         {},
+         {},
+         2,
+         QStringLiteral(
+             "pixloom: there is no display to show the window on; to run a script without one, use "
+             "pixloom-batch SCRIPT.\n")},
+        {QStringLiteral("nosuchplugin"),
+         {},
+         {},
+         2,
+         QStringLiteral("pixloom: Qt's platform plugin \"nosuchplugin\" is not installed") + batchHint},
+        {{}, {}, {QStringLiteral("--version")}, 0, QStringLiteral("pixloom " PIXLOOM_VERSION_TEXT "\n")},
+        {{}, {}, {QStringLiteral("-V")}, 0, QStringLiteral("pixloom " PIXLOOM_VERSION_TEXT "\n")},
+        {{}, {}, {QStringLiteral("--help")}, 0, QStringLiteral("without a window, use pixloom-batch.\n")},
+        {QStringLiteral("offscreen"),
+         {},
+         {QStringLiteral("--bogus")},
+         2,
+         QStringLiteral("pixloom: unknown option '--bogus'\nusage: pixloom [SCRIPT]\n       pixloom --help | "
+                        "--version\n")},
+        {QStringLiteral("offscreen"),
+         {},
+         {QStringLiteral("a.pxs"), QStringLiteral("b.pxs")},
+         2,
+         QStringLiteral(
+             "pixloom: a second script 'b.pxs' (one script at a time)\nusage: pixloom [SCRIPT]\n       "
+             "pixloom --help | --version\n")},
+    };
+    for (const Case& c : cases) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("DISPLAY"));
         if (!c.display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), c.display);
+        if (!c.platform.isEmpty()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), c.platform);
         QProcess run;
         run.setProcessEnvironment(env);
-        run.start(QStringLiteral(PIXLOOM_DESKTOP), {});
+        run.start(QStringLiteral(PIXLOOM_DESKTOP), c.args);
         QVERIFY(run.waitForFinished(30000));
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.exitCode(), 2);
-        QVERIFY2(QString::fromLocal8Bit(run.readAllStandardError()).endsWith(c.message),
-                 qPrintable(c.message));
+        QCOMPARE(run.exitCode(), c.status);
+        const QString text =
+            QString::fromLocal8Bit(c.status == 0 ? run.readAllStandardOutput() : run.readAllStandardError());
+        QVERIFY2(text.endsWith(c.end), qPrintable(text));
     }
+}
+
+// A script named on the command line takes the names in it from its own folder.
+void MainWindowTest::AScriptRunsInItsOwnFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("scripts")));
+    const std::string saved = std::filesystem::current_path().string();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const std::string script = EnterScriptFolder("scripts/anim.pxs");
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(saved);
+    const std::string folder = std::filesystem::canonical(dir.path().toStdString() + "/scripts").string();
+    QCOMPARE(std::filesystem::canonical(here).string(), folder);
+    QCOMPARE(std::filesystem::path(script).parent_path().string(),
+             std::filesystem::path(dir.path().toStdString()).string() + "/scripts");
+    QCOMPARE(EnterScriptFolder("-"), std::string("-"));
+    QCOMPARE(EnterScriptFolder("nowhere/x.pxs"), std::string("nowhere/x.pxs"));
+    QCOMPARE(std::filesystem::current_path().string(), saved);
 }
 
 // A message box is owned by the modal dialog open, else the active window (the palette
