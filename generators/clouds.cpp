@@ -2,6 +2,9 @@
 // threshold (Thickness) into cloud shapes and blended with a haze that brightens
 // toward the bottom row.
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "program/program.h"
 #include "program/generate_rows.h"
@@ -67,19 +70,49 @@ public:
             const double haze = 1 - v;
             const double sky = std::pow(v, 0.8);
             NoiseChunk chunk;
+            const double below = v + 0.1, drift = offset * v, haze3 = haze * haze * haze;
             ForNoiseChunks(c0, c1, [&](int start, int count) {
-                for (int i = 0; i < count; ++i) {
+                int i = 0;
+#if defined(__SSE2__)
+                // Two columns at a time; the divisions are the costly part.
+                const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+                for (; i + 2 <= count; i += 2) {
+                    const double c = start + i;
+                    const __m128d u = _mm_div_pd(_mm_set_pd(c + 1, c), _mm_set1_pd(W));
+                    const __m128d across =
+                        symmetrical
+                            ? _mm_and_pd(_mm_mul_pd(_mm_sub_pd(u, _mm_set1_pd(0.5)), _mm_set1_pd(scaleX)),
+                                         magnitude)
+                            : _mm_mul_pd(u, _mm_set1_pd(scaleX));
+                    _mm_storeu_pd(chunk.x + i,
+                                  _mm_add_pd(_mm_div_pd(across, _mm_set1_pd(below)), _mm_set1_pd(drift)));
+                    _mm_storeu_pd(chunk.y + i, _mm_set1_pd(ny));
+                }
+#endif
+                for (; i < count; ++i) {
                     const double u = (start + i) / W;
-                    chunk.x[i] = symmetrical ? std::fabs((u - 0.5) * scaleX) / (v + 0.1) + offset * v
-                                             : u * scaleX / (v + 0.1) + offset * v;
+                    chunk.x[i] = symmetrical ? std::fabs((u - 0.5) * scaleX) / below + drift
+                                             : u * scaleX / below + drift;
                     chunk.y[i] = ny;
                 }
                 chunk.Run(noise, octaves, count);
-                for (int i = 0; i < count; ++i) {
-                    double t = chunk.value[i] * thickness - 1;
-                    if (t < 0) t = 0;
-                    t = t / (thickness - 1);
-                    double value = sky * t + haze * haze * haze;
+                double* t = chunk.value;  // the cut noise, in place
+                i = 0;
+#if defined(__SSE2__)
+                for (; i + 2 <= count; i += 2) {
+                    __m128d cut =
+                        _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(t + i), _mm_set1_pd(thickness)), _mm_set1_pd(1.0));
+                    cut = _mm_andnot_pd(_mm_cmplt_pd(cut, _mm_setzero_pd()), cut);  // below 0: 0
+                    _mm_storeu_pd(t + i, _mm_div_pd(cut, _mm_set1_pd(thickness - 1)));
+                }
+#endif
+                for (; i < count; ++i) {
+                    double cut = t[i] * thickness - 1;
+                    if (cut < 0) cut = 0;
+                    t[i] = cut / (thickness - 1);
+                }
+                for (i = 0; i < count; ++i) {
+                    double value = sky * t[i] + haze3;
                     if (value < 0) value = 0;
                     if (value > 1) value = 1;
                     out[start + i] = ScaleToIndex(g, value);

@@ -51,21 +51,20 @@ public:
         GenerateRows(p, surface, buffer, x0, y0, width, height, [&](int r, int c0, int c1, int16_t* out) {
             const double v = r / H;
             NoiseChunk chunk;
+            double u[NoiseChunk::kSize], phase[NoiseChunk::kSize];
             ForNoiseChunks(c0, c1, [&](int start, int count) {
+                ColumnsOver(u, start, count, W);
                 for (int i = 0; i < count; ++i) {
-                    chunk.x[i] = (start + i) / W * scaleX;
+                    chunk.x[i] = u[i] * scaleX;
                     chunk.y[i] = v * scaleY;
                 }
                 chunk.Run(noise, octaves, count);
-                for (int i = 0; i < count; ++i) {
-                    const double u = (start + i) / W;
-                    // No absolute value: shapes with negative values give negative
-                    // indices, which the plot mode resolves.
-                    const double w =
-                        WaveShape(waveType, noize,
-                                  chunk.value[i] * noiseScale + u * frequency * kTwoPi + offset * kTwoPi);
-                    out[start + i] = ScaleToIndex(g, w);
-                }
+                for (int i = 0; i < count; ++i)
+                    phase[i] = chunk.value[i] * noiseScale + u[i] * frequency * kTwoPi + offset * kTwoPi;
+                // No absolute value: shapes with negative values give negative indices,
+                // which the plot mode resolves.
+                WaveShapeRow(waveType, noize, phase, phase, count);
+                for (int i = 0; i < count; ++i) out[start + i] = ScaleToIndex(g, phase[i]);
             });
         });
     }

@@ -52,13 +52,14 @@ public:
             const double vy = v * scaleY;
             const double vy1 = (v + scaleY) * scaleY1;
             NoiseChunk na, nb;
+            double u[NoiseChunk::kSize];
             ForNoiseChunks(c0, c1, [&](int start, int count) {
+                ColumnsOver(u, start, count, w);
                 for (int i = 0; i < count; ++i) {
-                    const double u = static_cast<double>(start + i) / w;
-                    na.x[i] = u * scaleX;
+                    na.x[i] = u[i] * scaleX;
                     na.y[i] = vy;
                     nb.x[i] = vy1;  // the row term comes first
-                    nb.y[i] = (u + scaleX) * scaleX1;
+                    nb.y[i] = (u[i] + scaleX) * scaleX1;
                 }
                 na.Run(p.noise, octaves, count);
                 nb.Run(p.noise, octaves, count);

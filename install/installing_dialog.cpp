@@ -99,34 +99,50 @@ void InstallingWindow::ShowCopyPaths(std::string_view source, std::string_view d
 }
 
 void InstallingWindow::ClearProgress() {
+    lastBar_[0].percent = -1;  // the per-file bar is white again
     QPainter p(&drawing_);
     for (ProgressFrame f : {ProgressFrame::PerFile, ProgressFrame::Source, ProgressFrame::Destination}) {
         const PixelRect r = FrameRect(f);
         FillWithoutOutline(p, r.left + 1, r.top + 1, r.right, r.bottom, Qt::white);
+        update(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    update();
 }
 
-void InstallingWindow::DrawCentredText(const PixelRect& r, const std::string& text, const QColor& colour) {
-    QPainter p(&drawing_);
-    p.setFont(barFont_);
+void InstallingWindow::DrawCentredText(QPainter& p, const PixelRect& r, const std::string& text,
+                                       const QColor& colour) {
+    if (text.empty()) return;
+    // The same few texts (percentages, counts) are drawn again and again: each is laid
+    // out once.
+    auto found = barTexts_.find(text);
+    if (found == barTexts_.end()) {
+        if (barTexts_.size() >= kMaxBarTexts) barTexts_.clear();
+        QStaticText laidOut(QString::fromStdString(text));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), barFont_);
+        found = barTexts_.emplace(text, std::move(laidOut)).first;
+    }
+    const QStaticText& t = found->second;
     p.setPen(colour);
-    const QFontMetrics metrics(barFont_);
-    const QString t = QString::fromStdString(text);
-    const int x = (r.left + r.right) / 2 - metrics.horizontalAdvance(t) / 2;
-    p.drawText(x, r.top + 5 + metrics.ascent(), t);
+    const int x = (r.left + r.right) / 2 - qRound(t.size().width()) / 2;
+    p.drawStaticText(x, r.top + 5, t);
 }
 
 void InstallingWindow::DrawBar(const BarDrawing& d) {
+    // Erasing the text, filling the bar and drawing the text once more gives the same
+    // pixels when nothing changed since the last drawing: most blocks of a file leave
+    // its percentage as it was.
+    BarDrawing& last = lastBar_[d.bar == ProgressBar::PerFile ? 0 : 1];
+    if (d.percent == last.percent && d.oldText == d.newText && d.newText == last.newText) return;
+    last = d;
     const PixelRect r =
         FrameRect(d.bar == ProgressBar::PerFile ? ProgressFrame::PerFile : ProgressFrame::Overall);
-    DrawCentredText(r, d.oldText, Qt::white);
+    QPainter p(&drawing_);
+    p.setFont(barFont_);
+    DrawCentredText(p, r, d.oldText, Qt::white);
     const int width = FilledWidth(r.right - r.left, d.percent);
-    if (width > 0) {
-        QPainter p(&drawing_);
-        FillWithOutline(p, r.left, r.top, r.left + width, r.bottom, QColor(0, 0, 255), Qt::black);
-    }
-    DrawCentredText(r, d.newText, QColor(255, 0, 0));
+    if (width > 0) FillWithOutline(p, r.left, r.top, r.left + width, r.bottom, QColor(0, 0, 255), Qt::black);
+    DrawCentredText(p, r, d.newText, QColor(255, 0, 0));
+    p.end();
     update(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 

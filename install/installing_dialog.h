@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QStaticText>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,7 @@
 #include "install/dialog_units.h"
 
 class QLabel;
+class QPainter;
 
 namespace install {
 
@@ -41,13 +44,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void DrawCentredText(const PixelRect& r, const std::string& text, const QColor& colour);
+    void DrawCentredText(QPainter& p, const PixelRect& r, const std::string& text, const QColor& colour);
 
     DialogUnits units_;
     QImage drawing_;
     QFont barFont_;
+    static constexpr size_t kMaxBarTexts = 512;
+    std::map<std::string, QStaticText> barTexts_;  // the texts of the bars, laid out
     QLabel* source_;
     QLabel* destination_;
+    // The last drawing of each bar (per file, overall): one drawn again unchanged leaves
+    // every pixel as it was, and is not drawn.
+    BarDrawing lastBar_[2] = {{ProgressBar::PerFile, -1, {}, {}}, {ProgressBar::Overall, -1, {}, {}}};
     bool quitRequested_ = false;
     bool startPending_ = false;
 };

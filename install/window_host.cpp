@@ -97,11 +97,22 @@ void WindowHost::ClearProgress() {
 }
 
 void WindowHost::DrawBar(const BarDrawing& drawing) {
+    if (drawing.bar == ProgressBar::PerFile && drawing.percent == 100) fileDone_ = true;
     if (installing_) installing_->DrawBar(drawing);
 }
 
 bool WindowHost::PumpMessages() {
+    // A block is copied in microseconds; serving the window's events (and the repaint of
+    // the bars they bring) takes far longer. They are served when 10 ms have passed since
+    // the last time: the bars still move a hundred times a second, and "&Quit" is taken
+    // as promptly as the eye can tell.
+    // A file's last block is always served, so that a finished file shows finished while
+    // it is written out to the disk.
+    constexpr qint64 kPumpIntervalMs = 10;
+    if (!fileDone_ && sincePump_.isValid() && !sincePump_.hasExpired(kPumpIntervalMs)) return TakeInterrupt();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sincePump_.start();
+    fileDone_ = false;
     const bool quit = installing_ && installing_->TakeQuitRequest();
     return TakeInterrupt() || quit;
 }

@@ -2,6 +2,7 @@
 // the setup window, the screen's facts, and the progress drawing of the Installing
 // dialog.
 #pragma once
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include "install/core/setup_host.h"
@@ -35,6 +36,8 @@ public:
 private:
     QWidget* window_;
     QPointer<InstallingWindow> installing_;
+    QElapsedTimer sincePump_;  // since the copy last served the window's events
+    bool fileDone_ = false;    // the per-file bar reached 100 % since
 };
 
 // A message box as the setup shows it, application-modal over owner (none: on its own).

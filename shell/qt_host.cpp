@@ -21,6 +21,8 @@ MessageAnswer DefaultMessage(QWidget* parent, std::string_view text, std::string
                              MessageButtons buttons, MessageIcon icon) {
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    // Texts hold names and lines from files: never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;

@@ -222,6 +222,19 @@ struct NoiseChunk {
     }
 };
 
+// u[i] = (start + i) / divisor for i < count, the columns' places in a row, two
+// divisions at a time where there is SSE2.
+inline void ColumnsOver(double* u, int start, int count, double divisor) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= count; i += 2) {
+        const double c = start + i;
+        _mm_storeu_pd(u + i, _mm_div_pd(_mm_set_pd(c + 1, c), _mm_set1_pd(divisor)));
+    }
+#endif
+    for (; i < count; ++i) u[i] = (start + i) / divisor;
+}
+
 // Calls piece(c, n) for the pieces [c, c + n) of columns c0..c1, n at most
 // NoiseChunk::kSize, left to right.
 template <class Piece>

@@ -92,6 +92,18 @@ else
     echo "skipped: the GNU parallel example (parallel not installed)"
 fi
 
+# The Kubernetes job: its slice count worked out from the script, ceil(13 / 4) pods.
+farmk="$work/kubernetes"
+mkdir -p "$farmk"
+sed -e 's/^!Image 1024 768/!Image 40 24/' -e 's/^!SetFrames 300/!SetFrames 13/' \
+    "$prefix/share/doc/pixloom/examples/farm/spin.pxs" >"$farmk/spin.pxs"
+(cd "$farmk" && PIXLOOM_BATCH="$prefix/bin/pixloom-batch" \
+    sh "$prefix/share/doc/pixloom/examples/farm/kubernetes/job.sh" spin.pxs 4 >job.yaml) || fail "job.sh"
+grep -q '^  completions: 4$' "$farmk/job.yaml" || fail "job.sh: not 4 completions"
+grep -q '^  parallelism: 4$' "$farmk/job.yaml" || fail "job.sh: not 4 pods at once"
+grep -q 'imagePullPolicy: IfNotPresent' "$farmk/job.yaml" || fail "job.sh: the image would be pulled"
+! grep -q '@' "$farmk/job.yaml" || fail "job.sh left a placeholder"
+
 # 2. The Debian package, unpacked and run.
 if ! command -v cpack >/dev/null || ! command -v dpkg-deb >/dev/null ||
    ! command -v dpkg-shlibdeps >/dev/null; then

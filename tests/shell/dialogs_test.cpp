@@ -768,6 +768,23 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
     }
 
+    // A message shows its text as it is: a script line or a file name that looks like
+    // markup is not rendered as such.
+    void MessagesArePlainText() {
+        QtHost host;
+        const std::string text = "Line 3: \"!Save <b>bold</b>\": unknown command";
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            format = box->textFormat();
+            shown = box->text();
+            box->accept();
+        });
+        host.ShowMessage(text, "Script", MessageButtons::Ok, MessageIcon::Warning);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, QString::fromStdString(text));
+    }
+
     void About() {
         SeenMessage seen;
         CloseNextMessage(&seen);
