@@ -16,18 +16,6 @@ QFont DialogFont() {
     return font;
 }
 
-DialogUnits DialogUnitsOf(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    DialogUnits u;
-    u.bx = (letters / 26 + 1) / 2;
-    u.by = metrics.height();
-    if (u.bx < 1) u.bx = 1;
-    if (u.by < 1) u.by = 1;
-    return u;
-}
-
 void PlaceWidget(QWidget* control, const DialogUnits& u, int x, int y, int width, int height, int id) {
     control->setGeometry(u.Rect(x, y, width, height));
     if (id != 0) {

@@ -3,6 +3,8 @@
 #pragma once
 #include <QRect>
 
+#include "desktop/dialog_units.h"
+
 class QFont;
 class QWidget;
 
@@ -13,14 +15,7 @@ namespace install {
 constexpr int kIdOkay = 1;
 constexpr int kIdCancel = 2;
 
-struct DialogUnits {
-    int bx = 8;   // the average character width
-    int by = 16;  // the character height
-
-    int X(int units) const { return units * bx / 4; }
-    int Y(int units) const { return units * by / 8; }
-    QRect Rect(int x, int y, int width, int height) const { return {X(x), Y(y), X(width), Y(height)}; }
-};
+using desktop::DialogUnits;
 
 // A sans-serif drawn to the widths of the face the setup's scripts and templates were
 // measured with (Debian's fonts-liberation2).
@@ -31,7 +26,7 @@ inline constexpr char kMetricSansFamily[] = "Liberation Sans";
 QFont DialogFont();
 
 // The base units of font: the average width of the 52 letters (rounded) and the height.
-DialogUnits DialogUnitsOf(const QFont& font);
+using desktop::DialogUnitsOf;
 
 // Gives control its place in units and its id (the property "controlId" and the object
 // name "id<n>", so tests and event handlers find it), and returns it.

@@ -5,22 +5,13 @@
 // tests the application font is Qt's default "Sans Serif" at 9 points (DejaVu Sans):
 // bx = 7, by = 14, and the same dialog is 297 x 217 pixels.
 #pragma once
-#include <QRect>
-
-class QFont;
+#include "desktop/dialog_units.h"
 
 namespace pixloom::shell {
 
-struct DialogUnits {
-    int bx = 8;   // average character width in pixels
-    int by = 16;  // character height in pixels
+using desktop::DialogUnits;
 
-    int X(int units) const { return units * bx / 4; }
-    int Y(int units) const { return units * by / 8; }
-    QRect Rect(int x, int y, int width, int height) const { return {X(x), Y(y), X(width), Y(height)}; }
-};
-
-// The base units of a font: its average character width and its height.
-DialogUnits DialogBaseUnits(const QFont& font);
+// The base units of a font: its letter width and its height.
+inline DialogUnits DialogBaseUnits(const QFont& font) { return desktop::DialogUnitsOf(font); }
 
 }  // namespace pixloom::shell

@@ -5,17 +5,16 @@
 #include <QFontMetrics>
 #include <QStyle>
 
+#include "desktop/dialog_units.h"
+
 namespace pixloom::shell {
 
 LayoutUnits MeasureLayoutUnits(const QFont& font, const QStyle& style) {
     const QFontMetrics m(font);
     LayoutUnits u;
-    // The average width of the 52 letters, rounded: a proportional font's own average
-    // (its typical glyph) runs narrower than the texts laid out in these units.
-    const int letters =
-        m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    u.X = (letters / 26 + 1) / 2;
-    if (u.X <= 0) u.X = 1;
+    // The average width of the 52 letters: a proportional font's own average (its
+    // typical glyph) runs narrower than the texts laid out in these units.
+    u.X = desktop::LetterWidth(font);
     u.Y = m.height() / 2;
     // The arrows of a scroll bar are square, as wide as a vertical bar is thick; a
     // horizontal bar is as high.
