@@ -22,6 +22,12 @@ inline bool DisplayNamed() {
     return false;
 }
 
+// Says on stderr that program finds no display to show what on, and what to do
+// instead: "install: there is no display to show the setup on; run it with --unattended."
+inline void SayNoDisplay(const char* program, const char* what, const char* instead) {
+    std::cerr << program << ": there is no display to show the " << what << " on; " << instead << ".\n";
+}
+
 // In a Wayland session Qt asks for its Wayland plugin alone; where that plugin is not
 // installed (Debian's qt6-wayland) the program would not start even with Xwayland at
 // hand. Unless the user chose a platform, Wayland is tried first and X11 after it (X11

@@ -58,7 +58,7 @@ void RunSetupInWindow(Setup& setup, SetupWindow& window) {
 
 int RunWindowed(int argc, char** argv, const Options& options) {
     if (!desktop::DisplayNamed()) {
-        std::cerr << "install: there is no display to show the setup on; run it with --unattended.\n";
+        desktop::SayNoDisplay("install", "setup", "run it with --unattended");
         return kExitUsage;
     }
     desktop::PreferWaylandWithX11Fallback();

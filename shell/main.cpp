@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
     bool answered = false;
     if (const int status = TerminalOptions(argc, argv, answered); answered) return status;
     if (!desktop::DisplayNamed()) {
-        std::cerr << "pixloom: there is no display to show the window on; to run a script without "
-                     "one, use pixloom-batch SCRIPT.\n";
+        desktop::SayNoDisplay("pixloom", "window", "to run a script without one, use pixloom-batch SCRIPT");
         return kExitNoDisplay;
     }
     desktop::PreferWaylandWithX11Fallback();
