@@ -84,10 +84,15 @@ bool LoadOtherFormat(Program& p, const std::string& path, const InputFile& file,
         e.blue = read.colours[i].blue;
     }
     RefreshSystemPalette(p);
-    if (read.total > n)
-        p.host.ShowMessage("The palette " + path + " holds " + std::to_string(read.total) +
-                               " colours; the first " + std::to_string(n) + " were read.",
-                           "Status", MessageButtons::Ok, MessageIcon::Information);
+    if (read.total > n) {
+        // A notice, not a failure: a script run without a window only says it.
+        const std::string notice = "The palette " + path + " holds " + std::to_string(read.total) +
+                                   " colours; the first " + std::to_string(n) + " were read.";
+        if (p.script.observer)
+            p.script.observer->Note(notice);
+        else
+            p.host.ShowMessage(notice, "Status", MessageButtons::Ok, MessageIcon::Information);
+    }
     return true;
 }
 

@@ -300,6 +300,24 @@ TEST_F(BatchTest, ScaleWritesLargerFramesAndTheSameList) {
     }
 }
 
+// A palette of more colours than are read is said on stderr, as a notice: the run
+// still ends with status 0. One that cannot be read is an error.
+TEST_F(BatchTest, PalettesOfOtherToolsGiveNoticesAndErrors) {
+    std::string hex;
+    for (int i = 0; i < 300; ++i) hex += "102030\n";
+    Write("big.hex", hex);
+    Write("bad.gpl", "GIMP Palette\n1 2 300\n");
+    const Result ok = RunScript("!LoadPalette big.hex\n!SavePalette out.gpl\n");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.err, "pixloom-batch: The palette big.hex holds 300 colours; the first 232 were read.\n");
+    EXPECT_EQ(Slurp(Path("out.gpl")).substr(0, 13), "GIMP Palette\n");
+    const Result bad = RunScript("!LoadPalette bad.gpl\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("Error: The palette file bad.gpl cannot be read: line 2 is not a colour"),
+              std::string::npos)
+        << bad.err;
+}
+
 TEST_F(BatchTest, TheScriptFromStandardInputOrAnotherFolder) {
     // -C: the script and every name in it are taken from the folder.
     fs::create_directories(Path("job"));

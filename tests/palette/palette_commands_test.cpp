@@ -137,5 +137,27 @@ TEST_F(PaletteCommandTest, LoadAndSaveAskForAFileAndRememberIt) {
     EXPECT_TRUE(t.host.messages.empty());
 }
 
+// The Custom submenu's Save and Load with other tools' names: the format follows the
+// name, and the colours come back exactly.
+TEST_F(PaletteCommandTest, LoadAndSaveTakeOtherToolsFormats) {
+    for (const char* name : {"mine.gpl", "mine.hex", "mine.ase"}) {
+        Pattern();
+        const std::vector<PaletteEntry> saved = p().palette.table;
+        const std::string path = t.Path(name);
+        t.host.fileAnswers = {path, path};
+        PaletteCommand(p(), kCmdSavePalette);
+        PaletteCommand(p(), kCmdInvertPalette);
+        PaletteCommand(p(), kCmdLoadPalette);
+        for (size_t i = 0; i < saved.size(); ++i)
+            ASSERT_TRUE(p().palette.table[i].red == saved[i].red &&
+                        p().palette.table[i].green == saved[i].green &&
+                        p().palette.table[i].blue == saved[i].blue)
+                << name << " entry " << i;
+    }
+    EXPECT_EQ(t.ReadFile(t.Path("mine.gpl")).substr(0, 13), "GIMP Palette\n");
+    EXPECT_EQ(t.ReadFile(t.Path("mine.ase")).substr(0, 4), "ASEF");
+    EXPECT_TRUE(t.host.messages.empty());
+}
+
 }  // namespace
 }  // namespace pixloom::test
