@@ -68,6 +68,15 @@ Noise_Scale 0.8
 Noise_Scale 0.6
 !Generate
 !Save flower-noise.bmp
+/Parkay
+Frequency_1 -3
+Noise_Scale -2
+Block_X 45
+!Generate
+!Save parkay-no-rings.bmp
+Frequency_1 50
+Noise_Scale 4
+Block_X 32
 PXS
 # The filters over a fresh picture each, with settings whose sums wrap round, whose
 # products leave the short range, and in every plot mode.

@@ -60,9 +60,9 @@ public:
             NoiseChunk a, b, n;
             ForNoiseChunks(c0, c1, [&](int start, int count) {
                 double rx[NoiseChunk::kSize];
+                ColumnsOver(rx, start, count, W);
                 for (int i = 0; i < count; ++i) {
-                    const double u = (start + i) / W;
-                    rx[i] = u * scaleX;
+                    rx[i] = rx[i] * scaleX;
                     a.x[i] = scaleX * 2 + rx[i];
                     a.y[i] = scaleY * 2 + ry - offset;
                     b.x[i] = scaleX * 3 + rx[i];

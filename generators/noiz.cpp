@@ -46,8 +46,9 @@ public:
         auto rowY = [&](int r) { return scaleY * (static_cast<double>(r) / h); };
         // The noise of columns start.. of a row at vy into chunk.value.
         auto noiseAt = [&](NoiseChunk& chunk, int start, int count, double vy) {
+            ColumnsOver(chunk.x, start, count, w);
             for (int i = 0; i < count; ++i) {
-                chunk.x[i] = static_cast<double>(start + i) / w * scaleX;
+                chunk.x[i] = chunk.x[i] * scaleX;
                 chunk.y[i] = vy;
             }
             chunk.Run(noise, octaves, count);

@@ -97,22 +97,35 @@ public:
             const int Y = j * by + static_cast<int>(g % by);
             const double v = Y / H;
             const double dy = v - oy;
-            for (int px = c0; px < c1; ++px) {
-                const int X = i * bx + px;
-                const double u = X / W;
-                const double dx = u - ox;
-                const double n = FractalNoise(noise, octaves, u * scaleX, v * scaleY);
-                const double ring = dy * dy * fy * kTwoPi + dx * dx * fx * kTwoPi + n * noiseScale;
-                // A negative frequency or noise scale can leave no ring to take the root
-                // of: such a pixel gets the value 0, whatever the wave shape.
-                if (!(ring >= 0.0)) {
-                    out[px] = 0;
-                    continue;
+            // The noise of a piece of the row in one pass, the rings and waves after.
+            NoiseChunk n;
+            double phase[NoiseChunk::kSize], w[NoiseChunk::kSize];
+            bool hasRing[NoiseChunk::kSize];
+            ForNoiseChunks(c0, c1, [&](int start, int count) {
+                for (int k = 0; k < count; ++k) {
+                    const double u = (i * bx + start + k) / W;
+                    n.x[k] = u * scaleX;
+                    n.y[k] = v * scaleY;
                 }
-                const double s = std::sqrt(ring);
-                const double w = std::fabs(WaveShape(waveType, noize, s * kTwoPi));
-                out[px] = first ? TruncToInt16(w * scale / 2) : TruncToInt16(w * scale / 2 + scale / 2);
-            }
+                n.Run(noise, octaves, count);
+                for (int k = 0; k < count; ++k) {
+                    const double dx = (i * bx + start + k) / W - ox;
+                    const double ring =
+                        dy * dy * fy * kTwoPi + dx * dx * fx * kTwoPi + n.value[k] * noiseScale;
+                    // A negative frequency or noise scale can leave no ring to take the
+                    // root of: such a pixel gets the value 0, whatever the wave shape
+                    // (its phase here is only a stand-in).
+                    hasRing[k] = ring >= 0.0;
+                    phase[k] = hasRing[k] ? std::sqrt(ring) * kTwoPi : 0.0;
+                }
+                WaveShapeRow(waveType, noize, phase, w, count);
+                for (int k = 0; k < count; ++k) {
+                    const double a = std::fabs(w[k]);
+                    out[start + k] = !hasRing[k] ? int16_t{0}
+                                     : first     ? TruncToInt16(a * scale / 2)
+                                                 : TruncToInt16(a * scale / 2 + scale / 2);
+                }
+            });
         };
         auto imageRow = [&](int64_t g) {
             return static_cast<int>(g / by % nby) * by + static_cast<int>(g % by);

@@ -84,8 +84,9 @@ public:
             NoiseChunk f, gn;
             ForNoiseChunks(c0, c1, [&](int start, int count) {
                 double rs[NoiseChunk::kSize], as[NoiseChunk::kSize];
+                ColumnsOver(rs, start, count, W);
                 for (int i = 0; i < count; ++i) {
-                    const double cx = (start + i) / W - 0.5;
+                    const double cx = rs[i] - 0.5;
                     f.x[i] = (cx + 0.5) * scaleY;
                     f.y[i] = ny;
                     const double r = std::sqrt(cx * cx + cy * cy);

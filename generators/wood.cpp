@@ -64,15 +64,17 @@ public:
             const double ny = (cy + 0.5) * scaleY;
             const double ty = cy * 2;
             NoiseChunk chunk;
+            double u[NoiseChunk::kSize];
             ForNoiseChunks(c0, c1, [&](int start, int count) {
+                ColumnsOver(u, start, count, W);
                 for (int i = 0; i < count; ++i) {
-                    const double cx = (start + i) / W - 0.5;
+                    const double cx = u[i] - 0.5;
                     chunk.x[i] = (cx + 0.5) * scaleX;
                     chunk.y[i] = ny;
                 }
                 chunk.Run(noise, octaves, count);
                 for (int i = 0; i < count; ++i) {
-                    const double cx = (start + i) / W - 0.5;
+                    const double cx = u[i] - 0.5;
                     const double tx = cx * 2;
                     const double s = std::sqrt(ty * ty * frequencyY * kTwoPi + tx * tx * frequencyX * kTwoPi +
                                                chunk.value[i] * noiseScale);

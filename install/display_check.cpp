@@ -21,6 +21,9 @@ DisplayCheck CheckDisplay() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return check;
     check.depth = screen->depth();
+    // Only X offers displays of 256 colours; elsewhere (Wayland, offscreen) every window
+    // is drawn in true colour, and a window that is never shown is better not made.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return check;
     const QtMessageHandler previous = qInstallMessageHandler(Quiet);
     {
         QWindow window(screen);

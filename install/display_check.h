@@ -10,8 +10,8 @@ struct DisplayCheck {
     int depth = 0;  // bits per pixel of the primary screen
 };
 
-// Tries one paint on the primary screen (into a window never shown). Needs the
-// QGuiApplication.
+// On X, tries one paint on the primary screen (into a window never shown); other
+// platforms are taken as drawable. Needs the QGuiApplication.
 DisplayCheck CheckDisplay();
 
 }  // namespace install

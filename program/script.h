@@ -21,7 +21,8 @@ std::string DescribeIgnoredLine(std::string_view script, const IgnoredLine& line
 // After a script run in the window: every line it ignored, in one message.
 void ShowIgnoredLines(Program& p);
 
-// Acts on one line of a script (without its line end); false after "!Exit".
+// Acts on one line of a script (without its line end); false when the script ends
+// there: "!Exit", the first ignored line of a strict run, a frame that could not be saved.
 bool RunScriptLine(Program& p, std::string_view line);
 
 // The first list row whose text holds name (at most 31 characters), compared in upper
