@@ -345,6 +345,29 @@ TEST_F(ProcessTest, NeighbourhoodFiltersMatchTheThreeRowLoopOnOneCoreAndOnThePoo
     SetParallelThreads(0);
 }
 
+// Without room to copy every row, the filters slide a window of three row copies
+// along, on one core and on many: the same picture, with no message.
+TEST_F(ProcessTest, NeighbourhoodFiltersWithRoomForAFewRowsOnlySlideAWindow) {
+    const int W = 200, H = 100;
+    const std::pair<int, const char*> cases[] = {{kBlur, "3"}, {kEmboss, "-1.5"}, {kMatrix3, "2"}};
+    for (int threads : {1, 4})
+        for (const auto& [function, value] : cases) {
+            SetParallelThreads(threads);
+            SetPattern(W, H);
+            const char* key = function == kBlur ? "Center_Weight" : function == kEmboss ? "Weight" : "C12";
+            const Pixels expected =
+                ThreeRowReference(p().settings, function, std::atof(value), Image(), W, H, H);
+            p().images.allocationLimit = 2 * W * 10;  // a few rows of copies and values, not all rows
+            t.host.messages.clear();
+            Run(function, {{key, value}});
+            EXPECT_EQ(Image(), expected) << function << " threads " << threads;
+            EXPECT_TRUE(t.host.messages.empty()) << function;
+            p().images.allocationLimit = size_t(1) << 34;
+            CloseFunction(p(), function);
+        }
+    SetParallelThreads(0);
+}
+
 TEST_F(ProcessTest, NeighbourhoodFiltersWithoutMemoryForRowCopiesSayItAndLeaveTheImage) {
     for (int function : {kBlur, kEmboss, kMatrix3}) {
         SetPattern(40, 20);
