@@ -117,7 +117,7 @@ void BatchHost::LoopPlanned(const std::string& note, bool replaysInFull) {
         std::fprintf(dryOut_, "# %s\n", TerminalText(note, false).c_str());
         return;
     }
-    if (!replaysInFull || fullReplayTold_) return;
+    if (!replaysInFull || fullReplayTold_ || quiet_) return;
     fullReplayTold_ = true;
     EndProgress();
     std::fprintf(err_, "pixloom-batch: %s\n", TerminalText(note, false).c_str());
@@ -125,6 +125,7 @@ void BatchHost::LoopPlanned(const std::string& note, bool replaysInFull) {
 }
 
 void BatchHost::Note(const std::string& text) {
+    if (quiet_) return;
     EndProgress();
     std::fprintf(err_, "pixloom-batch: %s\n", TerminalText(text, false).c_str());
     std::fflush(err_);

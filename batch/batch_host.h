@@ -25,7 +25,7 @@ public:
     // For tests: as if Ctrl-C had been pressed once (or the flag cleared).
     static void SetInterrupted(bool on);
 
-    // Quiet: no warnings about ignored lines (errors are still shown).
+    // Quiet: no warnings about ignored lines and no notes (errors are still shown).
     void SetQuiet(bool quiet) { quiet_ = quiet; }
 
     // True once a message that reports a failure was shown.

@@ -12,7 +12,7 @@ bool IsAnimatedPngName(const std::string& path) {
 }
 
 bool AnimationFile::Open(const std::string& path, int32_t width, int32_t height, int scale, int delay,
-                         std::string& problem) {
+                         const GifColours& first, std::string& problem) {
     const bool png = IsAnimatedPngName(path);
     const int64_t w = int64_t{width} * scale, h = int64_t{height} * scale;
     const int64_t most = png ? ApngStream::kMostSide : GifStream::kMostSide;
@@ -33,9 +33,9 @@ bool AnimationFile::Open(const std::string& path, int32_t width, int32_t height,
         apng_ = std::make_unique<ApngStream>(sink_);
         begun = apng_->Begin(static_cast<int32_t>(w), static_cast<int32_t>(h));
     } else {
-        // The global colours are never shown: every frame brings its own.
+        // Every frame brings its own colours; the screen's are the first frame's.
         gif_ = std::make_unique<GifStream>(sink_);
-        begun = gif_->Begin(static_cast<int32_t>(w), static_cast<int32_t>(h), GifColours{});
+        begun = gif_->Begin(static_cast<int32_t>(w), static_cast<int32_t>(h), first);
     }
     if (!begun) {
         problem = "the file cannot be written";

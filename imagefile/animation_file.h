@@ -18,10 +18,10 @@ namespace pixloom {
 class AnimationFile {
 public:
     // The frames are width x height pixels, drawn scale times larger, each shown for
-    // delay hundredths of a second. False, with the reason in problem, when the file
-    // cannot be begun.
+    // delay hundredths of a second; a GIF's screen takes the first frame's colours.
+    // False, with the reason in problem, when the file cannot be begun.
     bool Open(const std::string& path, int32_t width, int32_t height, int scale, int delay,
-              std::string& problem);
+              const GifColours& first, std::string& problem);
     bool IsOpen() const { return file_.IsOpen(); }
     // False when the frame cannot be written (a frame of another size is refused).
     bool AddFrame(const PixelBuffer& image, const GifColours& colours);

@@ -4,7 +4,7 @@
 //
 // Each format is one reader and one writer over the bytes of a whole file; the
 // readers trust nothing they read and say in words what is wrong with a file they
-// refuse. palette_file.cpp picks the format: by content when reading, by the name
+// refuse. program/palette_file.cpp picks the format: by content when reading, by the name
 // when writing.
 #pragma once
 #include <cstddef>
@@ -47,10 +47,11 @@ std::string WriteHexPalette(const std::vector<PaletteColour>& colours);
 std::string WriteJascPalette(const std::vector<PaletteColour>& colours);
 std::string WriteAsePalette(const std::vector<PaletteColour>& colours);
 
-// The format of a file from its first bytes and its name. A GIMP, JASC-PAL or swatch
-// header decides (an ASE file starts with "ASEF"); without one a file named .hex, or a file not named .pal whose
-// every line is a hex colour, is a hex list, and a file named .gpl or .ase is still
-// that format (whose reader then says what is missing). Everything else is binary.
+// The format of a file from its first bytes and its name. A header decides ("GIMP
+// Palette", "JASC-PAL", or "ASEF" for a swatch exchange file); without one a file
+// named .hex, or a file not named .pal whose every line is a hex colour, is a hex
+// list, and a file named .gpl or .ase is still that format (whose reader then says
+// what is missing). Everything else is the binary format.
 PaletteFormat DetectPaletteFormat(std::string_view bytes, std::string_view path);
 
 // The format to write: by the name's extension (.gpl, .hex, .ase; anything else is

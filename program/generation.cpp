@@ -139,11 +139,10 @@ bool AbortCheck(Program& p) {
 }
 
 void PreviewRequest(Program& p) {
-    const int X = p.panel.unitX, Y = p.panel.unitY;
     p.generationMode = AbortMode::Preview;
-    const int x0 = X + (16 * X) / 2 - p.settings.PreviewWidth / 2;
-    const int y0 = 22 * Y + (16 * Y) / 2 - p.settings.PreviewHeight / 2;
-    RunGeneration(p, p.host.PreviewSurface(), BufferId::Preview, x0, y0, p.settings.PreviewWidth,
+    // The preview surface takes the preview's own coordinates: where it stands is the
+    // window's business.
+    RunGeneration(p, p.host.PreviewSurface(), BufferId::Preview, 0, 0, p.settings.PreviewWidth,
                   p.settings.PreviewHeight);
     p.host.ShowPreview();
 }

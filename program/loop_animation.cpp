@@ -25,7 +25,8 @@ void LoopAnimation::AddFrame() {
     if (!file_) {
         file_ = std::make_unique<AnimationFile>();
         std::string problem;
-        if (!file_->Open(path_, image.width, image.height, p_.imageScale, delay_, problem)) {
+        if (!file_->Open(path_, image.width, image.height, p_.imageScale, delay_, FrameColours(p_),
+                         problem)) {
             Fail("Error opening file \"" + path_ + "\" for output: " + problem);
             return;
         }

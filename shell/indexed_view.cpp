@@ -58,8 +58,8 @@ void IndexedView::Planes() {
     own_.indices = overlayBits_ ? nullptr : bits_;
     own_.rows = marks_.data();
     own_.stride = stride_;
-    own_.left = origin_.x();
-    own_.top = origin_.y();
+    own_.left = 0;
+    own_.top = 0;
     own_.width = width_;
     own_.height = height_;
 }
@@ -181,7 +181,7 @@ bool IndexedView::Watch(WatchKind kind, const uint8_t* pixels, int x0, int y0, i
     const bool changes = kind == WatchKind::Changes;
     // A pixel plotted under an outline must clear it, whatever its index.
     if (changes && overlayBits_) return false;
-    const QRect area(x0 - origin_.x(), y0 - origin_.y(), width, height);
+    const QRect area(x0, y0, width, height);
     if (!pixels || area.isEmpty() || !QRect(0, 0, width_, height_).contains(area)) return false;
     if (changes)
         for (int r = 0; r < height; ++r)
@@ -404,8 +404,6 @@ void IndexedView::DrawBuffer(const PixelBuffer& buffer) {
 }
 
 void IndexedView::SetPixelIndex(int x, int y, uint8_t index) {
-    x -= origin_.x();
-    y -= origin_.y();
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
         return;
@@ -416,8 +414,6 @@ void IndexedView::SetPixelIndex(int x, int y, uint8_t index) {
 }
 
 void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count) {
-    x -= origin_.x();
-    y -= origin_.y();
     if (static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) return;
     int first = 0, last = count;  // the part of the run inside the view
     if (x < 0) first = -x;
@@ -431,8 +427,6 @@ void IndexedView::SetRowIndices(int x, int y, const uint8_t* indices, int count)
 }
 
 void IndexedView::SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff_t stride, int count) {
-    x -= origin_.x();
-    y -= origin_.y();
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_)) return;
     // Pixel i lies on row y - i: those from y - height_ + 1 .. y inside the view.
     const int first = std::max(0, y - height_ + 1), last = std::min(count, y + 1);
@@ -449,8 +443,6 @@ void IndexedView::SetColumnIndices(int x, int y, const uint8_t* indices, ptrdiff
 }
 
 void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-    x -= origin_.x();
-    y -= origin_.y();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (!overlayBits_) {
         if (overlay_.isNull()) {
@@ -472,8 +464,8 @@ void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 void IndexedView::FillRect(int left, int top, int right, int bottom, uint8_t index) {
-    const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(-origin_) &
-                    QRect(QPoint(0, 0), image_.size());
+    const QRect r =
+        QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & QRect(QPoint(0, 0), image_.size());
     if (r.isEmpty()) return;
     const QRgb colour = colours_.constData()[index];
     for (int y = r.top(); y <= r.bottom(); ++y) {

@@ -41,8 +41,9 @@ public:
     IndexedView(const IndexedView&) = delete;
     IndexedView& operator=(const IndexedView&) = delete;
 
-    // Place (origin in its widget's coordinates) and size; a size change makes the
-    // image anew (black).
+    // Place (origin in its widget's coordinates, where it is painted) and size; a size
+    // change makes the image anew (black). What draws on it as a Surface gives the
+    // view's own coordinates, (0, 0) at its top left, wherever it stands.
     void Place(QPoint origin, QSize size);
     QRect Rect() const { return QRect(origin_, image_.size()); }
     const QImage& Image() const { return image_; }

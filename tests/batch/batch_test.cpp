@@ -673,10 +673,12 @@ TEST_F(BatchTest, AFullReplayIsSaidOnceAndADryRunWritesNothing) {
         full.err,
         "pixloom-batch: loop 1 (!AnimLoop, 4 frames): writes frames 3-4; replays frames 1-2 in full, since "
         "Blur builds on the picture before it\n");
+    EXPECT_EQ(Run({"--quiet", "--frames", "3-", "script.pxs"}).err, "");  // --quiet: not said
     for (const auto& e : fs::directory_iterator(Path("."))) fs::remove_all(e.path());
 
     Write("script.pxs", std::string(kSixFrames) + "!Save after\n");
-    const Result dry = Run({"--frames", "3-4", "--dry-run", "script.pxs"});
+    const Result dry =
+        Run({"--frames", "3-4", "--dry-run", "--quiet", "script.pxs"});  // the plan all the same
     EXPECT_EQ(dry.status, 0);
     EXPECT_EQ(dry.err, "");
     EXPECT_EQ(dry.out,

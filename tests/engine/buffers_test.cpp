@@ -192,13 +192,18 @@ TEST_F(BuffersTest, AHostWithoutUndoGetsNoCopy) {
     EXPECT_EQ(program.images.image.pixels[0], 7);  // the default Seed
 }
 
-TEST_F(BuffersTest, PreviewIsCentredInItsFrame) {
+// The preview surface is drawn on in the preview's own coordinates (where the window
+// shows it is the window's affair); row 0 is the lowest.
+TEST_F(BuffersTest, PreviewDrawsInItsOwnCoordinates) {
     AllocatePreview(p(), 64, 32);
     Generate(3, true);
-    // x0 = X + 16X/2 - 32 = 8 + 64 - 32; y0 = 22Y + 16Y/2 - 16 = 176 + 64 - 16; row 0 lowest.
     const auto& px = t.host.preview.pixels.front();
-    EXPECT_EQ(px.x, 40);
-    EXPECT_EQ(px.y, 224 + 31);
+    EXPECT_EQ(px.x, 0);
+    EXPECT_EQ(px.y, 31);
+    for (const auto& q : t.host.preview.pixels) {
+        EXPECT_TRUE(q.x >= 0 && q.x < 64 && q.y >= 0 && q.y < 32) << q.x << ", " << q.y;
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

@@ -370,12 +370,13 @@ void WidgetsTest::ViewsShowThePaletteTable() {
     view.Place(QPoint(10, 5), QSize(4, 2));
     view.SetColours({qRgb(255, 0, 0), qRgb(0, 255, 0)});
     view.TakeDirty();
-    // Surface coordinates are the widget's: the view starts at (10, 5).
-    view.SetPixelIndex(10, 5, 0);
-    view.SetPixelIndex(11, 5, 1);
-    view.SetPixelIndex(12, 5, 2);    // beyond ColorCount: black
-    view.SetPixelIndex(13, 5, 255);  // likewise
-    view.SetPixelIndex(9, 5, 1);     // outside the view: ignored
+    // Surface coordinates are the view's own; it is painted at (10, 5) of the widget.
+    view.SetPixelIndex(0, 0, 0);
+    view.SetPixelIndex(1, 0, 1);
+    view.SetPixelIndex(2, 0, 2);    // beyond ColorCount: black
+    view.SetPixelIndex(3, 0, 255);  // likewise
+    view.SetPixelIndex(-1, 0, 1);   // outside the view: ignored
+    view.SetPixelIndex(4, 0, 1);    // likewise
     QCOMPARE(view.TakeDirty(), QRect(10, 5, 4, 1));
     auto shot = [&] {
         QImage img(20, 10, QImage::Format_RGB32);
@@ -402,13 +403,13 @@ void WidgetsTest::ViewsShowThePaletteTable() {
     QCOMPARE(QColor(img.pixel(11, 5)), QColor(255, 255, 0));
     // A row at once is clipped to the view like single pixels.
     const uint8_t run[6] = {1, 1, 1, 1, 1, 1};
-    view.SetRowIndices(8, 6, run, 6);
-    view.SetRowIndices(8, 7, run, 6);  // below the view: nothing
+    view.SetRowIndices(-2, 1, run, 6);
+    view.SetRowIndices(-2, 2, run, 6);  // below the view: nothing
     img = shot();
     QCOMPARE(QColor(img.pixel(9, 6)), QColor(Qt::blue));
     for (int x = 10; x < 14; ++x) QCOMPARE(QColor(img.pixel(x, 6)), QColor(255, 255, 0));
     // An RGB outline lies above the pixels until the buffer is drawn anew.
-    view.SetPixelRgb(10, 6, 1, 2, 3);
+    view.SetPixelRgb(0, 1, 1, 2, 3);
     QCOMPARE(QColor(shot().pixel(10, 6)), QColor(1, 2, 3));
     PixelBuffer buffer;
     buffer.width = 4;
@@ -427,14 +428,15 @@ void WidgetsTest::ColumnAtOnceEqualsItsPixels() {
     struct Case {
         int x, y, count;
     };
-    const Case cases[] = {{11, 8, 4}, {12, 12, 9}, {10, 6, 5}, {13, 4, 3}, {9, 8, 4}, {14, 8, 4}, {11, 9, 0}};
+    // In the view's coordinates; the view is painted at (10, 5).
+    const Case cases[] = {{1, 3, 4}, {2, 7, 9}, {0, 1, 5}, {3, -1, 3}, {-1, 3, 4}, {4, 3, 4}, {1, 4, 0}};
     const uint8_t column[] = {1, 7, 2, 7, 3, 7, 4, 7, 5, 7, 6, 7, 8, 7, 9, 7, 10, 7};  // every other one used
     for (const Case& k : cases) {
         IndexedView once, each;
         for (IndexedView* v : {&once, &each}) {
             v->Place(QPoint(10, 5), QSize(4, 5));
             v->SetColours({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
-            for (int y = 5; y < 10; ++y) v->SetPixelRgb(11, y, 9, 9, 9);
+            for (int y = 0; y < 5; ++y) v->SetPixelRgb(1, y, 9, 9, 9);
             v->TakeDirty();
         }
         once.SetColumnIndices(k.x, k.y, column, 2, k.count);
