@@ -6,8 +6,6 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define PIXLOOM_NOISE_AVX2 1
-// A lambda's body compiled for AVX2, inlined into the AVX2 function around it.
-#define PIXLOOM_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 #endif
 
 namespace pixloom {
@@ -142,6 +140,13 @@ struct CornersAvx2 {
     gx = _mm256_permute2f128_pd(t1, t3, 0x20);
 }
 
+// Corner `corner`'s function at offsets (dx, dy) from it, as Octave() takes it.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d CornerValue(const CornersAvx2& c, int corner,
+                                                                       __m256d dx, __m256d dy) {
+    return _mm256_add_pd(_mm256_add_pd(c.k[corner], _mm256_mul_pd(c.gx[corner], dx)),
+                         _mm256_mul_pd(c.gy[corner], dy));
+}
+
 // One corner's function broadcast to every lane.
 [[gnu::target("avx2"), gnu::always_inline]] inline void BroadcastCorner(const char* slots, uint32_t o,
                                                                         __m256d& k, __m256d& gx,
@@ -222,14 +227,10 @@ struct CornersAvx2 {
             _mm256_mul_pd(_mm256_mul_pd(fy0, fy0), _mm256_sub_pd(three, _mm256_mul_pd(two, fy0)));
         const __m256d rx = _mm256_sub_pd(one, sx);
         const __m256d ry = _mm256_sub_pd(one, sy);
-        const auto q = [&c](int corner, __m256d dx, __m256d dy) PIXLOOM_AVX2_LAMBDA {
-            return _mm256_add_pd(_mm256_add_pd(c.k[corner], _mm256_mul_pd(c.gx[corner], dx)),
-                                 _mm256_mul_pd(c.gy[corner], dy));
-        };
-        __m256d sum = _mm256_mul_pd(q(0, fx0, fy0), _mm256_mul_pd(rx, ry));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(q(1, fx1, fy0), _mm256_mul_pd(sx, ry)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(q(2, fx0, fy1), _mm256_mul_pd(rx, sy)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(q(3, fx1, fy1), _mm256_mul_pd(sx, sy)));
+        __m256d sum = _mm256_mul_pd(CornerValue(c, 0, fx0, fy0), _mm256_mul_pd(rx, ry));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 1, fx1, fy0), _mm256_mul_pd(sx, ry)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 2, fx0, fy1), _mm256_mul_pd(rx, sy)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 3, fx1, fy1), _mm256_mul_pd(sx, sy)));
         const __m256d weight = _mm256_set1_pd(kOctaveWeights[k]);
         result = _mm256_add_pd(result, _mm256_mul_pd(_mm256_and_pd(sum, magnitude), weight));
         x = _mm256_add_pd(x, x);
