@@ -1,4 +1,5 @@
 // The start-up of the setup in its window.
+#include "desktop/display_check.h"
 #include "desktop/startup_guard.h"
 #include "install/windowed.h"
 
@@ -14,7 +15,6 @@
 #include "install/core/progman.h"
 #include "install/core/script.h"
 #include "install/core/setup.h"
-#include "install/display_check.h"
 #include "install/setup_icon.h"
 #include "install/setup_window.h"
 #include "install/window_host.h"
@@ -65,12 +65,7 @@ int RunWindowed(int argc, char** argv, const Options& options) {
     desktop::StartupGuard guard("install", "; run it with --unattended", kExitUsage);
     QApplication app(argc, argv);
     guard.Release();
-    if (const DisplayCheck display = CheckDisplay(); !display.drawable) {
-        std::cerr << "install: this display has " << display.depth
-                  << " bits per pixel, and the setup window cannot be drawn on it; run it with "
-                     "--unattended (or on a display of 15 bits per pixel or more).\n";
-        return kExitUsage;
-    }
+    if (!desktop::DisplayUsable("install", "setup window", "run it with --unattended")) return kExitUsage;
     QApplication::setApplicationName(QStringLiteral("install"));
     QApplication::setWindowIcon(SetupIcon());
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/display_check.h"
 #include "desktop/startup_guard.h"
 #include "program/program.h"
 #include "generators/registry.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
                                 kExitNoDisplay);
     QApplication app(argc, argv);
     guard.Release();
+    if (!desktop::DisplayUsable("pixloom", "window", "to run a script without one, use pixloom-batch SCRIPT"))
+        return kExitNoDisplay;
     std::string script;
     if (!ScriptArgument(QApplication::arguments(), script)) return kExitUsage;
     QApplication::setApplicationName(QStringLiteral("pixloom"));

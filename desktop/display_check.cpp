@@ -1,5 +1,5 @@
 // A trial paint on the display.
-#include "install/display_check.h"
+#include "desktop/display_check.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace install {
+#include <iostream>
+
+namespace desktop {
 namespace {
 
 // Qt's complaints about the trial paint are the point of it: kept quiet.
@@ -40,4 +42,13 @@ DisplayCheck CheckDisplay() {
     return check;
 }
 
-}  // namespace install
+bool DisplayUsable(const char* program, const char* window, const char* instead) {
+    const DisplayCheck check = CheckDisplay();
+    if (check.drawable) return true;
+    std::cerr << program << ": this display has " << check.depth << " bits per pixel, and the " << window
+              << " cannot be drawn on it (a display of 15 bits per pixel or more can show it); " << instead
+              << ".\n";
+    return false;
+}
+
+}  // namespace desktop
