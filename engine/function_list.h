@@ -1,22 +1,22 @@
-// The 31 rows of the function list: four group headers and the 27 functions.
+// The rows of the function list: the group headers and the functions.
 #pragma once
 #include <array>
 #include <string_view>
 
 namespace pixloom {
 
-inline constexpr int kFunctionRows = 31;
-
 // Row texts, exactly as the list shows them (headers start with one blank, functions
 // with four). CurrentFunction = row + 1.
-inline constexpr std::array<std::string_view, kFunctionRows> FunctionList = {
+inline constexpr std::array FunctionList = std::to_array<std::string_view>({
     " Harmonic",      "    Cross Waves", "    Flow",   "    Harmony", "    Harmony-N", "    Radial",
     "    Flower",     " Natural",        "    Clouds", "    Fire",    "    Marble",    "    Parkay",
     "    Swirl",      "    Wood",        " Random",    "    Bubbles", "    Circles",   "    Cuts",
     "    Meander",    "    Noiz",        "    Noiz2",  "    Plasma",  "    Static",    "    Streaks",
     "    Waterfall",  " Process",        "    Blur",   "    Emboss",  "    Matrix 3",  "    Scramble",
     "    Trim Edges",
-};
+});
+
+inline constexpr int kFunctionRows = static_cast<int>(FunctionList.size());
 
 // CurrentFunction numbers of the functions.
 enum FunctionNumber : int {
