@@ -263,6 +263,11 @@ void QtHost::GenerationStarted(BufferId, int, int) {
     // generation: sooner it would show next to nothing, at the price of a whole repaint.
     if (!clock_.isValid()) clock_.start();
     lastRepaint_ = clock_.nsecsElapsed();
+    // The events are taken at the first check, however lately the work before took them:
+    // a close or an Esc given as the generation starts is seen at its first row. Without
+    // it a generation that ends within a pump's gap of the last one, its rows coming in
+    // bursts from the pool (the stride grown to thousands), could take no event at all.
+    lastPump_ = lastRepaint_ - kPumpMs * 1000000LL;
     if (window_) window_->GenerationStarted();
 }
 

@@ -359,7 +359,9 @@ void DisplayTest::CloseDuringAGenerationStopsItFirst() {
     const PixelBuffer& b = f.p().images.image;
     QVERIFY(std::any_of(b.pixels.end() - b.width, b.pixels.end(), [](uint8_t v) { return v != 0; }));
 
-    // The main window closed under one: it stops first, then closes.
+    // The main window closed under one: it stops first, then closes. A small picture,
+    // made within a pump's gap of the last generation: its first row takes the events.
+    BigImage(f, 64, 64);
     bool refused = false;
     QTimer::singleShot(0, f.w().Canvas(), [&] { refused = !f.w().close(); });
     f.w().Command(1010);

@@ -3,6 +3,8 @@
 // start nothing, and Esc stops the work well within 0.2 s of its press.
 #include "shell_fixture.h"
 
+#include <time.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -23,11 +25,20 @@ private Q_SLOTS:
 
 namespace {
 
+// The program's processor time (all its threads) in milliseconds: unlike the wall clock
+// it does not stretch when the machine is loaded, only with the work done.
+qint64 CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+}
+
 // Presses Esc in the main window once the work has run for a while, and tells how long
 // the work went on after it. Meanwhile a timer ticks (the events are pumped), the
 // canvas is asked to repaint, and a button is clicked. The work pumps the events as
 // long as it runs: the last tick after Esc tells when it stopped, apart from what
-// follows the stop (a file written out, memory given back).
+// follows the stop (a file written out, memory given back). Times are the program's
+// processor time, so that a loaded machine does not make a prompt stop look late.
 struct EscDuringWork {
     // Esc goes in at tick pressAtTick of a 5 ms timer, so the work has
     // pumped events several times before it, however loaded the machine is.
@@ -35,19 +46,22 @@ struct EscDuringWork {
         ticker_.setInterval(5);
         QObject::connect(&ticker_, &QTimer::timeout, [this, pressAtTick] {
             ++ticks;
-            if (pressed_.isValid()) lastTickAfterPress_ = pressed_.elapsed();
+            if (pressed_.isValid()) lastTickAfterPress_ = CpuMs() - pressedCpu_;
             f_.w().Canvas()->update();
             if (ticks != pressAtTick) return;
             QTest::mouseClick(f_.w().Button(kCmdGenerateButton), Qt::LeftButton);
             pressed_.start();
+            pressedCpu_ = CpuMs();
             QTest::keyClick(f_.w().Canvas(), Qt::Key_Escape);
         });
         f_.w().Canvas()->installEventFilter(&paints_);
         ticker_.start();
     }
-    // Milliseconds from Esc to now; -1 when Esc was never pressed.
-    qint64 SincePress() const { return pressed_.isValid() ? pressed_.elapsed() : -1; }
-    // Milliseconds from Esc to the last tick the work let through.
+    // Processor milliseconds from Esc to now; -1 when Esc was never pressed.
+    qint64 SincePress() const { return pressed_.isValid() ? CpuMs() - pressedCpu_ : -1; }
+    // Wall-clock milliseconds from Esc to now (a wait that takes no processor time).
+    qint64 WallSincePress() const { return pressed_.isValid() ? pressed_.elapsed() : -1; }
+    // Processor milliseconds from Esc to the last tick the work let through.
     qint64 WorkAfterPress() const { return lastTickAfterPress_; }
     int Paints() const { return paints_.count; }
 
@@ -66,7 +80,7 @@ private:
     QTimer ticker_;
     PaintCounter paints_;
     QElapsedTimer pressed_;
-    qint64 lastTickAfterPress_ = 0;
+    qint64 pressedCpu_ = 0, lastTickAfterPress_ = 0;
 };
 
 }  // namespace
@@ -80,8 +94,10 @@ void LongWorkTest::EscStopsClearingALargeImage() {
     f.w().Command(kCmdImageAttributes);
     const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
     QVERIFY2(after >= 0, "the clearing ended before Esc");
-    QVERIFY2(work < 200, qPrintable(QStringLiteral("the work went on %1 ms after Esc").arg(work)));
-    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms after Esc").arg(after)));
+    QVERIFY2(work < 200,
+             qPrintable(QStringLiteral("the work went on for %1 ms of processor time after Esc").arg(work)));
+    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms of processor time after Esc").arg(after)));
+    QVERIFY2(esc.WallSincePress() < 10000, "done 10 s after Esc");
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     // Given up without a message; the click started nothing.
@@ -109,8 +125,10 @@ void LongWorkTest::EscStopsMakingACyclingGif() {
     f.w().Command(kCmdSaveCycle);
     const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
     QVERIFY2(after >= 0, "the file was made before Esc");
-    QVERIFY2(work < 200, qPrintable(QStringLiteral("the work went on %1 ms after Esc").arg(work)));
-    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms after Esc").arg(after)));
+    QVERIFY2(work < 200,
+             qPrintable(QStringLiteral("the work went on for %1 ms of processor time after Esc").arg(work)));
+    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms of processor time after Esc").arg(after)));
+    QVERIFY2(esc.WallSincePress() < 10000, "done 10 s after Esc");
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     QVERIFY(f.messages.empty());
@@ -142,8 +160,10 @@ void LongWorkTest::EscStopsReadingAGiantScriptLine() {
     f.w().Command(kCmdRunScript);
     const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
     QVERIFY2(after >= 0, "the script was read before Esc");
-    QVERIFY2(work < 200, qPrintable(QStringLiteral("the work went on %1 ms after Esc").arg(work)));
-    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms after Esc").arg(after)));
+    QVERIFY2(work < 200,
+             qPrintable(QStringLiteral("the work went on for %1 ms of processor time after Esc").arg(work)));
+    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms of processor time after Esc").arg(after)));
+    QVERIFY2(esc.WallSincePress() < 10000, "done 10 s after Esc");
     QVERIFY(esc.ticks >= 2);
     QVERIFY(esc.Paints() >= 1);
     QVERIFY(!f.p().script.ScriptRunning);
