@@ -5,6 +5,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace pixloom {
@@ -28,7 +29,9 @@ Spare& TheSpare() {
 }
 
 #if defined(__linux__)
-// Maps bytes (a multiple of kHugePage) starting on a huge page's boundary.
+// Maps bytes (a multiple of the page size) starting on a huge page's boundary; the whole
+// huge pages in them are advised as such, the rest (a few bytes past the last, say) is
+// left on small pages rather than a huge page cleared for them.
 uint8_t* MapAligned(size_t bytes) {
     void* got = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (got == MAP_FAILED) return nullptr;
@@ -71,7 +74,8 @@ ScratchBlock::ScratchBlock(size_t bytes) {
                 return;
             }
         }
-        const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t size = (bytes + page - 1) / page * page;
         data_ = MapAligned(size);
         if (data_ == nullptr) throw std::bad_alloc();
         size_ = size;
