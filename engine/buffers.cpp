@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/scratch_block.h"
+
 namespace pixloom {
 
 bool ImageFitsMemory(const ImageStore& store, int32_t width, int32_t height, bool withUndo, bool pixelsHeld) {
@@ -32,6 +34,8 @@ bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_
     try {
         std::vector<uint8_t> fresh;
         fresh.reserve(bytes);
+        // Faulted in by the clearing below: on huge pages a few hundred times fewer faults.
+        AdviseHugePages(fresh.data(), bytes);
         while (fresh.size() < bytes) {
             if (fresh.size() > 0 && stopped && stopped()) return false;
             fresh.resize(std::min(bytes, fresh.size() + kPart));

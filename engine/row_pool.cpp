@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/scratch_block.h"
+
 namespace pixloom {
 namespace {
 
@@ -87,7 +89,7 @@ public:
           threads_(ParallelThreads()),
           ahead_(Ahead(pieces_, threads_, s.width, s.height)),
           w_(static_cast<size_t>(s.width)),
-          saved_(new uint8_t[w_ * static_cast<size_t>(ahead_)]),
+          saved_(w_ * static_cast<size_t>(ahead_)),
           done_(new std::atomic<uint64_t>[static_cast<size_t>(ahead_)]),
           lines_((w_ + std::size(Line{}.v) - 1) / std::size(Line{}.v)),
           values_(new Line[lines_ * static_cast<size_t>(threads_)]),
@@ -280,7 +282,7 @@ private:
     const int threads_;
     const int ahead_;
     const size_t w_;
-    std::unique_ptr<uint8_t[]> saved_;
+    ScratchBlock saved_;
     std::unique_ptr<std::atomic<uint64_t>[]> done_;
     const size_t lines_;
     std::unique_ptr<Line[]> values_;

@@ -50,4 +50,20 @@ private:
     uint32_t state_ = 1;
 };
 
+// n % d for a draw n (0..65535) and a divisor d (1..65535) fixed for many draws, in two
+// multiplications instead of a division: with m = ceil(2^32 / d), the low 32 bits of
+// m n are the fraction n / d in 32 bits, and times d its upper half is the remainder,
+// exactly for every such n and d.
+class DrawRemainder {
+public:
+    explicit DrawRemainder(uint32_t d) : d_(d), m_(0xFFFFFFFFu / d + 1u) {}
+    uint32_t Of(uint32_t n) const {
+        const uint32_t fraction = m_ * n;
+        return static_cast<uint32_t>((static_cast<uint64_t>(fraction) * d_) >> 32);
+    }
+
+private:
+    uint32_t d_, m_;
+};
+
 }  // namespace pixloom

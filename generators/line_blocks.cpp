@@ -8,6 +8,7 @@
 
 #include "program/generation.h"
 #include "engine/plot_pixel.h"
+#include "engine/scratch_block.h"
 #include "program/program.h"
 #include "program/generate_rows.h"
 #include "engine/surface.h"
@@ -134,8 +135,8 @@ public:
           blocks_((job.lines + block_ - 1) / block_),
           ahead_(strips_ == 1 ? 1 : std::min(blocks_, kAhead)),
           slotBytes_(across_ * static_cast<size_t>(std::min(block_, job.lines))),
-          // Left as it comes: each strip first touches its own part.
-          storage_(new uint8_t[slotBytes_ * static_cast<size_t>(ahead_) + kLine]),
+          // Left as it comes (the previous run's bytes, or zeros).
+          storage_(slotBytes_ * static_cast<size_t>(ahead_) + kLine),
           bytes_(storage_.get() +
                  (kLine + (job.columns ? 0 : LineOffset(buffer)) - LineOffset(storage_.get())) % kLine),
           lane_(new Strip[static_cast<size_t>(strips_)]),
@@ -321,7 +322,7 @@ private:
     // Blocks computed ahead of the one checked; their bytes stay until it is.
     const int ahead_;
     const size_t slotBytes_;
-    std::unique_ptr<uint8_t[]> storage_;
+    ScratchBlock storage_;
     uint8_t* const bytes_;
     std::unique_ptr<Strip[]> lane_;
     std::unique_ptr<std::atomic<int>[]> finishedIn_;

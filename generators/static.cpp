@@ -41,10 +41,12 @@ public:
             uint32_t at =
                 SharedRandom::Advance(start, static_cast<uint64_t>(l0) * w + static_cast<uint64_t>(a0));
             std::vector<int16_t> values(static_cast<size_t>(a1 - a0));
+            const DrawRemainder remainder(static_cast<uint32_t>(colors));
             for (int l = l0; l < l1; ++l, at = toNext.From(at)) {
                 SharedRandom random;
                 random.SetState(at);
-                for (int16_t& v : values) v = static_cast<int16_t>(random.Next() % colors);
+                for (int16_t& v : values)
+                    v = static_cast<int16_t>(remainder.Of(static_cast<uint32_t>(random.Next())));
                 sink.Line(l, values.data());
             }
         };

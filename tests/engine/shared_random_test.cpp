@@ -48,5 +48,21 @@ TEST(SharedRandomWalk, JumpsMatchSteppingOverTheWholePeriod) {
     EXPECT_EQ(walk.State(), once.State());  // 2^32 + 2 draws: two past the start
 }
 
+TEST(SharedRandomTest, DrawRemainderIsTheRemainderOfEveryDrawByEveryPaletteSize) {
+    // Every draw against every colour count a palette can have, and the widest divisors
+    // the remainder claims to take.
+    std::vector<uint32_t> divisors;
+    for (uint32_t d = 1; d <= 256; ++d) divisors.push_back(d);
+    for (uint32_t d : {257u, 1000u, 4096u, 32767u, 32768u, 65535u}) divisors.push_back(d);
+    for (uint32_t d : divisors) {
+        const DrawRemainder remainder(d);
+        for (uint32_t n = 0; n <= 0xFFFFu; ++n)
+            if (remainder.Of(n) != n % d) {
+                ADD_FAILURE() << n << " % " << d << " gave " << remainder.Of(n);
+                break;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace pixloom
