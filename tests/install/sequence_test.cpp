@@ -57,7 +57,7 @@ void MakeScript(const std::string& path, const std::string& body) {
 
 // The reader runs on its own; wait a little for what it leaves behind.
 std::string WaitForFile(const std::string& path) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 800; ++i) {  // up to 20 s: a loaded machine may start it late
         std::string text = ReadFile(path);
         if (!text.empty() && text.back() == '\n') return text;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -177,7 +177,8 @@ TEST_F(SequenceTest, NoLauncherForAFileOfAnOptionThatIsOff) {
 TEST_F(SequenceTest, ReadmeOfferStartsTheReaderInTheDestination) {
     script.reader = "SHOW -v";
     script.readme = "A.TXT";
-    WriteFile(dir / "disk1/SHOW", "#!/bin/sh\npwd > SHOW.ran\necho \"$@\" >> SHOW.ran\n");
+    // Both lines at once: a file with the first alone would be taken for the whole.
+    WriteFile(dir / "disk1/SHOW", "#!/bin/sh\n{ pwd; echo \"$@\"; } > SHOW.part && mv SHOW.part SHOW.ran\n");
     ::chmod((dir / "disk1/SHOW").c_str(), 0755);
     script.disks[0].files.push_back(ParseFileLine("SHOW,SHOW,-,-,0,-1"));
     Run();
