@@ -52,6 +52,7 @@ void IndexedView::Planes() {
     rgb_ = shown_.isNull() ? nullptr : reinterpret_cast<QRgb*>(shown_.bits());
     rgbStride_ = shown_.isNull() ? 0 : shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     if (marks_.size() != static_cast<size_t>(height_)) marks_.assign(static_cast<size_t>(height_), 0);
+    if (stale_.size() != static_cast<size_t>(height_)) stale_.assign(static_cast<size_t>(height_), 0);
     int shift = 0;  // 32 parts a row at most
     while ((width_ - 1) >> shift >= 32) ++shift;
     own_.shift = shift;
@@ -124,12 +125,12 @@ void IndexedView::ForRows(int top, int bottom, const std::function<void(int, int
     pool_->ForEach(bands, [&](int i) { job(top + i * rows, std::min(bottom, top + (i + 1) * rows)); });
 }
 
-void IndexedView::RenderMarked(int y0, int y1) {
+void IndexedView::RenderStale(int y0, int y1, uint32_t parts) {
     const int part = 1 << own_.shift;
     for (int y = y0; y < y1; ++y) {
-        uint32_t marks = marks_[static_cast<size_t>(y)];
+        uint32_t marks = stale_[static_cast<size_t>(y)] & parts;
         if (marks == 0) continue;
-        marks_[static_cast<size_t>(y)] = 0;
+        stale_[static_cast<size_t>(y)] &= ~marks;
         while (marks != 0) {
             const int first = std::countr_zero(marks);
             const int run = std::countr_one(marks >> first);  // parts first .. first + run - 1
@@ -157,11 +158,13 @@ void IndexedView::Flush(bool take) {
     if (renderAll_) {
         renderAll_ = false;
         std::fill(marks_.begin(), marks_.end(), 0u);
+        std::fill(stale_.begin(), stale_.end(), 0u);
         Render(0, height_);
         Changed(0, 0, width_, height_);
         return;
     }
-    // The parts of rows that pixels were stored into.
+    // The parts of rows that pixels were stored into: they show anew, coloured when
+    // they are painted.
     int top = -1, bottom = -1;
     uint32_t parts = 0;
     for (int y = 0; y < height_; ++y)
@@ -169,9 +172,10 @@ void IndexedView::Flush(bool take) {
             if (top < 0) top = y;
             bottom = y + 1;
             parts |= marks;
+            stale_[static_cast<size_t>(y)] |= marks;
+            marks_[static_cast<size_t>(y)] = 0;
         }
     if (top < 0) return;
-    ForRows(top, bottom, [this](int a, int b) { RenderMarked(a, b); });
     const int part = 1 << own_.shift;
     Changed(std::countr_zero(parts) * part, top, std::min(width_, (32 - std::countl_zero(parts)) * part),
             bottom);
@@ -226,7 +230,8 @@ int IndexedView::TakeRow(int y) {
                         (part.first - watchedAt_.x());
     std::memcpy(bits_ + y * stride_ + part.first, in, static_cast<size_t>(part.second - part.first));
     const int cleared = overlayBits_ ? ClearOverlayRow(y, part.first, part.second) : 0;
-    RenderPart(y, part.first, part.second);
+    const int from = part.first >> own_.shift, to = (part.second - 1) >> own_.shift;
+    stale_[static_cast<size_t>(y)] |= (to == 31 ? ~0u : (2u << to) - 1) & ~((1u << from) - 1);
     return cleared;
 }
 
@@ -491,6 +496,11 @@ void IndexedView::Paint(QPainter& painter, const QRect& clip) {
     Flush(false);  // what is watched shows at the repaint asked for
     const QRect target = clip & Rect();
     if (target.isEmpty()) return;
+    // The colours of the parts under the clip that changed since they were last painted.
+    const QRect own = target.translated(-origin_);
+    const int from = own.left() >> own_.shift, to = own.right() >> own_.shift;
+    const uint32_t parts = (to == 31 ? ~0u : (2u << to) - 1) & ~((1u << from) - 1);
+    ForRows(own.top(), own.bottom() + 1, [this, parts](int a, int b) { RenderStale(a, b, parts); });
     painter.drawImage(target.topLeft(), shown_, target.translated(-origin_));
 }
 

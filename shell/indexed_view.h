@@ -4,13 +4,14 @@
 // It is the Surface a generation draws on; the widget that owns it paints it.
 //
 // The screen has no hardware palette: beside the indices the view keeps their colours
-// as RGB, so a paint is a plain copy. Rows drawn during a generation mark the 32nds of
-// the row they change, and the next repaint colours what is marked (single pixels and
-// column runs get their colour at once); a new picture or a new colour table is
-// coloured whole. Pixels plotted one at a time are stored straight into the view's
-// plane without a call each, and a buffer watched for its new pixels (engine/surface.h)
-// is looked through at each repaint; rows finished in a watched buffer are taken from
-// it then, indices and colours at once. A large picture is coloured on the program's
+// as RGB, so a paint is mostly a plain copy. Rows drawn during a generation mark the
+// 32nds of the row they change, and a paint colours the marked parts it shows, so a
+// part out of sight is coloured only once it is seen (single pixels and column runs get
+// their colour at once); a new picture or a new colour table is coloured whole. Pixels
+// plotted one at a time are stored straight into the view's plane without a call each,
+// and a buffer watched for its new pixels (engine/surface.h) is looked through at each
+// repaint; rows finished in a watched buffer have their indices taken from it then,
+// and are marked like rows drawn. A large picture is coloured on the program's
 // worker threads.
 #pragma once
 #include <QImage>
@@ -78,8 +79,9 @@ private:
     void RenderAll();  // the next paint renders every row anew
     // The colours of rows y0 .. y1 - 1 from their indices, then the overlay.
     void Render(int y0, int y1);
-    // The marked parts of rows y0 .. y1 - 1; their marks are cleared.
-    void RenderMarked(int y0, int y1);
+    // The stale parts of rows y0 .. y1 - 1 among parts (a bit for each 32nd of a row);
+    // they are stale no more.
+    void RenderStale(int y0, int y1, uint32_t parts);
     // job(y0, y1) over rows top .. bottom - 1, in bands spread over the pool when they
     // hold enough pixels to be worth it.
     void ForRows(int top, int bottom, const std::function<void(int, int)>& job);
@@ -120,6 +122,9 @@ private:
     // overlay is up, whose pixels an index must clear).
     IndexPlane own_;
     std::vector<uint32_t> marks_;  // own_.rows
+    // The parts of each row shown anew since they were last painted: their colours are
+    // made when they are painted, so a part out of sight costs nothing until it is seen.
+    std::vector<uint32_t> stale_;
     // The watched buffer (null when none), its size and where its top-left pixel is shown.
     const uint8_t* watched_ = nullptr;
     int watchedWidth_ = 0, watchedHeight_ = 0;
