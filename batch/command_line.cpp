@@ -21,6 +21,13 @@ struct OptionRow {
     Take take;
 };
 
+// An option without a value that turns one setting on.
+template <bool Options::*kSetting>
+std::string Switch(Options& o, const std::string&) {
+    o.*kSetting = true;
+    return std::string();
+}
+
 const OptionRow kOptions[] = {
     {"--help", "-h", nullptr,
      [](Options& o, const std::string&) {
@@ -56,26 +63,10 @@ const OptionRow kOptions[] = {
          o.framesGiven = true;
          return std::string();
      }},
-    {"--dry-run", nullptr, nullptr,
-     [](Options& o, const std::string&) {
-         o.dryRun = true;
-         return std::string();
-     }},
-    {"--strict", nullptr, nullptr,
-     [](Options& o, const std::string&) {
-         o.strict = true;
-         return std::string();
-     }},
-    {"--quiet", "-q", nullptr,
-     [](Options& o, const std::string&) {
-         o.quiet = true;
-         return std::string();
-     }},
-    {"--confine", nullptr, nullptr,
-     [](Options& o, const std::string&) {
-         o.confine = true;
-         return std::string();
-     }},
+    {"--dry-run", nullptr, nullptr, Switch<&Options::dryRun>},
+    {"--strict", nullptr, nullptr, Switch<&Options::strict>},
+    {"--quiet", "-q", nullptr, Switch<&Options::quiet>},
+    {"--confine", nullptr, nullptr, Switch<&Options::confine>},
     {"--directory", "-C", "a directory",
      [](Options& o, const std::string& v) {
          if (v.empty()) return std::string("--directory needs a directory");
