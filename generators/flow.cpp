@@ -62,16 +62,16 @@ public:
             const double v = static_cast<double>(r) / height;
             const int type = q.settings.WaveType;
             NoiseChunk n;
-            double phase[NoiseChunk::kSize], a[NoiseChunk::kSize], b[NoiseChunk::kSize];
+            double u[NoiseChunk::kSize], phase[NoiseChunk::kSize], a[NoiseChunk::kSize], b[NoiseChunk::kSize];
             ForNoiseChunks(c0, c1, [&](int start, int count) {
+                ColumnsOver(u, start, count, width);
                 for (int i = 0; i < count; ++i) {
-                    n.x[i] = static_cast<double>(start + i) / width * nsx;
+                    n.x[i] = u[i] * nsx;
                     n.y[i] = v * nsy;
                 }
                 n.Run(q.noise, q.settings.Octaves, count);
                 for (int i = 0; i < count; ++i)
-                    phase[i] = static_cast<double>(start + i) / width * frequency * kTwoPi +
-                               n.value[i] * noiseScale + o;
+                    phase[i] = u[i] * frequency * kTwoPi + n.value[i] * noiseScale + o;
                 WaveShapeRow(type, q.noize, phase, a, count);
                 for (int i = 0; i < count; ++i)
                     phase[i] = v * frequency * kTwoPi + n.value[i] * noiseScale - o;

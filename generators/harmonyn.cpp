@@ -54,8 +54,9 @@ public:
             NoiseChunk n;
             double phase[NoiseChunk::kSize], w1[NoiseChunk::kSize], w2[NoiseChunk::kSize];
             ForNoiseChunks(c0, c1, [&](int start, int count) {
+                ColumnsOver(n.x, start, count, width);
                 for (int i = 0; i < count; ++i) {
-                    n.x[i] = static_cast<double>(start + i) / width * nsx;
+                    n.x[i] = n.x[i] * nsx;
                     n.y[i] = v * nsy;
                 }
                 n.Run(q.noise, q.settings.Octaves, count);

@@ -107,8 +107,8 @@ public:
             double u[NoiseChunk::kSize], phase[NoiseChunk::kSize], w[NoiseChunk::kSize],
                 sum[NoiseChunk::kSize];
             ForNoiseChunks(c0, c1, [&](int start, int pieces) {
+                ColumnsOver(u, start, pieces, width);
                 for (int i = 0; i < pieces; ++i) {
-                    u[i] = static_cast<double>(start + i) / width;
                     n.x[i] = u[i] * nsx;
                     n.y[i] = v * nsy;
                     sum[i] = 0;
