@@ -97,8 +97,7 @@ DisplayWindow::DisplayWindow(int width, int height, QPoint topLeft, const QMargi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
 
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
-    resize(ClientSize(shown, ClientRoom(AvailableArea(owner), frame), bar));
+    FitTo(shown);
     PlaceWindow(*this, topLeft, frame);
 }
 
@@ -121,9 +120,13 @@ void DisplayWindow::SetZoom(int zoom) {
     const QSize shown = ShownSize(picture, zoom);
     canvas_->resize(shown);
     setWindowTitle(zoom == 1 ? title_ : title_ + QStringLiteral(" (\u00D7%1)").arg(zoom));
+    FitTo(shown);
+    canvas_->update();
+}
+
+void DisplayWindow::FitTo(QSize shown) {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
     resize(ClientSize(shown, ClientRoom(AvailableArea(parentWidget()), frame_), bar));
-    canvas_->update();
 }
 
 int DisplayWindow::ZoomKey(const QKeyEvent& e) const {

@@ -85,6 +85,9 @@ protected:
 private:
     // Ctrl + "+", "-" or "0": the zoom it chooses, or 0 for another key.
     int ZoomKey(const QKeyEvent& e) const;
+    // Sized to show shown whole, or as much as the available area leaves room for,
+    // with scroll bars for the rest.
+    void FitTo(QSize shown);
 
     IndexedView view_;
     QString title_;

@@ -83,6 +83,19 @@ private:
     qint64 pressedCpu_ = 0, lastTickAfterPress_ = 0;
 };
 
+// The checks every long work shares, from when the work returned: Esc came while it
+// ran (else failsWithout), it stopped promptly, and meanwhile the events were pumped.
+void VerifyStoppedSoonAfterEsc(const EscDuringWork& esc, const char* failsWithout) {
+    const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
+    QVERIFY2(after >= 0, failsWithout);
+    QVERIFY2(work < 200,
+             qPrintable(QStringLiteral("the work went on for %1 ms of processor time after Esc").arg(work)));
+    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms of processor time after Esc").arg(after)));
+    QVERIFY2(esc.WallSincePress() < 10000, "done 10 s after Esc");
+    QVERIFY(esc.ticks >= 2);
+    QVERIFY(esc.Paints() >= 1);
+}
+
 }  // namespace
 
 void LongWorkTest::EscStopsClearingALargeImage() {
@@ -92,14 +105,8 @@ void LongWorkTest::EscStopsClearingALargeImage() {
     };
     EscDuringWork esc(f);
     f.w().Command(kCmdImageAttributes);
-    const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
-    QVERIFY2(after >= 0, "the clearing ended before Esc");
-    QVERIFY2(work < 200,
-             qPrintable(QStringLiteral("the work went on for %1 ms of processor time after Esc").arg(work)));
-    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms of processor time after Esc").arg(after)));
-    QVERIFY2(esc.WallSincePress() < 10000, "done 10 s after Esc");
-    QVERIFY(esc.ticks >= 2);
-    QVERIFY(esc.Paints() >= 1);
+    VerifyStoppedSoonAfterEsc(esc, "the clearing ended before Esc");
+    if (QTest::currentTestFailed()) return;
     // Given up without a message; the click started nothing.
     QVERIFY(!f.p().images.image.present);
     QVERIFY(f.messages.empty());
@@ -123,14 +130,8 @@ void LongWorkTest::EscStopsMakingACyclingGif() {
     f.numbers.push_back(32767);
     EscDuringWork esc(f);
     f.w().Command(kCmdSaveCycle);
-    const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
-    QVERIFY2(after >= 0, "the file was made before Esc");
-    QVERIFY2(work < 200,
-             qPrintable(QStringLiteral("the work went on for %1 ms of processor time after Esc").arg(work)));
-    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms of processor time after Esc").arg(after)));
-    QVERIFY2(esc.WallSincePress() < 10000, "done 10 s after Esc");
-    QVERIFY(esc.ticks >= 2);
-    QVERIFY(esc.Paints() >= 1);
+    VerifyStoppedSoonAfterEsc(esc, "the file was made before Esc");
+    if (QTest::currentTestFailed()) return;
     QVERIFY(f.messages.empty());
     QVERIFY(f.w().Display() == nullptr);
     QVERIFY(!f.p().palette.CyclingActive);
@@ -158,14 +159,8 @@ void LongWorkTest::EscStopsReadingAGiantScriptLine() {
     f.files.push_back(path);
     EscDuringWork esc(f);
     f.w().Command(kCmdRunScript);
-    const qint64 after = esc.SincePress(), work = esc.WorkAfterPress();
-    QVERIFY2(after >= 0, "the script was read before Esc");
-    QVERIFY2(work < 200,
-             qPrintable(QStringLiteral("the work went on for %1 ms of processor time after Esc").arg(work)));
-    QVERIFY2(after < 2000, qPrintable(QStringLiteral("done %1 ms of processor time after Esc").arg(after)));
-    QVERIFY2(esc.WallSincePress() < 10000, "done 10 s after Esc");
-    QVERIFY(esc.ticks >= 2);
-    QVERIFY(esc.Paints() >= 1);
+    VerifyStoppedSoonAfterEsc(esc, "the script was read before Esc");
+    if (QTest::currentTestFailed()) return;
     QVERIFY(!f.p().script.ScriptRunning);
     QCOMPARE(f.p().images.image.width, 64);  // the line before it ran
     QVERIFY(!QFile::exists(QString::fromStdString(f.Path("AFTER.BMP"))));
