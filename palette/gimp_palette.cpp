@@ -7,32 +7,29 @@
 namespace pixloom {
 
 bool ReadGimpPalette(std::string_view bytes, PaletteColours& out, std::string& problem) {
-    int number = 0;
     bool ok = true;
-    ForEachLine(bytes, [&](std::string_view line) {
-        if (!ok) return;
-        ++number;
-        const std::string_view text = TrimBlanks(line);
+    const int lines = ForEachNumberedLine(bytes, [&](int number, std::string_view text) {
         if (number == 1) {
             if (text != "GIMP Palette") {
                 problem = "it does not start with \"GIMP Palette\"";
                 ok = false;
             }
-            return;
+            return ok;
         }
         if (text.empty() || text.front() == '#' || text.starts_with("Name:") || text.starts_with("Columns:"))
-            return;
+            return true;
         std::string_view rest = text;
         PaletteColour c;
         if (!TakeColourValue(rest, c.red) || !TakeColourValue(rest, c.green) ||
             !TakeColourValue(rest, c.blue)) {
             problem = "line " + std::to_string(number) + " is not a colour of three numbers 0..255";
             ok = false;
-            return;
+            return false;
         }
         out.Add(c);
+        return true;
     });
-    if (ok && number == 0) {
+    if (ok && lines == 0) {
         problem = "it is empty";
         ok = false;
     }

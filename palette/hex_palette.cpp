@@ -31,20 +31,17 @@ bool HexColour(std::string_view s, PaletteColour& c) {
 }  // namespace
 
 bool ReadHexPalette(std::string_view bytes, PaletteColours& out, std::string& problem) {
-    int number = 0;
     bool ok = true;
-    ForEachLine(bytes, [&](std::string_view line) {
-        if (!ok) return;
-        ++number;
-        const std::string_view text = TrimBlanks(line);
-        if (text.empty()) return;
+    ForEachNumberedLine(bytes, [&](int number, std::string_view text) {
+        if (text.empty()) return true;
         PaletteColour c;
         if (!HexColour(text, c)) {
             problem = "line " + std::to_string(number) + " is not a colour of six hex digits";
             ok = false;
-            return;
+            return false;
         }
         out.Add(c);
+        return true;
     });
     return ok;
 }

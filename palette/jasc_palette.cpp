@@ -20,13 +20,9 @@ bool CountOf(std::string_view s, size_t& count) {
 }  // namespace
 
 bool ReadJascPalette(std::string_view bytes, PaletteColours& out, std::string& problem) {
-    int number = 0;
     size_t count = 0;
     bool ok = true;
-    ForEachLine(bytes, [&](std::string_view line) {
-        if (!ok) return;
-        ++number;
-        const std::string_view text = TrimBlanks(line);
+    const int lines = ForEachNumberedLine(bytes, [&](int number, std::string_view text) {
         if (number == 1) {
             if (text != "JASC-PAL") problem = "it does not start with \"JASC-PAL\"";
         } else if (number == 2) {
@@ -44,8 +40,9 @@ bool ReadJascPalette(std::string_view bytes, PaletteColours& out, std::string& p
                 out.Add(c);
         }
         ok = problem.empty();
+        return ok;
     });
-    if (ok && number < 3) {
+    if (ok && lines < 3) {
         problem = "it ends before its number of colours";
         ok = false;
     }

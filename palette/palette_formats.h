@@ -75,6 +75,20 @@ void ForEachLine(std::string_view text, F&& line) {
 // Blanks and tabs at both ends removed.
 std::string_view TrimBlanks(std::string_view s);
 
+// Passes each line of text, numbered from 1 and with its blanks trimmed, to read until
+// read returns false; returns how many lines were passed.
+template <typename F>
+int ForEachNumberedLine(std::string_view text, F&& read) {
+    int number = 0;
+    bool going = true;
+    ForEachLine(text, [&](std::string_view line) {
+        if (!going) return;
+        ++number;
+        going = read(number, TrimBlanks(line));
+    });
+    return number;
+}
+
 // Takes a decimal number 0..255 (after any blanks) from the front of s: false when
 // there is none, it is larger, or a character other than a blank follows it.
 bool TakeColourValue(std::string_view& s, uint8_t& value);

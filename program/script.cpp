@@ -378,6 +378,21 @@ private:
         return stop;
     }
 
+    // Ends a frame of a loop; false when the loop is over. A frame that could not be
+    // saved clears saved, which ends the script.
+    bool EndLoopFrame(FrameList& list, FrameAction action, bool stopped, bool& saved) {
+        if (!list.EndFrame(action)) {
+            saved = false;
+            return false;
+        }
+        return !StopAfterFrame(stopped);
+    }
+    bool CloseLoop(FrameList& list, bool saved) {
+        list.Close();
+        if (p_.script.observer) p_.script.observer->LoopEnded();
+        return saved;
+    }
+
     bool MultiAnimLoop(const Words&) {
         ScriptState& s = p_.script;
         {
@@ -420,21 +435,15 @@ private:
                     e.step = e.step * e.factor;
                 }
             }
-            if (!list.EndFrame(action)) {
-                saved = false;
-                break;
-            }
-            if (StopAfterFrame(stopped)) break;
+            if (!EndLoopFrame(list, action, stopped, saved)) break;
         }
-        list.Close();
-        if (s.observer) s.observer->LoopEnded();
-        return saved;
+        return CloseLoop(list, saved);
     }
     bool Bump(const Words&) {
         ScriptState& s = p_.script;
         const double value = s.FrameNumber * s.BumpStep + s.BumpStart;
         if (!CheckKey(p_.settings.CurrentFunction, s.BumpKey, value)) return false;
-        ApplyBump(p_, s.BumpKey, s.FrameNumber * s.BumpStep + s.BumpStart);
+        ApplyBump(p_, s.BumpKey, value);
         s.FrameNumber = static_cast<int16_t>(s.FrameNumber + 1);
         return true;
     }
@@ -453,15 +462,9 @@ private:
             ApplyBump(p_, s.BumpKey, static_cast<double>(r) * s.BumpStep + s.BumpStart);
             GenerateFrame(p_, action);
             const bool stopped = p_.settings.AbortRequested || p_.host.ScriptStopRequested();
-            if (!list.EndFrame(action)) {
-                saved = false;
-                break;
-            }
-            if (StopAfterFrame(stopped)) break;
+            if (!EndLoopFrame(list, action, stopped, saved)) break;
         }
-        list.Close();
-        if (s.observer) s.observer->LoopEnded();
-        return saved;
+        return CloseLoop(list, saved);
     }
 
     // Extensions: what a user otherwise does with the menus and dialogs.
