@@ -352,7 +352,9 @@ DisplayWindow* MainWindow::OpenDisplay() {
     };
     connect(d, &DisplayWindow::Moved, this, [this](QPoint at) { displayTopLeft_ = at; });
     connect(d, &DisplayWindow::KeyPressed, this, [this](int code, bool down) {
-        FocusSelf();
+        // Shift alone leaves the focus where it is: it may be the start of a zoom chord
+        // (Ctrl + Shift + "="), whose keys belong to the display window.
+        if (code != InputEvent::Shift) FocusSelf();
         QMetaObject::invokeMethod(
             this, [this, code, down] { Key(code, down); }, Qt::QueuedConnection);
     });

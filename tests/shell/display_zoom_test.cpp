@@ -90,6 +90,18 @@ void DisplayZoomTest::KeysAndWheelChooseTheZoom() {
     QCOMPARE(d.Zoom(), 2);
     QTest::qWait(20);
     QCOMPARE(QApplication::activeWindow(), &d);
+    // Where "+" is a shifted key: Shift goes down and up inside the Ctrl chord.
+    QTest::keyPress(&d, Qt::Key_Control);
+    QTest::keyPress(&d, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyPress(&d, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(&d, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(&d, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyRelease(&d, Qt::Key_Control);
+    QCOMPARE(d.Zoom(), 3);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::activeWindow(), &d);
+    QTest::keyClick(&d, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(d.Zoom(), 2);
     QTest::keyClick(&d, Qt::Key_Equal, Qt::ControlModifier);
     QTest::keyClick(&d, Qt::Key_Plus, Qt::ControlModifier);
     QTest::keyClick(&d, Qt::Key_Plus, Qt::ControlModifier);
