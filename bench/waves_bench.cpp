@@ -3,7 +3,10 @@
 // ns_per_call is the time of one call.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "waves/noise.h"
+#include "waves/sine_row.h"
 #include "waves/wave_shape.h"
 
 namespace pixloom {
@@ -78,6 +81,40 @@ void BM_WaveShape(benchmark::State& state) {
     state.counters["ns_per_call"] = PerCall();
 }
 BENCHMARK(BM_WaveShape)->ArgName("type")->DenseRange(0, 10);
+
+// The sines of a row of 1024 phases spread over several turns, as the wave generators
+// take them: std::sin once per phase, then SineRow over the row by the path the
+// processor takes.
+void FillPhases(double* phase, int row) {
+    for (int column = 0; column < kWidth; ++column)
+        phase[column] = static_cast<double>(column) * 0.0123 - 3.0 + static_cast<double>(row) * 0.37;
+}
+
+void BM_Sine(benchmark::State& state) {
+    double phase[kWidth], out[kWidth];
+    int row = 0;
+    for (auto _ : state) {
+        FillPhases(phase, row);
+        for (int column = 0; column < kWidth; ++column) out[column] = std::sin(phase[column]);
+        benchmark::DoNotOptimize(out);
+        row = (row + 1) & (kWidth - 1);
+    }
+    state.counters["ns_per_call"] = PerCall();
+}
+BENCHMARK(BM_Sine);
+
+void BM_SineRow(benchmark::State& state) {
+    double phase[kWidth], out[kWidth];
+    int row = 0;
+    for (auto _ : state) {
+        FillPhases(phase, row);
+        SineRow(phase, out, kWidth);
+        benchmark::DoNotOptimize(out);
+        row = (row + 1) & (kWidth - 1);
+    }
+    state.counters["ns_per_call"] = PerCall();
+}
+BENCHMARK(BM_SineRow);
 
 void BM_BuildNoizeTable(benchmark::State& state) {
     NoizeTable noize;
