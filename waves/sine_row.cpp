@@ -12,18 +12,20 @@
 // How the four-lane sine settles a lane, and why its answer is the library's.
 //
 // Each lane computes sin(x) as an unevaluated sum hi + lo of two doubles whose distance
-// from the true sine is below 2^-68 |sin x| (the bound is worked out beside each step
+// from the true sine is below 2^-65 |sin x| (the bound is worked out beside each step
 // below). The double nearest the true sine is then hi, unless the true sine may lie on
 // the far side of the midpoint between hi and its neighbour: the lane is settled only
 // when |lo| stays below (1/2 - kGuard) ulp(hi), so that the true sine keeps at least
-// kGuard ulp (less 2^-15 ulp for the error above) away from that midpoint.
+// kGuard ulp (less 2^-12 ulp for the error above) away from that midpoint.
 //
-// The library's sine is not correctly rounded everywhere. Where it rounds the other way
-// than the true sine would, the true sine lies very near a midpoint: in more than 10^9
-// arguments over the ranges the generators use, every disagreement lay within 0.0025
-// ulp of the midpoint. kGuard is 1/32 ulp, a dozen times that, so a settled lane is the
-// correctly rounded sine and the library's sine alike. The few percent of lanes within
-// kGuard of a midpoint, and every argument outside 2^-30 <= |x| <= 2^20, call std::sin.
+// The library's sine is not correctly rounded everywhere: about one argument in a
+// thousand gets the other neighbour. Where that happens the true sine lies near a
+// midpoint: over 10^9 arguments of the kinds the generators use (every scale from
+// 2^-30 to 2^20, phases to 1100, near multiples of pi/4), no disagreement lay farther
+// than 0.0155 ulp from it, and none farther than one ulp from the true sine. kGuard is
+// 1/32 ulp, twice that distance; the lanes it leaves (about 6 %), and every argument
+// outside 2^-30 <= |x| <= 2^20, call std::sin. A wider guard costs a std::sin call for
+// each further 1/16 of the lanes.
 
 namespace pixloom {
 namespace sine_detail {
@@ -41,8 +43,8 @@ constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Mid = 0x1.1a62633145c07p-54;
 constexpr double kPio2Lo = -0x1.f1976b7ed8fbcp-110;
 
-// The Taylor coefficients (-1)^(n/2) / n! as double-doubles (hi, lo) for n = 0..23.
-constexpr double kCoefficient[24][2] = {
+// The Taylor coefficients (-1)^(n/2) / n! as double-doubles (hi, lo) for n = 0..22.
+constexpr double kCoefficient[23][2] = {
     {0x1p+0, 0.0},
     {0x1p+0, 0.0},
     {-0x1p-1, 0.0},
@@ -66,7 +68,6 @@ constexpr double kCoefficient[24][2] = {
     {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
     {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
     {-0x1.0ce396db7f853p-70, 0x1.aebcdbd20331cp-124},
-    {-0x1.761b41316381ap-75, 0x1.3423c7d91404fp-130},
 };
 
 #define PIXLOOM_AVX2_FMA gnu::target("avx2,fma"), gnu::always_inline
@@ -104,13 +105,12 @@ template <int n>
     al = _mm256_fmadd_pd(zh, al, small);
 }
 
-// sin r / r = 1 - z/3! + z^2/5! - ... for z = r^2 <= (pi/4)^2: the terms from z^4 on in
-// double (they are below 2^-21 of the sum, so their rounding stays below 2^-72), the
-// four leading ones in double-double. Truncated after z^11 (the next term is 2^-91).
+// sin r / r = 1 - z/3! + z^2/5! - ... for z = r^2 <= (pi/4)^2: the terms from z^3 on in
+// double (they are below 2^-14 of the sum, so their rounding stays below 2^-66), the
+// three leading ones in double-double. Truncated after z^10 (the next term is 2^-82).
 [[PIXLOOM_AVX2_FMA]] inline void SinOverR(__m256d zh, __m256d zl, __m256d& ah, __m256d& al) {
-    ah = Tail<9, 23>(zh);
+    ah = Tail<7, 21>(zh);
     al = _mm256_setzero_pd();
-    Step<7>(zh, zl, ah, al);
     Step<5>(zh, zl, ah, al);
     Step<3>(zh, zl, ah, al);
     Step<1>(zh, zl, ah, al);
@@ -129,7 +129,7 @@ template <int n>
 }
 
 // x = k pi/2 + r for the four lanes of x, r as rh + rl; returns the mask of lanes in
-// the range 2^-30 <= |x| <= 2^20, where sin x comes out within 2^-68 |sin x|.
+// the range 2^-30 <= |x| <= 2^20, where sin x comes out within 2^-65 |sin x|.
 [[PIXLOOM_AVX2_FMA]] inline int Reduce(__m256d x, __m256d& k, __m256d& rh, __m256d& rl) {
     const __m256d ax = _mm256_andnot_pd(Broadcast(-0.0), x);
     const int inRange = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(ax, Broadcast(kSmallest), _CMP_GE_OQ),
@@ -237,7 +237,7 @@ template <int n>
 // without a branch on the outcome; then std::sin for the lanes left unsettled. The
 // block's arguments are copied first, as out may be x.
 [[gnu::target("avx2,fma")]] void RowAvx2Fma(const double* x, double* out, int count) {
-    constexpr int kBlock = 128;
+    constexpr int kBlock = 256;
     alignas(32) double arguments[kBlock], k[kBlock], rh[kBlock], rl[kBlock], hi[kBlock], lo[kBlock];
     uint8_t inRange[kBlock / 4];
     int unsettled[kBlock + 4];
