@@ -115,18 +115,14 @@ double WideSum(const NoiseTables& t, int octaves, double x, double y) {
 #if PIXLOOM_NOISE_AVX2
 namespace {
 
-// The four corner functions of four lanes: constants, x and y gradients, corner by
-// corner (00, 10, 01, 11).
-struct CornersAvx2 {
-    __m256d k[4], gx[4], gy[4];
-};
-
 // Each lane's (constant, gx, gy, unused) of one corner at byte offsets o0..o3 into
-// the slots, turned into lanes of constants and gradients. Gathers are slow on some
+// the slots, turned into lanes of constants and gradients, and the corner's function
+// at offsets (dx, dy) from it as Octave() takes it. Gathers are slow on some
 // processors; four loads and a transposition take their place.
-[[gnu::target("avx2"), gnu::always_inline]] inline void LoadCorner(const char* slots, uint32_t o0,
-                                                                   uint32_t o1, uint32_t o2, uint32_t o3,
-                                                                   __m256d& k, __m256d& gx, __m256d& gy) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d GatheredCorner(const char* slots, uint32_t o0,
+                                                                          uint32_t o1, uint32_t o2,
+                                                                          uint32_t o3, __m256d dx,
+                                                                          __m256d dy) {
     const __m256d l0 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o0));
     const __m256d l1 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o1));
     const __m256d l2 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o2));
@@ -135,26 +131,18 @@ struct CornersAvx2 {
     const __m256d t1 = _mm256_unpackhi_pd(l0, l1);  // gx0 gx1 - -
     const __m256d t2 = _mm256_unpacklo_pd(l2, l3);
     const __m256d t3 = _mm256_unpackhi_pd(l2, l3);
-    k = _mm256_permute2f128_pd(t0, t2, 0x20);
-    gy = _mm256_permute2f128_pd(t0, t2, 0x31);
-    gx = _mm256_permute2f128_pd(t1, t3, 0x20);
+    const __m256d k = _mm256_permute2f128_pd(t0, t2, 0x20);
+    const __m256d gy = _mm256_permute2f128_pd(t0, t2, 0x31);
+    const __m256d gx = _mm256_permute2f128_pd(t1, t3, 0x20);
+    return _mm256_add_pd(_mm256_add_pd(k, _mm256_mul_pd(gx, dx)), _mm256_mul_pd(gy, dy));
 }
 
-// Corner `corner`'s function at offsets (dx, dy) from it, as Octave() takes it.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256d CornerValue(const CornersAvx2& c, int corner,
-                                                                       __m256d dx, __m256d dy) {
-    return _mm256_add_pd(_mm256_add_pd(c.k[corner], _mm256_mul_pd(c.gx[corner], dx)),
-                         _mm256_mul_pd(c.gy[corner], dy));
-}
-
-// One corner's function broadcast to every lane.
-[[gnu::target("avx2"), gnu::always_inline]] inline void BroadcastCorner(const char* slots, uint32_t o,
-                                                                        __m256d& k, __m256d& gx,
-                                                                        __m256d& gy) {
+// The same for a corner every lane shares.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d SharedCorner(const char* slots, uint32_t o,
+                                                                        __m256d dx, __m256d dy) {
     const double* c = reinterpret_cast<const double*>(slots + o);
-    k = _mm256_broadcast_sd(c);
-    gx = _mm256_broadcast_sd(c + 1);
-    gy = _mm256_broadcast_sd(c + 2);
+    return _mm256_add_pd(_mm256_add_pd(_mm256_broadcast_sd(c), _mm256_mul_pd(_mm256_broadcast_sd(c + 1), dx)),
+                         _mm256_mul_pd(_mm256_broadcast_sd(c + 2), dy));
 }
 
 // SmallSum() for four points in the lanes, every |coordinate| below 2^19, octaves in
@@ -182,7 +170,7 @@ struct CornersAvx2 {
         const __m256d fy0 = _mm256_sub_pd(y, ty);
         const __m256d fy1 = _mm256_sub_pd(y, _mm256_add_pd(ty, one));
 
-        CornersAvx2 c;
+        __m256d q00, q10, q01, q11;
         const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(ix, _mm_shuffle_epi32(ix, 0)),
                                            _mm_cmpeq_epi32(iy, _mm_shuffle_epi32(iy, 0)));
         if (_mm_movemask_epi8(same) == 0xFFFF) {
@@ -190,12 +178,13 @@ struct CornersAvx2 {
             const uint32_t ly = static_cast<uint32_t>(_mm_cvtsi128_si32(iy));
             const uint32_t y0 = (ly & 4095u) << 5;
             const uint32_t y1 = ((ly + 1) & 4095u) << 5;
-            const uint32_t p0 = t.slotOffsets[lx & 4095u];
-            const uint32_t p1 = t.slotOffsets[(lx + 1) & 4095u];
-            BroadcastCorner(slots, p0 ^ y0, c.k[0], c.gx[0], c.gy[0]);
-            BroadcastCorner(slots, p1 ^ y0, c.k[1], c.gx[1], c.gy[1]);
-            BroadcastCorner(slots, p0 ^ y1, c.k[2], c.gx[2], c.gy[2]);
-            BroadcastCorner(slots, p1 ^ y1, c.k[3], c.gx[3], c.gy[3]);
+            const uint64_t pair = t.slotPairs[lx & 4095u];
+            const uint32_t p0 = static_cast<uint32_t>(pair);
+            const uint32_t p1 = static_cast<uint32_t>(pair >> 32);
+            q00 = SharedCorner(slots, p0 ^ y0, fx0, fy0);
+            q10 = SharedCorner(slots, p1 ^ y0, fx1, fy0);
+            q01 = SharedCorner(slots, p0 ^ y1, fx0, fy1);
+            q11 = SharedCorner(slots, p1 ^ y1, fx1, fy1);
         } else {
             // The corners' byte offsets into the slots, lane by lane: o[0..3] for
             // corner 00, o[4..7] for 10, then 01 and 11.
@@ -216,9 +205,10 @@ struct CornersAvx2 {
                 o[8 + j] = p0 ^ ys[4 + j];
                 o[12 + j] = p1 ^ ys[4 + j];
             }
-            for (int corner = 0; corner < 4; ++corner)
-                LoadCorner(slots, o[4 * corner], o[4 * corner + 1], o[4 * corner + 2], o[4 * corner + 3],
-                           c.k[corner], c.gx[corner], c.gy[corner]);
+            q00 = GatheredCorner(slots, o[0], o[1], o[2], o[3], fx0, fy0);
+            q10 = GatheredCorner(slots, o[4], o[5], o[6], o[7], fx1, fy0);
+            q01 = GatheredCorner(slots, o[8], o[9], o[10], o[11], fx0, fy1);
+            q11 = GatheredCorner(slots, o[12], o[13], o[14], o[15], fx1, fy1);
         }
 
         const __m256d sx =
@@ -227,10 +217,10 @@ struct CornersAvx2 {
             _mm256_mul_pd(_mm256_mul_pd(fy0, fy0), _mm256_sub_pd(three, _mm256_mul_pd(two, fy0)));
         const __m256d rx = _mm256_sub_pd(one, sx);
         const __m256d ry = _mm256_sub_pd(one, sy);
-        __m256d sum = _mm256_mul_pd(CornerValue(c, 0, fx0, fy0), _mm256_mul_pd(rx, ry));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 1, fx1, fy0), _mm256_mul_pd(sx, ry)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 2, fx0, fy1), _mm256_mul_pd(rx, sy)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 3, fx1, fy1), _mm256_mul_pd(sx, sy)));
+        __m256d sum = _mm256_mul_pd(q00, _mm256_mul_pd(rx, ry));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q10, _mm256_mul_pd(sx, ry)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q01, _mm256_mul_pd(rx, sy)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q11, _mm256_mul_pd(sx, sy)));
         const __m256d weight = _mm256_set1_pd(kOctaveWeights[k]);
         result = _mm256_add_pd(result, _mm256_mul_pd(_mm256_and_pd(sum, magnitude), weight));
         x = _mm256_add_pd(x, x);
