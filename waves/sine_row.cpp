@@ -12,11 +12,11 @@
 // How the four-lane sine settles a lane, and why its answer is the library's.
 //
 // Each lane computes sin(x) as an unevaluated sum hi + lo of two doubles whose distance
-// from the true sine is below 2^-65 |sin x| (the bound is worked out beside each step
+// from the true sine is below 2^-64 |sin x| (the bound is worked out beside each step
 // below). The double nearest the true sine is then hi, unless the true sine may lie on
 // the far side of the midpoint between hi and its neighbour: the lane is settled only
 // when |lo| stays below (1/2 - kGuard) ulp(hi), so that the true sine keeps at least
-// kGuard ulp (less 2^-12 ulp for the error above) away from that midpoint.
+// kGuard ulp (less 2^-11 ulp for the error above) away from that midpoint.
 //
 // The library's sine is not correctly rounded everywhere: about one argument in a
 // thousand gets the other neighbour. Where that happens the true sine lies near a
@@ -43,105 +43,108 @@ constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Mid = 0x1.1a62633145c07p-54;
 constexpr double kPio2Lo = -0x1.f1976b7ed8fbcp-110;
 
-// The Taylor coefficients (-1)^(n/2) / n! as double-doubles (hi, lo) for n = 0..22.
-constexpr double kCoefficient[23][2] = {
-    {0x1p+0, 0.0},
-    {0x1p+0, 0.0},
-    {-0x1p-1, 0.0},
-    {-0x1.5555555555555p-3, -0x1.5555555555555p-57},
-    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
-    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
-    {-0x1.6c16c16c16c17p-10, 0x1.f49f49f49f49fp-65},
-    {-0x1.a01a01a01a01ap-13, -0x1.a01a01a01a01ap-73},
-    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
-    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
-    {-0x1.27e4fb7789f5cp-22, -0x1.cbbc05b4fa99ap-76},
-    {-0x1.ae64567f544e4p-26, 0x1.c062e06d1f209p-80},
-    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
-    {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
-    {-0x1.93974a8c07c9dp-37, -0x1.05d6f8a2efd1fp-92},
-    {-0x1.ae7f3e733b81fp-41, -0x1.1d8656b0ee8cbp-97},
-    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
-    {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
-    {-0x1.6827863b97d97p-53, -0x1.eec01221a8b0bp-107},
-    {-0x1.2f49b46814157p-57, -0x1.2650f61dbdcb4p-112},
-    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
-    {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
-    {-0x1.0ce396db7f853p-70, 0x1.aebcdbd20331cp-124},
+// sin(j/64) and cos(j/64) for j = 0..51, each as a double-double (hi, lo).
+constexpr double kSinCos[52][4] = {
+    {0x0.0p+0, 0x0.0p+0, 0x1.0000000000000p+0, 0x0.0p+0},
+    {0x1.fffaaaaeeeed5p-7, -0x1.2ab639a9f0776p-63, 0x1.fff000155549fp-1, 0x1.28a28a03a5ef3p-55},
+    {0x1.ffeaaaeeee86fp-6, -0x1.cd406fb224ae2p-60, 0x1.ffc00155527d3p-1, -0x1.3b54492d89b5bp-55},
+    {0x1.7fdc01032fba9p-5, -0x1.599bdf46e997ap-59, 0x1.ff7006bfdf99fp-1, -0x1.8b3b560648d5fp-56},
+    {0x1.ffaaaeeed4edbp-5, -0x1.2d16d32684b69p-59, 0x1.ff0015549f4d3p-1, 0x1.328387b99426fp-55},
+    {0x1.3facb12d1755bp-4, -0x1.921915299468bp-58, 0x1.fe7034129ef6fp-1, -0x1.cbf4337c96f97p-57},
+    {0x1.7f701032550e4p-4, 0x1.afc2d1800501ap-60, 0x1.fdc06bf7e6b9bp-1, 0x1.31902b535f8dbp-55},
+    {0x1.bf1b78568391dp-4, 0x1.e91841dea4cc8p-58, 0x1.fcf0c800e99b1p-1, 0x1.ea3d786d186acp-57},
+    {0x1.feaaeee86ee36p-4, -0x1.afcb2bcc6f03bp-59, 0x1.fc015527d5bd3p-1, 0x1.b68f35094efb8p-55},
+    {0x1.1f0d3d7afceafp-3, -0x1.6ef95099769a5p-57, 0x1.faf22263c4bd3p-1, -0x1.52ace133a2769p-58},
+    {0x1.3eb312c5d66cbp-3, 0x1.47d666b66cb91p-57, 0x1.f9c340a7cc428p-1, 0x1.c5b6b063b7462p-55},
+    {0x1.5e44fcfa126f3p-3, -0x1.6f443063f89b6p-57, 0x1.f874c2e1eecf6p-1, -0x1.c6514e1332b16p-55},
+    {0x1.7dc102fbaf2b5p-3, 0x1.5ab50e23c97c3p-59, 0x1.f706bdf9ece1cp-1, -0x1.698c80c36dcb4p-55},
+    {0x1.9d252d0cec312p-3, 0x1.9c43d80b1137dp-58, 0x1.f57948cff6797p-1, 0x1.e3a0d3e03b1d4p-57},
+    {0x1.bc6f84edc6199p-3, 0x1.9c1a56a7b0cabp-57, 0x1.f3cc7c3b3d16ep-1, -0x1.21a3ad28a3494p-57},
+    {0x1.db9e15fb5a5d0p-3, -0x1.32e20d6cc6fc2p-57, 0x1.f20073086649fp-1, 0x1.b940416c1984bp-56},
+    {0x1.faaeed4f31577p-3, -0x1.15d88508e32b8p-57, 0x1.f01549f7deea1p-1, 0x1.d3c1e99e5cafdp-55},
+    {0x1.0cd00cef36436p-2, -0x1.9fb0a0c93e2b4p-56, 0x1.ee0b1fbc0f11cp-1, -0x1.bfd2380bbc3b1p-59},
+    {0x1.1c37d64c6b876p-2, 0x1.46076fe0dcff4p-56, 0x1.ebe214f76efa8p-1, -0x1.02f9f12ba543ep-55},
+    {0x1.2b8ddc43eb49fp-2, 0x1.1553899f2d807p-57, 0x1.e99a4c3a7cd83p-1, -0x1.2264b1bc53ce8p-55},
+    {0x1.3ad129769d3d8p-2, 0x1.03d550487839ap-63, 0x1.e733ea0193d40p-1, -0x1.6428b3546ce13p-55},
+    {0x1.4a00c9b0f3d20p-2, 0x1.823ba6bb08eadp-56, 0x1.e4af14b2a449cp-1, -0x1.68ca02e8a6833p-55},
+    {0x1.591bc9fa2f597p-2, 0x1.7c74bac3fe0cbp-57, 0x1.e20bf49acd6c1p-1, -0x1.660aec7ef636bp-58},
+    {0x1.682138a38d7f7p-2, -0x1.d889202444aadp-56, 0x1.df4ab3ebd875ep-1, -0x1.e2d8a7e6736c4p-55},
+    {0x1.7710255764214p-2, -0x1.6ead7314bb6cep-57, 0x1.dc6b7eb995912p-1, 0x1.4b364776dcd35p-58},
+    {0x1.85e7a12826949p-2, 0x1.8a40e9b5face0p-56, 0x1.d96e82f71a9dcp-1, 0x1.ff61bd5d2039dp-55},
+    {0x1.94a6be9f546c5p-2, -0x1.69ce13e683f58p-56, 0x1.d653f073e4040p-1, -0x1.76236434bec37p-55},
+    {0x1.a34c91cc50ccap-2, -0x1.a310e3b50cecdp-58, 0x1.d31bf8d8d7c06p-1, 0x1.e60dd3089cbddp-56},
+    {0x1.b1d8305321617p-2, -0x1.ae242cb99f519p-56, 0x1.cfc6cfa52ad9fp-1, 0x1.8b5b5508f2a0dp-55},
+    {0x1.c048b17b140a3p-2, 0x1.19fe6757e9fa7p-57, 0x1.cc54aa2b2972ep-1, 0x1.4ee162ba83a98p-57},
+    {0x1.ce9d2e3d4a51fp-2, -0x1.2fc8a12dae298p-57, 0x1.c8c5bf8ce1a84p-1, 0x1.ab3d1a1590123p-56},
+    {0x1.dcd4c15329c9ap-2, 0x1.0d4c6e171fd9ap-56, 0x1.c51a48b8b175ep-1, -0x1.1bbb43b9aa880p-57},
+    {0x1.eaee8744b05f0p-2, -0x1.789b43c9b027dp-58, 0x1.c1528065b7d50p-1, -0x1.892111312e828p-55},
+    {0x1.f8e99e76abc97p-2, 0x1.9d950af2d00a3p-58, 0x1.bd6ea310294f5p-1, 0x1.31bbcc88c109dp-56},
+    {0x1.0362939c69955p-1, -0x1.2d8cd78397b01p-55, 0x1.b96eeef58840ep-1, 0x1.45a3cc78fade0p-58},
+    {0x1.0a4021e9e1001p-1, -0x1.6f643a13914f6p-55, 0x1.b553a410c104ep-1, 0x1.8ff7947027a15p-58},
+    {0x1.110d0c4b69c3bp-1, 0x1.d918998809981p-55, 0x1.b11d04162a4c6p-1, 0x1.1dd561efbc0c2p-56},
+    {0x1.17c8e5f2eedb0p-1, 0x1.35e57102e2488p-57, 0x1.accb526f69de5p-1, 0x1.8fb6a8dd6b6ccp-55},
+    {0x1.1e7343236574cp-1, 0x1.22a3fa4f41d5ap-56, 0x1.a85ed4373e02dp-1, 0x1.9be06385ec792p-57},
+    {0x1.250bb93788bbbp-1, 0x1.ea3d02457bccep-56, 0x1.a3d7d0352bdcfp-1, -0x1.68dbaeca19669p-55},
+    {0x1.2b91dea88421ep-1, -0x1.fa371db216ab0p-55, 0x1.9f368ed912f85p-1, -0x1.1d200c5791606p-55},
+    {0x1.32054b148bc4fp-1, 0x1.f6b42095a135bp-55, 0x1.9a7b5a36a6514p-1, 0x1.722cfcc9fa7a9p-55},
+    {0x1.386597456282bp-1, -0x1.10fada93b07a8p-56, 0x1.95a67e00cb1fdp-1, -0x1.0befda21f862dp-55},
+    {0x1.3eb25d36cd53ap-1, -0x1.be570e1570fc0p-58, 0x1.90b84784ddaf7p-1, -0x1.0feb10ab93b87p-56},
+    {0x1.44eb381cf386bp-1, -0x1.3ed6c1e6a5505p-55, 0x1.8bb105a5dc900p-1, 0x1.863e03e9474c1p-55},
+    {0x1.4b0fc46aab761p-1, 0x1.0da05738cc59cp-61, 0x1.869108d77a6c6p-1, 0x1.338ffe2bfe9ddp-56},
+    {0x1.511f9fd7b351cp-1, -0x1.5c0e861c48831p-55, 0x1.8158a31916d5dp-1, -0x1.de8b90b8228dep-57},
+    {0x1.571a6966d59b3p-1, 0x1.c843b4d0fb197p-58, 0x1.7c0827f09e54fp-1, -0x1.c73d6d72aee68p-57},
+    {0x1.5cffc16bf8f0dp-1, 0x1.96cb370eb578ap-55, 0x1.769fec655211fp-1, -0x1.827d5cf8c68c5p-57},
+    {0x1.62cf49921ac79p-1, -0x1.edd9855b6241ap-55, 0x1.712046fa77678p-1, 0x1.425b0a5029c81p-55},
+    {0x1.6888a4e134b2fp-1, -0x1.6b7d37644d5e6p-55, 0x1.6b898fa9efb5dp-1, 0x1.15ac786ccf4b2p-56},
+    {0x1.6e2b77c40bde1p-1, -0x1.0e729857fad53p-56, 0x1.65dc1fdeb8cbap-1, -0x1.97c1b47337c77p-58},
 };
+
+// The rows the lanes read: for j = -51..51, row j + 51 holds sin a, cos a of a = j/64
+// (hi, lo each) for sin(a + h) = sin a cos h + cos a sin h, and row j + 154 holds cos a,
+// -sin a for cos(a + h) = cos a cos h - sin a sin h. Negating a double is exact.
+struct SinCosRows {
+    alignas(32) double row[206][4];
+};
+constexpr SinCosRows MakeRows() {
+    SinCosRows t{};
+    for (int j = -51; j <= 51; ++j) {
+        const double* e = kSinCos[j < 0 ? -j : j];
+        const double sign = j < 0 ? -1.0 : 1.0;
+        double* even = t.row[j + 51];
+        double* odd = t.row[j + 154];
+        even[0] = sign * e[0], even[1] = sign * e[1], even[2] = e[2], even[3] = e[3];
+        odd[0] = e[2], odd[1] = e[3], odd[2] = -sign * e[0], odd[3] = -sign * e[1];
+    }
+    return t;
+}
+constexpr SinCosRows kRows = MakeRows();
 
 #define PIXLOOM_AVX2_FMA gnu::target("avx2,fma"), gnu::always_inline
 
 [[PIXLOOM_AVX2_FMA]] inline __m256d Broadcast(double v) { return _mm256_set1_pd(v); }
 
-// The tail c[first] + c[first + 2] z + ... + c[last] z^((last - first) / 2) in plain
-// double, z = hi of r^2, as two interleaved Horner sums in z^2 to halve the chain.
-template <int kFirst, int kLast>
-[[PIXLOOM_AVX2_FMA]] inline __m256d Tail(__m256d z) {
-    static_assert((kLast - kFirst) % 4 == 2, "an even number of terms");
-    const __m256d z2 = _mm256_mul_pd(z, z);
-    __m256d even = Broadcast(kCoefficient[kLast - 2][0]);
-    __m256d odd = Broadcast(kCoefficient[kLast][0]);
-    for (int n = kLast - 6; n >= kFirst; n -= 4) {
-        even = _mm256_fmadd_pd(even, z2, Broadcast(kCoefficient[n][0]));
-        odd = _mm256_fmadd_pd(odd, z2, Broadcast(kCoefficient[n + 2][0]));
-    }
-    return _mm256_fmadd_pd(odd, z, even);
-}
+// What Reduce leaves for Evaluate, four lanes each.
+struct Reduced {
+    __m256d h, hl;   // x = k pi/2 + j/64 + h + hl
+    __m256d negate;  // the sign bit where k & 2
+    __m128i row;     // the row of kRows: j + 51, plus 103 for odd k
+    int inRange;     // the lanes with 2^-30 <= |x| <= 2^20
+};
 
-// (ah, al) = c[n] + (zh, zl) * (ah, al) in double-double. |c[n]| is at least three times
-// |z * a| at every step it is used for, so one fast two-sum keeps the sum's rounding
-// error; the result is left unnormalised (|al| a few ulp of ah at most).
-template <int n>
-[[PIXLOOM_AVX2_FMA]] inline void Step(__m256d zh, __m256d zl, __m256d& ah, __m256d& al) {
-    const __m256d p = _mm256_mul_pd(zh, ah);
-    const __m256d c = Broadcast(kCoefficient[n][0]);
-    const __m256d s = _mm256_add_pd(c, p);
-    const __m256d e = _mm256_sub_pd(p, _mm256_sub_pd(s, c));
-    // The low parts, the one that depends on the previous step's low part last.
-    const __m256d pe = _mm256_fmadd_pd(zl, ah, _mm256_fmsub_pd(zh, ah, p));
-    const __m256d small = _mm256_add_pd(_mm256_add_pd(e, Broadcast(kCoefficient[n][1])), pe);
-    ah = s;
-    al = _mm256_fmadd_pd(zh, al, small);
-}
-
-// sin r / r = 1 - z/3! + z^2/5! - ... for z = r^2 <= (pi/4)^2: the terms from z^3 on in
-// double (they are below 2^-14 of the sum, so their rounding stays below 2^-66), the
-// three leading ones in double-double. Truncated after z^10 (the next term is 2^-82).
-[[PIXLOOM_AVX2_FMA]] inline void SinOverR(__m256d zh, __m256d zl, __m256d& ah, __m256d& al) {
-    ah = Tail<7, 21>(zh);
-    al = _mm256_setzero_pd();
-    Step<5>(zh, zl, ah, al);
-    Step<3>(zh, zl, ah, al);
-    Step<1>(zh, zl, ah, al);
-}
-
-// cos r = 1 - z/2! + z^2/4! - ...: from z^4 on in double (below 2^-18 of the sum, the
-// rounding below 2^-70), the four leading terms in double-double; truncated after z^11
-// (the next term is 2^-87).
-[[PIXLOOM_AVX2_FMA]] inline void CosR(__m256d zh, __m256d zl, __m256d& ah, __m256d& al) {
-    ah = Tail<8, 22>(zh);
-    al = _mm256_setzero_pd();
-    Step<6>(zh, zl, ah, al);
-    Step<4>(zh, zl, ah, al);
-    Step<2>(zh, zl, ah, al);
-    Step<0>(zh, zl, ah, al);
-}
-
-// x = k pi/2 + r for the four lanes of x, r as rh + rl; returns the mask of lanes in
-// the range 2^-30 <= |x| <= 2^20, where sin x comes out within 2^-65 |sin x|.
-[[PIXLOOM_AVX2_FMA]] inline int Reduce(__m256d x, __m256d& k, __m256d& rh, __m256d& rl) {
+// x = k pi/2 + r, r = j/64 + h + hl, for the four lanes of x.
+[[PIXLOOM_AVX2_FMA]] inline Reduced Reduce(__m256d x) {
+    Reduced out;
     const __m256d ax = _mm256_andnot_pd(Broadcast(-0.0), x);
-    const int inRange = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(ax, Broadcast(kSmallest), _CMP_GE_OQ),
-                                                         _mm256_cmp_pd(ax, Broadcast(kLargest), _CMP_LE_OQ)));
+    out.inRange = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(ax, Broadcast(kSmallest), _CMP_GE_OQ),
+                                                   _mm256_cmp_pd(ax, Broadcast(kLargest), _CMP_LE_OQ)));
     // |k| < 2^20; r = x - k (Hi + Mid + Lo), |r| <= pi/4 (1 + 2^-30). x - k Hi is exact
     // (both are multiples of ulp(Hi) / 2 near one another and the difference is below
     // 1), k Mid is split exactly by the FMA, and what is lost is k times the part of
     // pi/2 beyond Lo plus the rounding of k Lo and of the small sum: below |k| 2^-157 <=
     // 2^-137 in all. Within the range no double lies nearer a multiple of pi/2 than
     // 2^-61, so that is below 2^-76 of |r|.
-    k = _mm256_round_pd(_mm256_mul_pd(x, Broadcast(kTwoOverPi)),
-                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d k = _mm256_round_pd(_mm256_mul_pd(x, Broadcast(kTwoOverPi)),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     const __m256d t = _mm256_fnmadd_pd(k, Broadcast(kPio2Hi), x);
     const __m256d m = _mm256_mul_pd(k, Broadcast(kPio2Mid));
     const __m256d me = _mm256_fmsub_pd(k, Broadcast(kPio2Mid), m);
@@ -150,58 +153,81 @@ template <int n>
     const __m256d se =
         _mm256_sub_pd(_mm256_sub_pd(t, _mm256_sub_pd(s, sb)), _mm256_add_pd(m, sb));  // t - m - s, exactly
     const __m256d small = _mm256_fnmadd_pd(k, Broadcast(kPio2Lo), _mm256_sub_pd(se, me));
-    rh = _mm256_add_pd(s, small);
-    rl = _mm256_sub_pd(small, _mm256_sub_pd(rh, s));
-    return inRange;
+    const __m256d rh = _mm256_add_pd(s, small);
+    out.hl = _mm256_sub_pd(small, _mm256_sub_pd(rh, s));
+    // j = round(64 rh), |j| <= 51; h = rh - j/64 is exact (j/64 is a coarser multiple
+    // than ulp(rh) and |h| <= 1/128).
+    const __m256d j =
+        _mm256_round_pd(_mm256_mul_pd(rh, Broadcast(64.0)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    out.h = _mm256_fnmadd_pd(j, Broadcast(1.0 / 64), rh);
+    // The quadrant: odd k takes the cosine rows, k & 2 the sign. Lanes out of range
+    // (NaN, infinite, huge) are held to some row of the table.
+    const __m128i q = _mm256_cvtpd_epi32(k);
+    const __m128i ji =
+        _mm_max_epi32(_mm_min_epi32(_mm256_cvtpd_epi32(j), _mm_set1_epi32(51)), _mm_set1_epi32(-51));
+    out.row = _mm_add_epi32(_mm_add_epi32(ji, _mm_set1_epi32(51)),
+                            _mm_mullo_epi32(_mm_and_si128(q, _mm_set1_epi32(1)), _mm_set1_epi32(103)));
+    out.negate = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm_and_si128(q, _mm_set1_epi32(2))), 62));
+    return out;
 }
 
-// sin(k pi/2 + r) as hi + lo from Reduce's k and r, for the lanes of inRange.
-[[PIXLOOM_AVX2_FMA]] inline void Evaluate(__m256d k, __m256d rh, __m256d rl, int inRange, __m256d& hi,
+// sin(k pi/2 + j/64 + h + hl) as hi + lo, from the rows e0..e3 of the four lanes.
+//
+// With (S, C) the row's pair, y = S cos H + C sin H for H = h + hl, |h| <= 2^-7:
+// sin H = h + hl + h s, s = z (-1/3! + z (1/5! - z/7!)), z = h^2 (the next term is
+// below 2^-74 of h); cos H = 1 + g, g = z (-1/2! + z (1/4! - z/6!)) - h hl (the next
+// term is below 2^-71). |y| >= |S| / 2 and |y| >= |C h|. S + C h is summed exactly as a
+// double-double (|S| >= 2 |C h| or S = 0, so one fast two-sum holds); the rest, S g
+// below 2^-14 |y| and C (hl + h s) below 2^-16 |y| the largest, in double: g and s
+// within 2^-51.4 of themselves and two roundings of the sum near 2^-14 |y| come to
+// below 2^-64 |y| in all.
+[[PIXLOOM_AVX2_FMA]] inline void Evaluate(__m256d h, __m256d hl, __m256d negate, const double* e0,
+                                          const double* e1, const double* e2, const double* e3, __m256d& hi,
                                           __m256d& lo) {
-    // z = r^2 to 2^-104 of itself (rl^2 is below that).
-    const __m256d zh = _mm256_mul_pd(rh, rh);
-    const __m256d zl = _mm256_fmadd_pd(_mm256_add_pd(rh, rh), rl, _mm256_fmsub_pd(rh, rh, zh));
+    const __m256d r0 = _mm256_load_pd(e0), r1 = _mm256_load_pd(e1);
+    const __m256d r2 = _mm256_load_pd(e2), r3 = _mm256_load_pd(e3);
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+    const __m256d sHi = _mm256_permute2f128_pd(t0, t2, 0x20), cHi = _mm256_permute2f128_pd(t0, t2, 0x31);
+    const __m256d sLo = _mm256_permute2f128_pd(t1, t3, 0x20), cLo = _mm256_permute2f128_pd(t1, t3, 0x31);
 
-    // The quadrant: odd k takes the cosine, k & 2 the sign.
-    const __m256i q = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(k));
-    const __m256d odd = _mm256_castsi256_pd(
-        _mm256_cmpeq_epi64(_mm256_and_si256(q, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(1)));
-    const __m256d negate =
-        _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, _mm256_set1_epi64x(2)), 62));
-    const int oddLanes = _mm256_movemask_pd(odd) & inRange;
-
-    __m256d yh = _mm256_setzero_pd(), yl = _mm256_setzero_pd();
-    if (oddLanes != inRange) {
-        __m256d ah, al;
-        SinOverR(zh, zl, ah, al);
-        const __m256d p = _mm256_mul_pd(rh, ah);
-        const __m256d pe = _mm256_fmadd_pd(rh, al, _mm256_fmadd_pd(rl, ah, _mm256_fmsub_pd(rh, ah, p)));
-        yh = _mm256_add_pd(p, pe);
-        yl = _mm256_sub_pd(pe, _mm256_sub_pd(yh, p));
-    }
-    if (oddLanes != 0) {
-        __m256d ah, al;
-        CosR(zh, zl, ah, al);
-        const __m256d ch = _mm256_add_pd(ah, al);
-        const __m256d cl = _mm256_sub_pd(al, _mm256_sub_pd(ch, ah));
-        if (oddLanes == inRange) {
-            yh = ch;
-            yl = cl;
-        } else {
-            yh = _mm256_blendv_pd(yh, ch, odd);
-            yl = _mm256_blendv_pd(yl, cl, odd);
-        }
-    }
+    const __m256d z = _mm256_mul_pd(h, h);
+    const __m256d sinPart =
+        _mm256_mul_pd(z, _mm256_fmadd_pd(_mm256_fmadd_pd(Broadcast(-1.0 / 5040), z, Broadcast(1.0 / 120)), z,
+                                         Broadcast(-0x1.5555555555555p-3)));
+    const __m256d cosPart =
+        _mm256_fnmadd_pd(h, hl,
+                         _mm256_mul_pd(z, _mm256_fmadd_pd(_mm256_fmadd_pd(Broadcast(-0x1.6c16c16c16c17p-10),
+                                                                          z, Broadcast(0x1.5555555555555p-5)),
+                                                          z, Broadcast(-0.5))));
+    const __m256d p = _mm256_mul_pd(cHi, h);
+    const __m256d pe = _mm256_fmsub_pd(cHi, h, p);
+    const __m256d s = _mm256_add_pd(sHi, p);
+    const __m256d se = _mm256_sub_pd(p, _mm256_sub_pd(s, sHi));
+    // The tiny terms first, the two largest last.
+    __m256d small = _mm256_add_pd(_mm256_add_pd(se, pe), sLo);
+    small = _mm256_fmadd_pd(cLo, h, small);
+    small = _mm256_fmadd_pd(cHi, _mm256_fmadd_pd(h, sinPart, hl), small);
+    small = _mm256_fmadd_pd(sHi, cosPart, small);
+    const __m256d yh = _mm256_add_pd(s, small);
+    const __m256d yl = _mm256_sub_pd(small, _mm256_sub_pd(yh, s));
     hi = _mm256_xor_pd(yh, negate);
     lo = _mm256_xor_pd(yl, negate);
 }
 
+[[PIXLOOM_AVX2_FMA]] inline void Evaluate(const Reduced& r, __m256d& hi, __m256d& lo) {
+    alignas(16) int32_t row[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(row), r.row);
+    Evaluate(r.h, r.hl, r.negate, kRows.row[row[0]], kRows.row[row[1]], kRows.row[row[2]], kRows.row[row[3]],
+             hi, lo);
+}
+
 // sin x as hi + lo for the four lanes of x; returns the mask of lanes in range.
 [[PIXLOOM_AVX2_FMA]] inline int Approximate(__m256d x, __m256d& hi, __m256d& lo) {
-    __m256d k, rh, rl;
-    const int inRange = Reduce(x, k, rh, rl);
-    Evaluate(k, rh, rl, inRange, hi, lo);
-    return inRange;
+    const Reduced r = Reduce(x);
+    Evaluate(r, hi, lo);
+    return r.inRange;
 }
 
 // The library's sin x for the four lanes of x into y from Approximate's hi + lo;
@@ -232,13 +258,14 @@ template <int n>
 
 #undef PIXLOOM_AVX2_FMA
 
-// The row in blocks of 128, each in passes (the reduction, the polynomials, the
+// The row in blocks of 256, each in passes (the reduction, the evaluation, the
 // settling) that each carry a short chain of dependent steps for many lanes at once,
 // without a branch on the outcome; then std::sin for the lanes left unsettled. The
 // block's arguments are copied first, as out may be x.
 [[gnu::target("avx2,fma")]] void RowAvx2Fma(const double* x, double* out, int count) {
     constexpr int kBlock = 256;
-    alignas(32) double arguments[kBlock], k[kBlock], rh[kBlock], rl[kBlock], hi[kBlock], lo[kBlock];
+    alignas(32) double arguments[kBlock], h[kBlock], hl[kBlock], negate[kBlock], hi[kBlock], lo[kBlock];
+    alignas(16) int32_t row[kBlock];
     uint8_t inRange[kBlock / 4];
     int unsettled[kBlock + 4];
     for (int base = 0; base < count; base += kBlock) {
@@ -248,16 +275,18 @@ template <int n>
         for (; g < n / 4; ++g) _mm256_store_pd(arguments + 4 * g, _mm256_loadu_pd(x + base + 4 * g));
         for (int j = 4 * g; j < groups * 4; ++j) arguments[j] = j < n ? x[base + j] : 0.0;
         for (g = 0; g < groups; ++g) {
-            __m256d kg, rhg, rlg;
-            inRange[g] = static_cast<uint8_t>(Reduce(_mm256_load_pd(arguments + 4 * g), kg, rhg, rlg));
-            _mm256_store_pd(k + 4 * g, kg);
-            _mm256_store_pd(rh + 4 * g, rhg);
-            _mm256_store_pd(rl + 4 * g, rlg);
+            const Reduced r = Reduce(_mm256_load_pd(arguments + 4 * g));
+            inRange[g] = static_cast<uint8_t>(r.inRange);
+            _mm256_store_pd(h + 4 * g, r.h);
+            _mm256_store_pd(hl + 4 * g, r.hl);
+            _mm256_store_pd(negate + 4 * g, r.negate);
+            _mm_store_si128(reinterpret_cast<__m128i*>(row + 4 * g), r.row);
         }
         for (g = 0; g < groups; ++g) {
+            const int32_t* rg = row + 4 * g;
             __m256d hg, lg;
-            Evaluate(_mm256_load_pd(k + 4 * g), _mm256_load_pd(rh + 4 * g), _mm256_load_pd(rl + 4 * g),
-                     inRange[g], hg, lg);
+            Evaluate(_mm256_load_pd(h + 4 * g), _mm256_load_pd(hl + 4 * g), _mm256_load_pd(negate + 4 * g),
+                     kRows.row[rg[0]], kRows.row[rg[1]], kRows.row[rg[2]], kRows.row[rg[3]], hg, lg);
             _mm256_store_pd(hi + 4 * g, hg);
             _mm256_store_pd(lo + 4 * g, lg);
         }
