@@ -165,8 +165,9 @@ struct Reduced {
     const __m128i q = _mm256_cvtpd_epi32(k);
     const __m128i ji =
         _mm_max_epi32(_mm_min_epi32(_mm256_cvtpd_epi32(j), _mm_set1_epi32(51)), _mm_set1_epi32(-51));
-    out.row = _mm_add_epi32(_mm_add_epi32(ji, _mm_set1_epi32(51)),
-                            _mm_mullo_epi32(_mm_and_si128(q, _mm_set1_epi32(1)), _mm_set1_epi32(103)));
+    const __m128i oddRows = _mm_and_si128(
+        _mm_sub_epi32(_mm_setzero_si128(), _mm_and_si128(q, _mm_set1_epi32(1))), _mm_set1_epi32(103));
+    out.row = _mm_add_epi32(_mm_add_epi32(ji, _mm_set1_epi32(51)), oddRows);
     out.negate = _mm256_castsi256_pd(
         _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm_and_si128(q, _mm_set1_epi32(2))), 62));
     return out;
@@ -258,31 +259,60 @@ struct Reduced {
 
 #undef PIXLOOM_AVX2_FMA
 
+// For each mask of four lanes, the lanes it holds packed to the front: as pairs of
+// 32-bit halves (for a permute of doubles) and as lane numbers.
+struct LanePacking {
+    alignas(32) int32_t halves[16][8];
+    alignas(16) int32_t lanes[16][4];
+};
+constexpr LanePacking MakeLanePacking() {
+    LanePacking t{};
+    for (int m = 0; m < 16; ++m) {
+        int k = 0;
+        for (int j = 0; j < 4; ++j) {
+            if (!(m >> j & 1)) continue;
+            t.halves[m][2 * k] = 2 * j;
+            t.halves[m][2 * k + 1] = 2 * j + 1;
+            t.lanes[m][k] = j;
+            ++k;
+        }
+    }
+    return t;
+}
+constexpr LanePacking kLanePacking = MakeLanePacking();
+
+// Group g of the n arguments at x: read in place, or from pad (the last, partial group
+// padded with zeros).
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d Group(const double* x, int n, int g,
+                                                                     const double* pad) {
+    return 4 * g + 4 <= n ? _mm256_loadu_pd(x + 4 * g) : _mm256_load_pd(pad);
+}
+
 // The row in blocks of 256, each in passes (the reduction, the evaluation, the
 // settling) that each carry a short chain of dependent steps for many lanes at once,
-// without a branch on the outcome; then std::sin for the lanes left unsettled. The
-// block's arguments are copied first, as out may be x.
+// without a branch on the outcome; then std::sin for the lanes left unsettled, whose
+// arguments are kept aside as out may be x.
 [[gnu::target("avx2,fma")]] void RowAvx2Fma(const double* x, double* out, int count) {
     constexpr int kBlock = 256;
-    alignas(32) double arguments[kBlock], h[kBlock], hl[kBlock], negate[kBlock], hi[kBlock], lo[kBlock];
-    alignas(16) int32_t row[kBlock];
+    alignas(32) double h[kBlock], hl[kBlock], negate[kBlock], hi[kBlock], lo[kBlock];
+    alignas(32) double pad[4], padOut[4], leftArguments[kBlock + 4];
+    alignas(16) int32_t row[kBlock], leftPlaces[kBlock + 4];
     uint8_t inRange[kBlock / 4];
-    int unsettled[kBlock + 4];
     for (int base = 0; base < count; base += kBlock) {
         const int n = count - base < kBlock ? count - base : kBlock;
         const int groups = (n + 3) / 4;
-        int g = 0;
-        for (; g < n / 4; ++g) _mm256_store_pd(arguments + 4 * g, _mm256_loadu_pd(x + base + 4 * g));
-        for (int j = 4 * g; j < groups * 4; ++j) arguments[j] = j < n ? x[base + j] : 0.0;
-        for (g = 0; g < groups; ++g) {
-            const Reduced r = Reduce(_mm256_load_pd(arguments + 4 * g));
+        const double* xb = x + base;
+        double* ob = out + base;
+        for (int j = 0; j < 4; ++j) pad[j] = 4 * (n / 4) + j < n ? xb[4 * (n / 4) + j] : 0.0;
+        for (int g = 0; g < groups; ++g) {
+            const Reduced r = Reduce(Group(xb, n, g, pad));
             inRange[g] = static_cast<uint8_t>(r.inRange);
             _mm256_store_pd(h + 4 * g, r.h);
             _mm256_store_pd(hl + 4 * g, r.hl);
             _mm256_store_pd(negate + 4 * g, r.negate);
             _mm_store_si128(reinterpret_cast<__m128i*>(row + 4 * g), r.row);
         }
-        for (g = 0; g < groups; ++g) {
+        for (int g = 0; g < groups; ++g) {
             const int32_t* rg = row + 4 * g;
             __m256d hg, lg;
             Evaluate(_mm256_load_pd(h + 4 * g), _mm256_load_pd(hl + 4 * g), _mm256_load_pd(negate + 4 * g),
@@ -290,21 +320,29 @@ struct Reduced {
             _mm256_store_pd(hi + 4 * g, hg);
             _mm256_store_pd(lo + 4 * g, lg);
         }
-        // The unsettled lanes' places are listed without a branch.
         int left = 0;
-        for (g = 0; g < groups; ++g) {
+        for (int g = 0; g < groups; ++g) {
+            const __m256d xg = Group(xb, n, g, pad);
             __m256d y;
-            const int settled = Settle(_mm256_load_pd(arguments + 4 * g), _mm256_load_pd(hi + 4 * g),
-                                       _mm256_load_pd(lo + 4 * g), inRange[g], y);
-            _mm256_store_pd(hi + 4 * g, y);
-            for (int j = 0; j < 4; ++j) {
-                unsettled[left] = 4 * g + j;
-                left += (~settled >> j) & 1;
+            const int unsettled =
+                ~Settle(xg, _mm256_load_pd(hi + 4 * g), _mm256_load_pd(lo + 4 * g), inRange[g], y) & 0xF;
+            const __m256i halves =
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(kLanePacking.halves[unsettled]));
+            _mm256_storeu_pd(leftArguments + left,
+                             _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(xg), halves)));
+            const __m128i lanes =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kLanePacking.lanes[unsettled]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(leftPlaces + left),
+                             _mm_add_epi32(lanes, _mm_set1_epi32(4 * g)));
+            left += std::popcount(static_cast<unsigned>(unsettled));
+            if (4 * g + 4 <= n) {
+                _mm256_storeu_pd(ob + 4 * g, y);
+            } else {
+                _mm256_store_pd(padOut, y);
+                for (int j = 4 * g; j < n; ++j) ob[j] = padOut[j - 4 * g];
             }
         }
-        for (int i = 0; i < left; ++i) hi[unsettled[i]] = std::sin(arguments[unsettled[i]]);
-        for (g = 0; g < n / 4; ++g) _mm256_storeu_pd(out + base + 4 * g, _mm256_load_pd(hi + 4 * g));
-        for (int j = 4 * g; j < n; ++j) out[base + j] = hi[j];
+        for (int i = 0; i < left; ++i) ob[leftPlaces[i]] = std::sin(leftArguments[i]);
     }
 }
 
