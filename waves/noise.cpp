@@ -282,12 +282,17 @@ template <Fixed kFixed>
     for (; i < count; ++i) out[i] = FractalNoise(t, octaves, x[i], y[i]);
 }
 
-// Whether v[0..count) all have the bits of v[0].
-bool AllSame(const double* v, int count) {
-    const uint64_t first = std::bit_cast<uint64_t>(v[0]);
-    bool same = true;
-    for (int i = 1; i < count; ++i) same &= std::bit_cast<uint64_t>(v[i]) == first;
-    return same;
+// Whether v[0..count) all have the bits of v[0], count >= 4.
+[[gnu::target("avx2")]] bool AllSame(const double* v, int count) {
+    const __m256i first = _mm256_set1_epi64x(std::bit_cast<int64_t>(v[0]));
+    __m256i same = _mm256_set1_epi64x(-1);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        same = _mm256_and_si256(
+            same, _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)), first));
+    same = _mm256_and_si256(
+        same, _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + count - 4)), first));
+    return _mm256_movemask_epi8(same) == -1;
 }
 
 // A row whose y (or else x) is the same at every point, within the fast range, has
