@@ -166,10 +166,13 @@ public:
                 computeRow(r, c0, c1, values);
                 CombineRow(settings, row, values, c0, c1);
             };
+            // A block's row is a part of an image row, shown once finished; the parts of
+            // a row come in order from the left, one block column after the other.
+            const FinishedRows shown(settings.RealtimePlot && surface->ShowsPixels(), surface, buffer, x0, y0,
+                                     width, height);
             stream.plotted = [&](int r) {
-                if (settings.RealtimePlot && surface->ShowsPixels())
-                    surface->SetRowIndices(x0 + r / by / nby * bx, y0 + height - 1 - imageRow(r),
-                                           stream.cells(r), bx);
+                const int c0 = r / by / nby * bx;
+                shown.Show(imageRow(r), c0, c0 + bx);
                 report(r);
             };
             rows = StreamRows(p, stream);

@@ -114,10 +114,15 @@ void BM_Generate1024(benchmark::State& state) {
     state.SetLabel(Name(function) + (realtime ? ", realtime" : ", off"));
 }
 
-// The same, off and on in turn, each pair timed apart: on a busy machine the ratio of
-// a pair is steadier than two medians taken seconds apart. Reports the medians of the
-// off and realtime times and of the pairs' ratios, by the clock and by this thread's
-// processor time (all of the work for the functions that use no worker threads).
+// What the user waits for, from the Generate command to the finished picture painted in
+// the display window, Realtime Plot off and on in turn, each pair timed apart: on a busy
+// machine the ratio of a pair is steadier than two medians taken seconds apart. With
+// Realtime Plot on the rows show as they come and the last paint shows the picture; with
+// it off the window keeps the old picture until it is drawn again, so the View command
+// (the picture drawn into the window) and its paint are part of the wait. Reports the
+// medians of the off and realtime times and of the pairs' ratios, by the clock and by
+// this thread's processor time (all of the work for the functions that use no worker
+// threads).
 void BM_RealtimeCost1024(benchmark::State& state) {
     const int function = static_cast<int>(state.range(0));
     MainWindow& w = desktop->Open1024(function, 1011);
@@ -134,6 +139,7 @@ void BM_RealtimeCost1024(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu = threadMs();
         w.Command(1010);
+        if (!realtime) w.Command(1011);
         w.Display()->repaint();
         return Times{
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
@@ -207,11 +213,12 @@ void Register() {
             benchmark::RegisterBenchmark("Generate1024", BM_Generate1024)
                 ->Args({f, rt})
                 ->Unit(benchmark::kMillisecond);
-    for (int f : kGenerated)
-        benchmark::RegisterBenchmark("RealtimeCost1024", BM_RealtimeCost1024)
-            ->Arg(f)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    for (int f = 1; f <= kFunctionRows; ++f)
+        if (IsFunction(f))
+            benchmark::RegisterBenchmark("RealtimeCost1024", BM_RealtimeCost1024)
+                ->Arg(f)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CycleFrame1024", BM_CycleFrame1024)
         ->Arg(1)
         ->Arg(4)

@@ -164,6 +164,8 @@ void RealtimePlotTest::RepaintsShowWhatWasPlotted_data() {
         << int(kStreaks) << 1 << false << QStringLiteral("Diagonal_1") << strips << 1 << false;
     QTest::newRow("Streaks, Horizontal (by columns)")
         << int(kStreaks) << 0 << false << QStringLiteral("Horizontal") << strips << 1 << true;
+    QTest::newRow("Parkay, block by block")
+        << int(kParkay) << 0 << false << QString() << strips << 0 << false;
     QTest::newRow("Waterfall, in strips (no check after row 0)")
         << int(kWaterfall) << 0 << false << QString() << strips << 2 << false;
 }
