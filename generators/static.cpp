@@ -36,7 +36,7 @@ constexpr size_t kLanes = 16;
     for (size_t j = 0; j < kLanes; ++j) lane[j] = lanes[j];
     for (size_t i = 0; i < n; i += kLanes)
         for (size_t j = 0; j < kLanes; ++j) {
-            out[i + j] = static_cast<int16_t>(remainder.Of((lane[j] >> 16) & 0x7FFFu));
+            out[i + j] = static_cast<int16_t>(remainder.OfIn32Bits((lane[j] >> 16) & 0x7FFFu));
             lane[j] = step.From(lane[j]);
         }
     for (size_t j = 0; j < kLanes; ++j) lanes[j] = lane[j];
