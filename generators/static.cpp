@@ -64,23 +64,40 @@ DrawLanesCall ChosenDrawLanes() {
     return DrawLanesBaseline;
 }
 
-// values[i] = the (i + 1)-th draw after state, reduced by remainder.
-void DrawLine(uint32_t state, const DrawRemainder& remainder, std::vector<int16_t>& values) {
-    static const DrawLanesCall drawLanes = ChosenDrawLanes();
-    const size_t n = values.size();
-    const size_t laned = n / kLanes * kLanes;
-    if (laned > 0) {
-        uint32_t lane[kLanes];
-        lane[0] = SharedRandom::Advance(state, 1);
-        for (size_t j = 1; j < kLanes; ++j) lane[j] = SharedRandom::Advance(lane[j - 1], 1);
-        drawLanes(lane, SharedRandom::Jump(kLanes), remainder, values.data(), laned);
-        state = SharedRandom::Advance(state, laned);
+// The draws of lines of one width: what is worked out once for all of them.
+class LineDraws {
+public:
+    LineDraws(size_t width, uint32_t colors)
+        : width_(width),
+          laned_(width / kLanes * kLanes),
+          step_(kLanes),
+          pastLanes_(laned_),
+          remainder_(colors) {
+        first_.reserve(kLanes);
+        for (size_t j = 0; j < kLanes; ++j) first_.emplace_back(j + 1);
     }
-    SharedRandom random;
-    random.SetState(state);
-    for (size_t i = laned; i < n; ++i)
-        values[i] = static_cast<int16_t>(remainder.Of(static_cast<uint32_t>(random.Next())));
-}
+
+    // values[i] = the (i + 1)-th draw after state, reduced by the remainder, for i < width.
+    void Draw(uint32_t state, int16_t* values) const {
+        static const DrawLanesCall drawLanes = ChosenDrawLanes();
+        if (laned_ > 0) {
+            uint32_t lane[kLanes];
+            for (size_t j = 0; j < kLanes; ++j) lane[j] = first_[j].From(state);
+            drawLanes(lane, step_, remainder_, values, laned_);
+            state = pastLanes_.From(state);
+        }
+        SharedRandom random;
+        random.SetState(state);
+        for (size_t i = laned_; i < width_; ++i)
+            values[i] = static_cast<int16_t>(remainder_.Of(static_cast<uint32_t>(random.Next())));
+    }
+
+private:
+    size_t width_, laned_;
+    std::vector<SharedRandom::Jump> first_;  // lane j's first draw: j + 1 draws on
+    SharedRandom::Jump step_, pastLanes_;
+    DrawRemainder remainder_;
+};
 
 class Static final : public TableModule {
 public:
@@ -104,9 +121,9 @@ public:
             uint32_t at =
                 SharedRandom::Advance(start, static_cast<uint64_t>(l0) * w + static_cast<uint64_t>(a0));
             std::vector<int16_t> values(static_cast<size_t>(a1 - a0));
-            const DrawRemainder remainder(static_cast<uint32_t>(colors));
+            const LineDraws draws(values.size(), static_cast<uint32_t>(colors));
             for (int l = l0; l < l1; ++l, at = toNext.From(at)) {
-                DrawLine(at, remainder, values);
+                draws.Draw(at, values.data());
                 sink.Line(l, values.data());
             }
         };
