@@ -33,6 +33,11 @@ constexpr RecordField kRecord[] = {RecField(kNoiseSeed), RecField(kOctaves),    
 constexpr ModuleTable kTable = {
     "noise2", kFields, nullptr, {}, {"%d,%d,%2.5f,%2.5f,%2.5f,%2.5f,%d,%d,%d,%d,%d,%d,%2.5lf", kRecord}};
 
+// a to the power p. The library's pow rounds to within about half an ulp, and a^1 is
+// a itself, exactly representable, so pow(a, 1) returns a for every a (a NaN stays a
+// NaN); the default powers of 1 skip the call.
+inline double PowerOf(double a, double p) { return p == 1.0 ? a : std::pow(a, p); }
+
 class Noiz2 final : public TableModule {
 public:
     Noiz2() : TableModule(kTable) {}
@@ -66,8 +71,8 @@ public:
                 for (int i = 0; i < count; ++i) {
                     double a = 1 - na.value[i];
                     double b = 1 - nb.value[i];
-                    a = power1 > 0 ? std::pow(a, power1) : 0.0;
-                    b = power2 > 0 ? std::pow(b, power2) : 0.0;
+                    a = power1 > 0 ? PowerOf(a, power1) : 0.0;
+                    b = power2 > 0 ? PowerOf(b, power2) : 0.0;
                     out[start + i] = ScaleToIndex(g, 0.5 + a / 2 - b / 2);
                 }
             });

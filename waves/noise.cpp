@@ -115,18 +115,14 @@ double WideSum(const NoiseTables& t, int octaves, double x, double y) {
 #if PIXLOOM_NOISE_AVX2
 namespace {
 
-// The four corner functions of four lanes: constants, x and y gradients, corner by
-// corner (00, 10, 01, 11).
-struct CornersAvx2 {
-    __m256d k[4], gx[4], gy[4];
-};
-
 // Each lane's (constant, gx, gy, unused) of one corner at byte offsets o0..o3 into
-// the slots, turned into lanes of constants and gradients. Gathers are slow on some
+// the slots, turned into lanes of constants and gradients, and the corner's function
+// at offsets (dx, dy) from it as Octave() takes it. Gathers are slow on some
 // processors; four loads and a transposition take their place.
-[[gnu::target("avx2"), gnu::always_inline]] inline void LoadCorner(const char* slots, uint32_t o0,
-                                                                   uint32_t o1, uint32_t o2, uint32_t o3,
-                                                                   __m256d& k, __m256d& gx, __m256d& gy) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d GatheredCorner(const char* slots, uint32_t o0,
+                                                                          uint32_t o1, uint32_t o2,
+                                                                          uint32_t o3, __m256d dx,
+                                                                          __m256d dy) {
     const __m256d l0 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o0));
     const __m256d l1 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o1));
     const __m256d l2 = _mm256_load_pd(reinterpret_cast<const double*>(slots + o2));
@@ -135,67 +131,96 @@ struct CornersAvx2 {
     const __m256d t1 = _mm256_unpackhi_pd(l0, l1);  // gx0 gx1 - -
     const __m256d t2 = _mm256_unpacklo_pd(l2, l3);
     const __m256d t3 = _mm256_unpackhi_pd(l2, l3);
-    k = _mm256_permute2f128_pd(t0, t2, 0x20);
-    gy = _mm256_permute2f128_pd(t0, t2, 0x31);
-    gx = _mm256_permute2f128_pd(t1, t3, 0x20);
+    const __m256d k = _mm256_permute2f128_pd(t0, t2, 0x20);
+    const __m256d gy = _mm256_permute2f128_pd(t0, t2, 0x31);
+    const __m256d gx = _mm256_permute2f128_pd(t1, t3, 0x20);
+    return _mm256_add_pd(_mm256_add_pd(k, _mm256_mul_pd(gx, dx)), _mm256_mul_pd(gy, dy));
 }
 
-// Corner `corner`'s function at offsets (dx, dy) from it, as Octave() takes it.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256d CornerValue(const CornersAvx2& c, int corner,
-                                                                       __m256d dx, __m256d dy) {
-    return _mm256_add_pd(_mm256_add_pd(c.k[corner], _mm256_mul_pd(c.gx[corner], dx)),
-                         _mm256_mul_pd(c.gy[corner], dy));
-}
-
-// One corner's function broadcast to every lane.
-[[gnu::target("avx2"), gnu::always_inline]] inline void BroadcastCorner(const char* slots, uint32_t o,
-                                                                        __m256d& k, __m256d& gx,
-                                                                        __m256d& gy) {
+// The same for a corner every lane shares.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d SharedCorner(const char* slots, uint32_t o,
+                                                                        __m256d dx, __m256d dy) {
     const double* c = reinterpret_cast<const double*>(slots + o);
-    k = _mm256_broadcast_sd(c);
-    gx = _mm256_broadcast_sd(c + 1);
-    gy = _mm256_broadcast_sd(c + 2);
+    return _mm256_add_pd(_mm256_add_pd(_mm256_broadcast_sd(c), _mm256_mul_pd(_mm256_broadcast_sd(c + 1), dx)),
+                         _mm256_mul_pd(_mm256_broadcast_sd(c + 2), dy));
 }
+
+// One coordinate's part in an octave, lane by lane: its integer part, the offsets
+// from the cell's two lattice lines, the smoothstep of the first offset and one minus
+// it, as Octave() forms them.
+struct AxisAvx2 {
+    __m256d f0, f1, s, r;
+    __m128i whole;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline AxisAvx2 AxisOf(__m256d v) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    AxisAvx2 a;
+    a.whole = _mm256_cvttpd_epi32(v);
+    const __m256d t = _mm256_cvtepi32_pd(a.whole);
+    a.f0 = _mm256_sub_pd(v, t);
+    a.f1 = _mm256_sub_pd(v, _mm256_add_pd(t, one));
+    a.s = _mm256_mul_pd(_mm256_mul_pd(a.f0, a.f0),
+                        _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), a.f0)));
+    a.r = _mm256_sub_pd(one, a.s);
+    return a;
+}
+
+// A coordinate that is the same at every point of a row: its part in each octave is
+// worked out once, for all lanes at once, by the operations every lane would perform.
+struct FixedAxisAvx2 {
+    AxisAvx2 octave[kWeightedOctaves];
+};
+
+[[gnu::target("avx2")]] void FixAxis(FixedAxisAvx2& fixed, double c, int octaves) {
+    __m256d v = _mm256_set1_pd(c);
+    for (int k = 0; k < octaves; ++k) {
+        fixed.octave[k] = AxisOf(v);
+        v = _mm256_add_pd(v, v);
+    }
+}
+
+// Which coordinate, if any, the row holds fixed.
+enum class Fixed { kNone, kX, kY };
 
 // SmallSum() for four points in the lanes, every |coordinate| below 2^19, octaves in
-// 1..12. Each lane performs OctaveSse2()'s operations on its point in the same order
-// (a product or a sum of two operands does not depend on which comes first). Lanes
-// of neighbouring points mostly share their lattice cell; then its corners are read
-// once for all four.
+// 1..12; with kFixed, that coordinate's parts come from `fixed`. Each lane performs
+// OctaveSse2()'s operations on its point in the same order (a product or a sum of two
+// operands does not depend on which comes first). Lanes of neighbouring points mostly
+// share their lattice cell; then its corners are read once for all four.
+template <Fixed kFixed>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d SmallSumAvx2(const NoiseTables& t, int octaves,
-                                                                        __m256d x, __m256d y) {
-    const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d two = _mm256_set1_pd(2.0);
-    const __m256d three = _mm256_set1_pd(3.0);
+                                                                        __m256d x, __m256d y,
+                                                                        const FixedAxisAvx2& fixed) {
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     const __m128i mask = _mm_set1_epi32(4095);
     const __m128i step = _mm_set1_epi32(1);
     const char* slots = reinterpret_cast<const char*>(t.slots.data());
     __m256d result = _mm256_setzero_pd();
     for (int k = 0; k < octaves; ++k) {
-        const __m128i ix = _mm256_cvttpd_epi32(x);
-        const __m128i iy = _mm256_cvttpd_epi32(y);
-        const __m256d tx = _mm256_cvtepi32_pd(ix);
-        const __m256d ty = _mm256_cvtepi32_pd(iy);
-        const __m256d fx0 = _mm256_sub_pd(x, tx);
-        const __m256d fx1 = _mm256_sub_pd(x, _mm256_add_pd(tx, one));
-        const __m256d fy0 = _mm256_sub_pd(y, ty);
-        const __m256d fy1 = _mm256_sub_pd(y, _mm256_add_pd(ty, one));
+        const AxisAvx2 ax = kFixed == Fixed::kX ? fixed.octave[k] : AxisOf(x);
+        const AxisAvx2 ay = kFixed == Fixed::kY ? fixed.octave[k] : AxisOf(y);
+        const __m128i ix = ax.whole;
+        const __m128i iy = ay.whole;
 
-        CornersAvx2 c;
-        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(ix, _mm_shuffle_epi32(ix, 0)),
-                                           _mm_cmpeq_epi32(iy, _mm_shuffle_epi32(iy, 0)));
-        if (_mm_movemask_epi8(same) == 0xFFFF) {
+        __m256d q00, q10, q01, q11;
+        // A fixed coordinate's integer part is the same in every lane already.
+        const __m128i sameX =
+            kFixed == Fixed::kX ? _mm_set1_epi32(-1) : _mm_cmpeq_epi32(ix, _mm_shuffle_epi32(ix, 0));
+        const __m128i sameY =
+            kFixed == Fixed::kY ? _mm_set1_epi32(-1) : _mm_cmpeq_epi32(iy, _mm_shuffle_epi32(iy, 0));
+        if (_mm_movemask_epi8(_mm_and_si128(sameX, sameY)) == 0xFFFF) {
             const uint32_t lx = static_cast<uint32_t>(_mm_cvtsi128_si32(ix));
             const uint32_t ly = static_cast<uint32_t>(_mm_cvtsi128_si32(iy));
             const uint32_t y0 = (ly & 4095u) << 5;
             const uint32_t y1 = ((ly + 1) & 4095u) << 5;
-            const uint32_t p0 = t.slotOffsets[lx & 4095u];
-            const uint32_t p1 = t.slotOffsets[(lx + 1) & 4095u];
-            BroadcastCorner(slots, p0 ^ y0, c.k[0], c.gx[0], c.gy[0]);
-            BroadcastCorner(slots, p1 ^ y0, c.k[1], c.gx[1], c.gy[1]);
-            BroadcastCorner(slots, p0 ^ y1, c.k[2], c.gx[2], c.gy[2]);
-            BroadcastCorner(slots, p1 ^ y1, c.k[3], c.gx[3], c.gy[3]);
+            const uint64_t pair = t.slotPairs[lx & 4095u];
+            const uint32_t p0 = static_cast<uint32_t>(pair);
+            const uint32_t p1 = static_cast<uint32_t>(pair >> 32);
+            q00 = SharedCorner(slots, p0 ^ y0, ax.f0, ay.f0);
+            q10 = SharedCorner(slots, p1 ^ y0, ax.f1, ay.f0);
+            q01 = SharedCorner(slots, p0 ^ y1, ax.f0, ay.f1);
+            q11 = SharedCorner(slots, p1 ^ y1, ax.f1, ay.f1);
         } else {
             // The corners' byte offsets into the slots, lane by lane: o[0..3] for
             // corner 00, o[4..7] for 10, then 01 and 11.
@@ -216,32 +241,27 @@ struct CornersAvx2 {
                 o[8 + j] = p0 ^ ys[4 + j];
                 o[12 + j] = p1 ^ ys[4 + j];
             }
-            for (int corner = 0; corner < 4; ++corner)
-                LoadCorner(slots, o[4 * corner], o[4 * corner + 1], o[4 * corner + 2], o[4 * corner + 3],
-                           c.k[corner], c.gx[corner], c.gy[corner]);
+            q00 = GatheredCorner(slots, o[0], o[1], o[2], o[3], ax.f0, ay.f0);
+            q10 = GatheredCorner(slots, o[4], o[5], o[6], o[7], ax.f1, ay.f0);
+            q01 = GatheredCorner(slots, o[8], o[9], o[10], o[11], ax.f0, ay.f1);
+            q11 = GatheredCorner(slots, o[12], o[13], o[14], o[15], ax.f1, ay.f1);
         }
 
-        const __m256d sx =
-            _mm256_mul_pd(_mm256_mul_pd(fx0, fx0), _mm256_sub_pd(three, _mm256_mul_pd(two, fx0)));
-        const __m256d sy =
-            _mm256_mul_pd(_mm256_mul_pd(fy0, fy0), _mm256_sub_pd(three, _mm256_mul_pd(two, fy0)));
-        const __m256d rx = _mm256_sub_pd(one, sx);
-        const __m256d ry = _mm256_sub_pd(one, sy);
-        __m256d sum = _mm256_mul_pd(CornerValue(c, 0, fx0, fy0), _mm256_mul_pd(rx, ry));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 1, fx1, fy0), _mm256_mul_pd(sx, ry)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 2, fx0, fy1), _mm256_mul_pd(rx, sy)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(CornerValue(c, 3, fx1, fy1), _mm256_mul_pd(sx, sy)));
+        __m256d sum = _mm256_mul_pd(q00, _mm256_mul_pd(ax.r, ay.r));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q10, _mm256_mul_pd(ax.s, ay.r)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q01, _mm256_mul_pd(ax.r, ay.s)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(q11, _mm256_mul_pd(ax.s, ay.s)));
         const __m256d weight = _mm256_set1_pd(kOctaveWeights[k]);
         result = _mm256_add_pd(result, _mm256_mul_pd(_mm256_and_pd(sum, magnitude), weight));
-        x = _mm256_add_pd(x, x);
-        y = _mm256_add_pd(y, y);
+        if (kFixed != Fixed::kX) x = _mm256_add_pd(x, x);
+        if (kFixed != Fixed::kY) y = _mm256_add_pd(y, y);
     }
     return result;
 }
 
-[[gnu::target("avx2")]] void RowAvx2(const NoiseTables& t, int octaves, const double* x, const double* y,
-                                     double* out, int count) {
-    const int n = octaves < kWeightedOctaves ? octaves : kWeightedOctaves;
+template <Fixed kFixed>
+[[gnu::target("avx2")]] void RowAvx2(const NoiseTables& t, int octaves, int n, const double* x,
+                                     const double* y, double* out, int count, const FixedAxisAvx2& fixed) {
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     const __m256d small = _mm256_set1_pd(0x1p19);
     const __m256d one = _mm256_set1_pd(1.0);
@@ -256,10 +276,39 @@ struct CornersAvx2 {
             for (int j = i; j < i + 4; ++j) out[j] = FractalNoise(t, octaves, x[j], y[j]);
             continue;
         }
-        const __m256d r = SmallSumAvx2(t, n, vx, vy);
+        const __m256d r = SmallSumAvx2<kFixed>(t, n, vx, vy, fixed);
         _mm256_storeu_pd(out + i, _mm256_blendv_pd(r, one, _mm256_cmp_pd(r, one, _CMP_GT_OQ)));
     }
     for (; i < count; ++i) out[i] = FractalNoise(t, octaves, x[i], y[i]);
+}
+
+// Whether v[0..count) all have the bits of v[0].
+bool AllSame(const double* v, int count) {
+    const uint64_t first = std::bit_cast<uint64_t>(v[0]);
+    bool same = true;
+    for (int i = 1; i < count; ++i) same &= std::bit_cast<uint64_t>(v[i]) == first;
+    return same;
+}
+
+// A row whose y (or else x) is the same at every point, within the fast range, has
+// that coordinate's parts worked out once.
+[[gnu::target("avx2")]] void RowAvx2(const NoiseTables& t, int octaves, const double* x, const double* y,
+                                     double* out, int count) {
+    const int n = octaves < kWeightedOctaves ? octaves : kWeightedOctaves;
+    FixedAxisAvx2 fixed;
+    if (count >= 8) {
+        if (std::fabs(y[0]) < 0x1p19 && AllSame(y, count)) {
+            FixAxis(fixed, y[0], n);
+            RowAvx2<Fixed::kY>(t, octaves, n, x, y, out, count, fixed);
+            return;
+        }
+        if (std::fabs(x[0]) < 0x1p19 && AllSame(x, count)) {
+            FixAxis(fixed, x[0], n);
+            RowAvx2<Fixed::kX>(t, octaves, n, x, y, out, count, fixed);
+            return;
+        }
+    }
+    RowAvx2<Fixed::kNone>(t, octaves, n, x, y, out, count, fixed);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/profile.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -966,6 +967,36 @@ TEST_F(RandomTest, Noiz2WithoutPowersIsFlatMidGrey) {
         for (uint8_t v : image.pixels) flat += v == 115;
         EXPECT_EQ(flat, 320 * 200) << p1 << " " << p2;
     }
+}
+
+// Noiz2 skips pow for its default powers of 1, which is sound only while the
+// library's pow returns its base unchanged for an exponent of 1: every sign, zeros,
+// subnormals, the largest values, infinities, and any bits at all; a NaN stays a NaN.
+TEST(Noiz2Power, PowOfOneReturnsTheBaseItself) {
+    volatile double one = 1.0;  // the exponent as a field hands it over, not folded
+    const auto check = [&](double a) {
+        const double p = std::pow(a, one);
+        if (std::isnan(a)) return std::isnan(p);
+        return std::bit_cast<uint64_t>(p) == std::bit_cast<uint64_t>(a);
+    };
+    using L = std::numeric_limits<double>;
+    for (const double a : {0.0, -0.0, 1.0, -1.0, 0.5, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0),
+                           L::min(), L::denorm_min(), -L::denorm_min(), L::max(), -L::max(), L::infinity(),
+                           -L::infinity(), L::quiet_NaN(), -L::quiet_NaN()})
+        EXPECT_TRUE(check(a)) << std::hexfloat << a;
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    int differing = 0;
+    for (int i = 0; i < 1 << 20; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        // Any bits, then subnormals, then values in 0..1 as the noise leaves them.
+        const double a = i % 3 == 0   ? std::bit_cast<double>(state)
+                         : i % 3 == 1 ? std::bit_cast<double>(state & 0x800FFFFFFFFFFFFFull)
+                                      : static_cast<double>(state >> 11) * 0x1p-53;
+        if (!check(a) && ++differing <= 3) ADD_FAILURE() << std::hexfloat << a;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RandomTest, Noiz2HandsItsSeedToTheSharedNoise) {

@@ -293,10 +293,12 @@ TEST(FractalNoise, RowPathsGiveTheSameBits) {
         for (const int octaves : {-1, 0, 1, 2, 4, 5, 8, 11, 12, 13, 32767}) {
             const bool many = octaves == 1 || octaves == 4 || octaves == 8;
             const int count = many ? 200003 : 4099;  // not a multiple of four
-            const std::vector<double> x = NoisePoints(static_cast<uint64_t>(seed * 100 + octaves), count);
+            std::vector<double> x = NoisePoints(static_cast<uint64_t>(seed * 100 + octaves), count);
             std::vector<double> y = NoisePoints(static_cast<uint64_t>(seed * 100 + octaves + 7), count);
             if (octaves == 4)  // one row: y the same at every point
                 std::fill(y.begin(), y.end(), y[5] - std::floor(y[5]) + 17.0);
+            if (octaves == 8)  // one column: x the same at every point, below a lattice line
+                std::fill(x.begin(), x.end(), -300.3);
             std::vector<double> expected(x.size()), got(x.size());
             for (size_t i = 0; i < x.size(); ++i) expected[i] = FractalNoise(t, octaves, x[i], y[i]);
             for (const RowPath path : paths) {
