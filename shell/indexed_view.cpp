@@ -104,12 +104,6 @@ void IndexedView::SetColours(const QVector<QRgb>& colours) {
     RenderAll();
 }
 
-void IndexedView::Render(int y0, int y1) {
-    ForRows(std::max(y0, 0), std::min(y1, height_), [this](int a, int b) {
-        for (int y = a; y < b; ++y) RenderPart(y, 0, width_);
-    });
-}
-
 void IndexedView::ForRows(int top, int bottom, const std::function<void(int, int)>& job) {
     // Below about a quarter of a megapixel, waking the threads costs more than they save.
     constexpr int64_t kPoolPixels = 1 << 18;
@@ -156,10 +150,10 @@ void IndexedView::RenderAll() { renderAll_ = !image_.isNull(); }
 void IndexedView::Flush(bool take) {
     if (take && watched_) TakeWatched();
     if (renderAll_) {
+        // Every part shows anew, coloured when it is painted.
         renderAll_ = false;
         std::fill(marks_.begin(), marks_.end(), 0u);
-        std::fill(stale_.begin(), stale_.end(), 0u);
-        Render(0, height_);
+        std::fill(stale_.begin(), stale_.end(), ~0u);
         Changed(0, 0, width_, height_);
         return;
     }
