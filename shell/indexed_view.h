@@ -80,9 +80,9 @@ private:
     // The stale parts of rows y0 .. y1 - 1 among parts (a bit for each 32nd of a row);
     // they are stale no more.
     void RenderStale(int y0, int y1, uint32_t parts);
-    // job(y0, y1) over rows top .. bottom - 1, in bands spread over the pool when they
-    // hold enough pixels to be worth it.
-    void ForRows(int top, int bottom, const std::function<void(int, int)>& job);
+    // job(y0, y1) over rows top .. bottom - 1, in bands spread over the pool when the
+    // pixels it works on there are enough to be worth it.
+    void ForRows(int top, int bottom, const std::function<void(int, int)>& job, int64_t pixels);
     void RenderPart(int y, int x0, int x1);  // of row y, x0 .. x1 - 1
     // Takes the watched buffer's new pixels (with take), then renders what changed; it
     // then waits for a repaint.
