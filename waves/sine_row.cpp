@@ -23,9 +23,9 @@
 // midpoint: over 10^9 arguments of the kinds the generators use (every scale from
 // 2^-30 to 2^20, phases to 1100, near multiples of pi/4), no disagreement lay farther
 // than 0.0155 ulp from it, and none farther than one ulp from the true sine. kGuard is
-// 1/32 ulp, twice that distance; the lanes it leaves (about 6 %), and every argument
-// outside 2^-30 <= |x| <= 2^20, call std::sin. A wider guard costs a std::sin call for
-// each further 1/16 of the lanes.
+// 1/32 ulp, twice that distance. The lanes it leaves (about 6 %), and every argument
+// outside 2^-28 <= |x| <= 2^20 or within 2^-28 of a multiple of pi/2, call std::sin;
+// a wider guard costs a std::sin call for each further 1/16 of the lanes.
 
 namespace pixloom {
 namespace sine_detail {
@@ -34,7 +34,7 @@ namespace {
 #if PIXLOOM_SINE_AVX2
 
 constexpr double kGuard = 1.0 / 32;
-constexpr double kSmallest = 0x1p-30;
+constexpr double kSmallest = 0x1p-28;
 constexpr double kLargest = 0x1p20;
 
 // pi / 2 in three parts: the first two are its first 106 bits, the third the next 53.
@@ -128,7 +128,7 @@ struct Reduced {
     __m256d h, hl;   // x = k pi/2 + j/64 + h + hl
     __m256d negate;  // the sign bit where k & 2
     __m128i row;     // the row of kRows: j + 51, plus 103 for odd k
-    int inRange;     // the lanes with 2^-30 <= |x| <= 2^20
+    int inRange;     // the lanes with 2^-28 <= |x| <= 2^20
 };
 
 // x = k pi/2 + r, r = j/64 + h + hl, for the four lanes of x.
@@ -137,24 +137,23 @@ struct Reduced {
     const __m256d ax = _mm256_andnot_pd(Broadcast(-0.0), x);
     out.inRange = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(ax, Broadcast(kSmallest), _CMP_GE_OQ),
                                                    _mm256_cmp_pd(ax, Broadcast(kLargest), _CMP_LE_OQ)));
-    // |k| < 2^20; r = x - k (Hi + Mid + Lo), |r| <= pi/4 (1 + 2^-30). x - k Hi is exact
-    // (both are multiples of ulp(Hi) / 2 near one another and the difference is below
-    // 1), k Mid is split exactly by the FMA, and what is lost is k times the part of
-    // pi/2 beyond Lo plus the rounding of k Lo and of the small sum: below |k| 2^-157 <=
-    // 2^-137 in all. Within the range no double lies nearer a multiple of pi/2 than
-    // 2^-61, so that is below 2^-76 of |r|.
+    // |k| < 2^20; r = x - k (Hi + Mid + Lo), |r| <= pi/4 (1 + 2^-30). t = x - k Hi is
+    // exact (both are multiples of ulp(Hi) / 2 near one another and the difference is
+    // below 1). u = t - k Mid is rounded once, and as |k Mid| < 2^-34 <= |t| / 2 (lanes
+    // with |t| < 2^-28 are left to the library) t - u is exact, so the FMA recovers u's
+    // rounding error to 2^-53 of itself. What is lost besides is k times the part of pi/2
+    // beyond Lo and the rounding of the small sum: below 2^-100 |r| in all.
     const __m256d k = _mm256_round_pd(_mm256_mul_pd(x, Broadcast(kTwoOverPi)),
                                       _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     const __m256d t = _mm256_fnmadd_pd(k, Broadcast(kPio2Hi), x);
-    const __m256d m = _mm256_mul_pd(k, Broadcast(kPio2Mid));
-    const __m256d me = _mm256_fmsub_pd(k, Broadcast(kPio2Mid), m);
-    const __m256d s = _mm256_sub_pd(t, m);
-    const __m256d sb = _mm256_sub_pd(s, t);
-    const __m256d se =
-        _mm256_sub_pd(_mm256_sub_pd(t, _mm256_sub_pd(s, sb)), _mm256_add_pd(m, sb));  // t - m - s, exactly
-    const __m256d small = _mm256_fnmadd_pd(k, Broadcast(kPio2Lo), _mm256_sub_pd(se, me));
-    const __m256d rh = _mm256_add_pd(s, small);
-    out.hl = _mm256_sub_pd(small, _mm256_sub_pd(rh, s));
+    const __m256d u = _mm256_fnmadd_pd(k, Broadcast(kPio2Mid), t);
+    const __m256d ue = _mm256_fnmadd_pd(k, Broadcast(kPio2Mid), _mm256_sub_pd(t, u));
+    const __m256d small = _mm256_fnmadd_pd(k, Broadcast(kPio2Lo), ue);
+    const __m256d rh = _mm256_add_pd(u, small);
+    out.hl = _mm256_sub_pd(small, _mm256_sub_pd(rh, u));
+    const __m256d tooNear =
+        _mm256_cmp_pd(_mm256_andnot_pd(Broadcast(-0.0), t), Broadcast(0x1p-28), _CMP_LT_OQ);
+    out.inRange &= ~_mm256_movemask_pd(tooNear);
     // j = round(64 rh), |j| <= 51; h = rh - j/64 is exact (j/64 is a coarser multiple
     // than ulp(rh) and |h| <= 1/128).
     const __m256d j =
@@ -217,21 +216,7 @@ struct Reduced {
     lo = _mm256_xor_pd(yl, negate);
 }
 
-[[PIXLOOM_AVX2_FMA]] inline void Evaluate(const Reduced& r, __m256d& hi, __m256d& lo) {
-    alignas(16) int32_t row[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(row), r.row);
-    Evaluate(r.h, r.hl, r.negate, kRows.row[row[0]], kRows.row[row[1]], kRows.row[row[2]], kRows.row[row[3]],
-             hi, lo);
-}
-
-// sin x as hi + lo for the four lanes of x; returns the mask of lanes in range.
-[[PIXLOOM_AVX2_FMA]] inline int Approximate(__m256d x, __m256d& hi, __m256d& lo) {
-    const Reduced r = Reduce(x);
-    Evaluate(r, hi, lo);
-    return r.inRange;
-}
-
-// The library's sin x for the four lanes of x into y from Approximate's hi + lo;
+// The library's sin x for the four lanes of x into y from Evaluate's hi + lo;
 // returns the mask of lanes settled (see above). Zero arguments give themselves, as
 // the library's sine does.
 [[PIXLOOM_AVX2_FMA]] inline int Settle(__m256d x, __m256d hi, __m256d lo, int inRange, __m256d& y) {
@@ -248,13 +233,6 @@ struct Reduced {
     const __m256d zero = _mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_EQ_OQ);
     y = _mm256_blendv_pd(hi, x, zero);
     return (_mm256_movemask_pd(_mm256_andnot_pd(powerOfTwo, clear)) & inRange) | _mm256_movemask_pd(zero);
-}
-
-// Approximate and Settle in one.
-[[PIXLOOM_AVX2_FMA]] inline int Sine4(__m256d x, __m256d& y) {
-    __m256d hi, lo;
-    const int inRange = Approximate(x, hi, lo);
-    return Settle(x, hi, lo, inRange, y);
 }
 
 #undef PIXLOOM_AVX2_FMA

@@ -64,7 +64,7 @@ TEST_F(SineRowTest, EdgeArgumentsGiveTheLibrarysBits) {
         -0x1p1000, 0x1p60,   1e22,        1.0,   -1.0,      0.5,        M_PI,
         -M_PI,     M_PI / 2, 3 * M_PI / 2};
     // Both sides of the fast path's bounds.
-    for (const double bound : {0x1p-30, 0x1p20})
+    for (const double bound : {0x1p-30, 0x1p-28, 0x1p20})
         for (int64_t n = -3; n <= 3; ++n) {
             xs.push_back(StepUlps(bound, n));
             xs.push_back(-StepUlps(bound, n));
