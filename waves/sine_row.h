@@ -7,6 +7,9 @@ namespace pixloom {
 // rounds to; out may be x. Where the processor has AVX2 and FMA, four arguments at a
 // time get an extra-precise sine whose rounding is certain, and only the arguments it
 // cannot settle (outside its range, or too near a rounding boundary) call std::sin.
+// The library's sine rounds to nearest in any rounding mode, and so does the row: in
+// another mode the extra-precise sums lose only a few ulp of their smallest parts, and
+// the check keeps the lanes where hi is still the nearest double.
 void SineRow(const double* x, double* out, int count);
 
 namespace sine_detail {

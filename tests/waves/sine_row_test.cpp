@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cfenv>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -123,6 +124,24 @@ TEST_F(SineRowTest, EveryCountAndBothBuffers) {
             EXPECT_EQ(std::bit_cast<uint64_t>(out[i]), std::bit_cast<uint64_t>(std::sin(x[i])))
                 << count << " " << i;
         for (int i = count; i < 14; ++i) EXPECT_EQ(out[i], 42.0) << "written past the count " << count;
+    }
+}
+
+// The library's sine rounds to nearest whatever the mode; so must the row.
+TEST_F(SineRowTest, OtherRoundingModesStillGiveTheLibrarysBits) {
+    std::vector<double> xs(4001);
+    for (size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<double>(i) * 0.0123 - 20.0;
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::vector<double> out(xs.size());
+        ASSERT_EQ(std::fesetround(mode), 0);
+        sine_detail::SineRowOn(SinePath::Avx2Fma, xs.data(), out.data(), static_cast<int>(xs.size()));
+        std::vector<double> want(xs.size());
+        for (size_t i = 0; i < xs.size(); ++i) want[i] = std::sin(xs[i]);
+        std::fesetround(FE_TONEAREST);
+        size_t differing = 0;
+        for (size_t i = 0; i < xs.size(); ++i)
+            differing += std::bit_cast<uint64_t>(out[i]) != std::bit_cast<uint64_t>(want[i]);
+        EXPECT_EQ(differing, 0u) << "mode " << mode;
     }
 }
 
