@@ -98,21 +98,25 @@ constexpr double kSinCos[52][4] = {
     {0x1.6e2b77c40bde1p-1, -0x1.0e729857fad53p-56, 0x1.65dc1fdeb8cbap-1, -0x1.97c1b47337c77p-58},
 };
 
-// The rows the lanes read: for j = -51..51, row j + 51 holds sin a, cos a of a = j/64
-// (hi, lo each) for sin(a + h) = sin a cos h + cos a sin h, and row j + 154 holds cos a,
-// -sin a for cos(a + h) = cos a cos h - sin a sin h. Negating a double is exact.
+// The rows the lanes read, by quadrant q = k & 3 of x = k pi/2 + a + h and a = j/64,
+// j = -51..51: row 128 q + j + 51 holds the pair (S, C), hi and lo each, with
+// sin(k pi/2 + a + h) = S cos h + C sin h: (sin a, cos a), (cos a, -sin a),
+// (-sin a, -cos a), (-cos a, sin a). Negating a double is exact.
 struct SinCosRows {
-    alignas(32) double row[206][4];
+    alignas(32) double row[512][4];
 };
 constexpr SinCosRows MakeRows() {
     SinCosRows t{};
     for (int j = -51; j <= 51; ++j) {
         const double* e = kSinCos[j < 0 ? -j : j];
         const double sign = j < 0 ? -1.0 : 1.0;
-        double* even = t.row[j + 51];
-        double* odd = t.row[j + 154];
-        even[0] = sign * e[0], even[1] = sign * e[1], even[2] = e[2], even[3] = e[3];
-        odd[0] = e[2], odd[1] = e[3], odd[2] = -sign * e[0], odd[3] = -sign * e[1];
+        const double sinHi = sign * e[0], sinLo = sign * e[1], cosHi = e[2], cosLo = e[3];
+        const double pairs[4][4] = {{sinHi, sinLo, cosHi, cosLo},
+                                    {cosHi, cosLo, -sinHi, -sinLo},
+                                    {-sinHi, -sinLo, -cosHi, -cosLo},
+                                    {-cosHi, -cosLo, sinHi, sinLo}};
+        for (int q = 0; q < 4; ++q)
+            for (int i = 0; i < 4; ++i) t.row[128 * q + j + 51][i] = pairs[q][i];
     }
     return t;
 }
@@ -124,10 +128,9 @@ constexpr SinCosRows kRows = MakeRows();
 
 // What Reduce leaves for Evaluate, four lanes each.
 struct Reduced {
-    __m256d h, hl;   // x = k pi/2 + j/64 + h + hl
-    __m256d negate;  // the sign bit where k & 2
-    __m128i row;     // the row of kRows: j + 51, plus 103 for odd k
-    int inRange;     // the lanes with 2^-28 <= |x| <= 2^20
+    __m256d h, hl;  // x = k pi/2 + j/64 + h + hl
+    __m128i row;    // the row of kRows: 128 (k & 3) + j + 51
+    int inRange;    // the lanes with 2^-28 <= |x| <= 2^20
 };
 
 // x = k pi/2 + r, r = j/64 + h + hl, for the four lanes of x.
@@ -158,16 +161,12 @@ struct Reduced {
     const __m256d j =
         _mm256_round_pd(_mm256_mul_pd(rh, Broadcast(64.0)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     out.h = _mm256_fnmadd_pd(j, Broadcast(1.0 / 64), rh);
-    // The quadrant: odd k takes the cosine rows, k & 2 the sign. Lanes out of range
-    // (NaN, infinite, huge) are held to some row of the table.
-    const __m128i q = _mm256_cvtpd_epi32(k);
+    // The quadrant picks the rows. Lanes out of range (NaN, infinite, huge) are held
+    // to some row of the table.
+    const __m128i q = _mm_and_si128(_mm256_cvtpd_epi32(k), _mm_set1_epi32(3));
     const __m128i ji =
         _mm_max_epi32(_mm_min_epi32(_mm256_cvtpd_epi32(j), _mm_set1_epi32(51)), _mm_set1_epi32(-51));
-    const __m128i oddRows = _mm_and_si128(
-        _mm_sub_epi32(_mm_setzero_si128(), _mm_and_si128(q, _mm_set1_epi32(1))), _mm_set1_epi32(103));
-    out.row = _mm_add_epi32(_mm_add_epi32(ji, _mm_set1_epi32(51)), oddRows);
-    out.negate = _mm256_castsi256_pd(
-        _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm_and_si128(q, _mm_set1_epi32(2))), 62));
+    out.row = _mm_add_epi32(_mm_add_epi32(ji, _mm_set1_epi32(51)), _mm_slli_epi32(q, 7));
     return out;
 }
 
@@ -181,9 +180,8 @@ struct Reduced {
 // below 2^-14 |y| and C (hl + h s) below 2^-16 |y| the largest, in double: g and s
 // within 2^-51.4 of themselves and two roundings of the sum near 2^-14 |y| come to
 // below 2^-64 |y| in all.
-[[PIXLOOM_AVX2_FMA]] inline void Evaluate(__m256d h, __m256d hl, __m256d negate, const double* e0,
-                                          const double* e1, const double* e2, const double* e3, __m256d& hi,
-                                          __m256d& lo) {
+[[PIXLOOM_AVX2_FMA]] inline void Evaluate(__m256d h, __m256d hl, const double* e0, const double* e1,
+                                          const double* e2, const double* e3, __m256d& hi, __m256d& lo) {
     const __m256d r0 = _mm256_load_pd(e0), r1 = _mm256_load_pd(e1);
     const __m256d r2 = _mm256_load_pd(e2), r3 = _mm256_load_pd(e3);
     const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
@@ -210,9 +208,8 @@ struct Reduced {
     small = _mm256_fmadd_pd(cHi, _mm256_fmadd_pd(h, sinPart, hl), small);
     small = _mm256_fmadd_pd(sHi, cosPart, small);
     const __m256d yh = _mm256_add_pd(s, small);
-    const __m256d yl = _mm256_sub_pd(small, _mm256_sub_pd(yh, s));
-    hi = _mm256_xor_pd(yh, negate);
-    lo = _mm256_xor_pd(yl, negate);
+    hi = yh;
+    lo = _mm256_sub_pd(small, _mm256_sub_pd(yh, s));
 }
 
 // The library's sin x for the four lanes of x into y from Evaluate's hi + lo;
@@ -271,7 +268,7 @@ constexpr LanePacking kLanePacking = MakeLanePacking();
 // arguments are kept aside as out may be x.
 [[gnu::target("avx2,fma")]] void RowAvx2Fma(const double* x, double* out, int count) {
     constexpr int kBlock = 256;
-    alignas(32) double h[kBlock], hl[kBlock], negate[kBlock], hi[kBlock], lo[kBlock];
+    alignas(32) double h[kBlock], hl[kBlock], hi[kBlock], lo[kBlock];
     alignas(32) double pad[4], padOut[4], leftArguments[kBlock + 4];
     alignas(16) int32_t row[kBlock], leftPlaces[kBlock + 4];
     uint8_t inRange[kBlock / 4];
@@ -286,14 +283,13 @@ constexpr LanePacking kLanePacking = MakeLanePacking();
             inRange[g] = static_cast<uint8_t>(r.inRange);
             _mm256_store_pd(h + 4 * g, r.h);
             _mm256_store_pd(hl + 4 * g, r.hl);
-            _mm256_store_pd(negate + 4 * g, r.negate);
             _mm_store_si128(reinterpret_cast<__m128i*>(row + 4 * g), r.row);
         }
         for (int g = 0; g < groups; ++g) {
             const int32_t* rg = row + 4 * g;
             __m256d hg, lg;
-            Evaluate(_mm256_load_pd(h + 4 * g), _mm256_load_pd(hl + 4 * g), _mm256_load_pd(negate + 4 * g),
-                     kRows.row[rg[0]], kRows.row[rg[1]], kRows.row[rg[2]], kRows.row[rg[3]], hg, lg);
+            Evaluate(_mm256_load_pd(h + 4 * g), _mm256_load_pd(hl + 4 * g), kRows.row[rg[0]],
+                     kRows.row[rg[1]], kRows.row[rg[2]], kRows.row[rg[3]], hg, lg);
             _mm256_store_pd(hi + 4 * g, hg);
             _mm256_store_pd(lo + 4 * g, lg);
         }
