@@ -19,10 +19,10 @@
 //
 // The library's sine is not correctly rounded everywhere: about one argument in a
 // thousand gets the other neighbour. Where that happens the true sine lies near a
-// midpoint: over 10^9 arguments of the kinds the generators use (every scale from
+// midpoint: over 3 x 10^9 arguments of the kinds the generators use (every scale from
 // 2^-30 to 2^20, phases to 1100, near multiples of pi/4), no disagreement lay farther
-// than 0.0155 ulp from it, and none farther than one ulp from the true sine. kGuard is
-// 1/32 ulp, twice that distance. The lanes it leaves (about 6 %), and every argument
+// than 0.0156 ulp from it (their number falls off steadily towards that distance), and
+// none farther than one ulp from the true sine. kGuard is 1/32 ulp, twice that. The lanes it leaves (about 6 %), and every argument
 // outside 2^-28 <= |x| <= 2^20 or within 2^-28 of a multiple of pi/2, call std::sin;
 // a wider guard costs a std::sin call for each further 1/16 of the lanes.
 
