@@ -149,17 +149,18 @@ enum class Fixed { kNone, kX, kY };
 
 // One coordinate's part in an octave, lane by lane: its integer part, the offsets
 // from the cell's two lattice lines, the smoothstep of the first offset and one minus
-// it, as Octave() forms them.
+// it, as Octave() forms them. Only a fixed coordinate keeps the smoothstep here; the
+// others have theirs formed in Blend(), after the corners.
 struct AxisAvx2 {
     __m256d f0, f1, s, r;
     __m128i whole;
 };
 
-// The integer part and offsets of v; the smoothstep follows in Smooth(), where the
-// blend needs it.
+// The integer part and offsets of v.
 [[gnu::target("avx2"), gnu::always_inline]] inline AxisAvx2 AxisOf(__m256d v) {
     const __m256d one = _mm256_set1_pd(1.0);
     AxisAvx2 a;
+    a.s = a.r = _mm256_setzero_pd();  // unread unless SmoothOf() fills them
     a.whole = _mm256_cvttpd_epi32(v);
     const __m256d t = _mm256_cvtepi32_pd(a.whole);
     a.f0 = _mm256_sub_pd(v, t);
