@@ -63,6 +63,30 @@ void BM_FractalNoiseRow(benchmark::State& state) {
 }
 BENCHMARK(BM_FractalNoiseRow)->ArgName("octaves")->Arg(1)->Arg(4)->Arg(8);
 
+// The same grid sheared, y = v * 2 + u / 2: neither coordinate is the same along a
+// row, as where a generator warps its noise.
+void BM_FractalNoiseRowSheared(benchmark::State& state) {
+    NoiseTables tables;
+    SharedRandom random;
+    InitNoise(tables, random, 12);
+    const int octaves = static_cast<int>(state.range(0));
+    double x[kWidth], y[kWidth], out[kWidth];
+    int row = 0;
+    for (auto _ : state) {
+        const double v = static_cast<double>(row) / kWidth;
+        for (int column = 0; column < kWidth; ++column) {
+            const double u = static_cast<double>(column) / kWidth;
+            x[column] = u * 2;
+            y[column] = v * 2 + u / 2;
+        }
+        FractalNoiseRow(tables, octaves, x, y, out, kWidth);
+        benchmark::DoNotOptimize(out);
+        row = (row + 1) & (kWidth - 1);
+    }
+    state.counters["ns_per_call"] = PerCall();
+}
+BENCHMARK(BM_FractalNoiseRowSheared)->ArgName("octaves")->Arg(4);
+
 // One wave shape per pixel, its type read afresh at every call as a generator reads
 // the setting.
 void BM_WaveShape(benchmark::State& state) {
