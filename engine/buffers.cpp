@@ -33,7 +33,11 @@ bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_
     constexpr size_t kPart = size_t{16} << 20;
     try {
         std::vector<uint8_t> fresh;
-        fresh.reserve(bytes);
+        try {
+            fresh.reserve(HugePageRoom(bytes));
+        } catch (const std::bad_alloc&) {
+            fresh.reserve(bytes);  // no room to spare: the bytes alone
+        }
         // Faulted in by the clearing below: on huge pages a few hundred times fewer faults.
         AdviseHugePages(fresh.data(), bytes);
         while (fresh.size() < bytes) {
