@@ -40,7 +40,12 @@ void DisplayCanvas::UpdatePicture(const QRect& r) { update(QRect(r.topLeft() * z
 
 void DisplayCanvas::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
-    painter.fillRect(e->rect(), Qt::black);
+    // Black where the picture does not reach; under it the picture's pixels are all
+    // drawn, so they are not filled first.
+    const QRect drawn = view_.Rect();
+    const QRegion uncovered =
+        QRegion(e->rect()).subtracted(QRect(drawn.topLeft() * zoom_, drawn.size() * zoom_));
+    for (const QRect& r : uncovered) painter.fillRect(r, Qt::black);
     if (zoom_ == 1) {
         view_.Paint(painter, e->rect());
         return;
@@ -158,6 +163,9 @@ void DisplayWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     Q_EMIT Moved(pos());
 }
+
+void DisplayWindow::focusInEvent(QFocusEvent*) {}
+void DisplayWindow::focusOutEvent(QFocusEvent*) {}
 
 void DisplayWindow::keyPressEvent(QKeyEvent* e) {
     if (const int zoom = ZoomKey(*e)) {

@@ -77,6 +77,10 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* e) override;
+    // Nothing shows where the focus is: it comes and goes (the main window takes it back
+    // after each command) without a repaint.
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -1,9 +1,11 @@
 #include "shell/indexed_view.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 #include <QPainter>
 
@@ -104,17 +106,10 @@ void IndexedView::SetColours(const QVector<QRgb>& colours) {
     RenderAll();
 }
 
-void IndexedView::Render(int y0, int y1) {
-    ForRows(std::max(y0, 0), std::min(y1, height_), [this](int a, int b) {
-        for (int y = a; y < b; ++y) RenderPart(y, 0, width_);
-    });
-}
-
-void IndexedView::ForRows(int top, int bottom, const std::function<void(int, int)>& job) {
+void IndexedView::ForRows(int top, int bottom, const std::function<void(int, int)>& job, int64_t pixels) {
     // Below about a quarter of a megapixel, waking the threads costs more than they save.
     constexpr int64_t kPoolPixels = 1 << 18;
     constexpr int kBandPixels = 1 << 15;
-    const int64_t pixels = static_cast<int64_t>(bottom - top) * width_;
     if (bottom <= top) return;
     if (pool_ == nullptr || pixels < kPoolPixels || ParallelThreads() < 2) {
         job(top, bottom);
@@ -156,10 +151,10 @@ void IndexedView::RenderAll() { renderAll_ = !image_.isNull(); }
 void IndexedView::Flush(bool take) {
     if (take && watched_) TakeWatched();
     if (renderAll_) {
+        // Every part shows anew, coloured when it is painted.
         renderAll_ = false;
         std::fill(marks_.begin(), marks_.end(), 0u);
-        std::fill(stale_.begin(), stale_.end(), 0u);
-        Render(0, height_);
+        std::fill(stale_.begin(), stale_.end(), ~0u);
         Changed(0, 0, width_, height_);
         return;
     }
@@ -247,22 +242,27 @@ void IndexedView::TakeRows() {
     namedTop_ = 1 << 30;
     namedBottom_ = -1;
     int left = width_, right = 0;
+    int64_t pixels = 0;
     for (int y = top; y < bottom; ++y)
         if (const auto& part = named_[static_cast<size_t>(y)]; part.second != 0) {
             left = std::min(left, part.first);
             right = std::max(right, part.second);
+            pixels += part.second - part.first;
         }
     // The outline's pixels under the rows go, each band counting its own.
     std::atomic<int> cleared{0};
-    ForRows(top, bottom, [&](int a, int b) {
-        int band = 0;
-        for (int y = a; y < b; ++y)
-            if (named_[static_cast<size_t>(y)].second != 0) {
-                band += TakeRow(y);
-                named_[static_cast<size_t>(y)] = {0, 0};
-            }
-        cleared += band;
-    });
+    ForRows(
+        top, bottom,
+        [&](int a, int b) {
+            int band = 0;
+            for (int y = a; y < b; ++y)
+                if (named_[static_cast<size_t>(y)].second != 0) {
+                    band += TakeRow(y);
+                    named_[static_cast<size_t>(y)] = {0, 0};
+                }
+            cleared += band;
+        },
+        pixels);
     if (right > left) Changed(left, top, right, bottom);
     OverlayCleared(cleared.load());
 }
@@ -273,42 +273,71 @@ void IndexedView::TakeWatched() {
         return;
     }
     const int shift = own_.shift;
-    for (int r = 0; r < watchedHeight_; ++r) {
-        const int y = watchedAt_.y() + watchedHeight_ - 1 - r;
-        const uint8_t* in = watched_ + static_cast<size_t>(r) * static_cast<size_t>(watchedWidth_);
-        uint8_t* out = bits_ + y * stride_ + watchedAt_.x();
-        uint32_t& marks = marks_[static_cast<size_t>(y)];
-        // An outline over a pixel goes when the pixel is plotted, even with the index it had.
-        if (overlayBits_ && overlayRows_[static_cast<size_t>(y)] > 0) {
-            const QRgb* over = overlayBits_ + y * overlayStride_ + watchedAt_.x();
-            for (int c = 0; c < watchedWidth_ && overlayBits_; ++c)
-                if (over[c] != 0 && in[c] != 0) {
-                    out[c] = in[c];
-                    marks |= 1u << ((watchedAt_.x() + c) >> shift);
-                    ClearOverlay(y, watchedAt_.x() + c, watchedAt_.x() + c + 1);
-                }
-        }
-        if (watchedKind_ == WatchKind::Changes) {
-            if (const auto [first, last] = TakeChanges(y, in, out); last >= 0)
-                Changed(watchedAt_.x() + first, y, watchedAt_.x() + last + 1, y + 1);
-            continue;
-        }
-        // Eight bytes at a time: most are unchanged, or not plotted yet (0).
-        for (int c = 0; c < watchedWidth_; c += 8) {
-            const int end = std::min(c + 8, watchedWidth_);
-            if (end - c == 8) {
-                uint64_t a, b;
-                std::memcpy(&a, in + c, 8);
-                std::memcpy(&b, out + c, 8);
-                if (a == b || a == 0) continue;
+    // Rows y0 .. y1 - 1 of the view; the part changed (for WatchKind::Changes) widens
+    // `changed`: left, top, right, bottom.
+    auto take = [&](int y0, int y1, std::array<int, 4>& changed) {
+        for (int y = y0; y < y1; ++y) {
+            const int r = watchedAt_.y() + watchedHeight_ - 1 - y;
+            const uint8_t* in = watched_ + static_cast<size_t>(r) * static_cast<size_t>(watchedWidth_);
+            uint8_t* out = bits_ + y * stride_ + watchedAt_.x();
+            uint32_t& marks = marks_[static_cast<size_t>(y)];
+            // An outline over a pixel goes when the pixel is plotted, even with the index it had.
+            if (overlayBits_ && overlayRows_[static_cast<size_t>(y)] > 0) {
+                const QRgb* over = overlayBits_ + y * overlayStride_ + watchedAt_.x();
+                for (int c = 0; c < watchedWidth_ && overlayBits_; ++c)
+                    if (over[c] != 0 && in[c] != 0) {
+                        out[c] = in[c];
+                        marks |= 1u << ((watchedAt_.x() + c) >> shift);
+                        ClearOverlay(y, watchedAt_.x() + c, watchedAt_.x() + c + 1);
+                    }
             }
-            for (int k = c; k < end; ++k)
-                if (in[k] != 0 && in[k] != out[k]) {
-                    out[k] = in[k];
-                    marks |= 1u << ((watchedAt_.x() + k) >> shift);
+            if (watchedKind_ == WatchKind::Changes) {
+                if (const auto [first, last] = TakeChanges(y, in, out); last >= 0) {
+                    changed[0] = std::min(changed[0], watchedAt_.x() + first);
+                    changed[1] = std::min(changed[1], y);
+                    changed[2] = std::max(changed[2], watchedAt_.x() + last + 1);
+                    changed[3] = y + 1;
                 }
+                continue;
+            }
+            // Eight bytes at a time: most are unchanged, or not plotted yet (0).
+            for (int c = 0; c < watchedWidth_; c += 8) {
+                const int end = std::min(c + 8, watchedWidth_);
+                if (end - c == 8) {
+                    uint64_t a, b;
+                    std::memcpy(&a, in + c, 8);
+                    std::memcpy(&b, out + c, 8);
+                    if (a == b || a == 0) continue;
+                }
+                for (int k = c; k < end; ++k)
+                    if (in[k] != 0 && in[k] != out[k]) {
+                        out[k] = in[k];
+                        marks |= 1u << ((watchedAt_.x() + k) >> shift);
+                    }
+            }
         }
+    };
+    constexpr std::array<int, 4> kNone = {1 << 30, 1 << 30, -1, -1};
+    std::array<int, 4> changed = kNone;
+    const int top = watchedAt_.y(), bottom = watchedAt_.y() + watchedHeight_;
+    if (overlayBits_) {
+        // The outline is cleared one pixel after the other.
+        take(top, bottom, changed);
+    } else {
+        // Rows apart on the pool, each band with its own part changed.
+        std::mutex merge;
+        ForRows(
+            top, bottom,
+            [&](int a, int b) {
+                std::array<int, 4> band = kNone;
+                take(a, b, band);
+                const std::lock_guard<std::mutex> lock(merge);
+                changed = {std::min(changed[0], band[0]), std::min(changed[1], band[1]),
+                           std::max(changed[2], band[2]), std::max(changed[3], band[3])};
+            },
+            static_cast<int64_t>(watchedWidth_) * watchedHeight_);
     }
+    if (changed[2] >= 0) Changed(changed[0], changed[1], changed[2], changed[3]);
 }
 
 std::pair<int, int> IndexedView::TakeChanges(int y, const uint8_t* in, uint8_t* out) const {
@@ -500,7 +529,13 @@ void IndexedView::Paint(QPainter& painter, const QRect& clip) {
     const QRect own = target.translated(-origin_);
     const int from = own.left() >> own_.shift, to = own.right() >> own_.shift;
     const uint32_t parts = (to == 31 ? ~0u : (2u << to) - 1) & ~((1u << from) - 1);
-    ForRows(own.top(), own.bottom() + 1, [this, parts](int a, int b) { RenderStale(a, b, parts); });
+    int64_t stale = 0;
+    for (int y = own.top(); y <= own.bottom(); ++y)
+        stale += std::popcount(stale_[static_cast<size_t>(y)] & parts);
+    if (stale > 0)
+        ForRows(
+            own.top(), own.bottom() + 1, [this, parts](int a, int b) { RenderStale(a, b, parts); },
+            stale << own_.shift);
     painter.drawImage(target.topLeft(), shown_, target.translated(-origin_));
 }
 

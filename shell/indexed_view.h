@@ -7,7 +7,7 @@
 // as RGB, so a paint is mostly a plain copy. Rows drawn during a generation mark the
 // 32nds of the row they change, and a paint colours the marked parts it shows, so a
 // part out of sight is coloured only once it is seen (single pixels and column runs get
-// their colour at once); a new picture or a new colour table is coloured whole. Pixels
+// their colour at once); a new picture or a new colour table marks every part. Pixels
 // plotted one at a time are stored straight into the view's plane without a call each,
 // and a buffer watched for its new pixels (engine/surface.h) is looked through at each
 // repaint; rows finished in a watched buffer have their indices taken from it then,
@@ -52,9 +52,9 @@ public:
 
     // The colour table: the palette's entries in use; pixel values beyond them show black.
     void SetColours(const QVector<QRgb>& colours);
-    // The threads that colour many rows at once (a whole picture, a new colour table,
-    // many rows marked or watched); without them, or inside a run of theirs (a repaint
-    // while rows are being computed), the calling thread colours alone.
+    // The threads that colour many rows at once (a paint of many rows shown anew) and
+    // take many watched rows; without them, or inside a run of theirs (a repaint while
+    // rows are being computed), the calling thread does it alone.
     void UsePool(WorkerPool* pool) { pool_ = pool; }
     // DrawBuffer: the whole buffer, row 0 at the bottom; the overlay is cleared.
     void DrawBuffer(const PixelBuffer& buffer);
@@ -76,15 +76,13 @@ public:
     void Paint(QPainter& painter, const QRect& clip);
 
 private:
-    void RenderAll();  // the next paint renders every row anew
-    // The colours of rows y0 .. y1 - 1 from their indices, then the overlay.
-    void Render(int y0, int y1);
+    void RenderAll();  // every row shows anew, coloured where it is next painted
     // The stale parts of rows y0 .. y1 - 1 among parts (a bit for each 32nd of a row);
     // they are stale no more.
     void RenderStale(int y0, int y1, uint32_t parts);
-    // job(y0, y1) over rows top .. bottom - 1, in bands spread over the pool when they
-    // hold enough pixels to be worth it.
-    void ForRows(int top, int bottom, const std::function<void(int, int)>& job);
+    // job(y0, y1) over rows top .. bottom - 1, in bands spread over the pool when the
+    // pixels it works on there are enough to be worth it.
+    void ForRows(int top, int bottom, const std::function<void(int, int)>& job, int64_t pixels);
     void RenderPart(int y, int x0, int x1);  // of row y, x0 .. x1 - 1
     // Takes the watched buffer's new pixels (with take), then renders what changed; it
     // then waits for a repaint.

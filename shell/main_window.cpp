@@ -71,6 +71,9 @@ bool MainCanvas::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+void MainCanvas::focusInEvent(QFocusEvent*) {}
+void MainCanvas::focusOutEvent(QFocusEvent*) {}
+
 void MainCanvas::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     window_.PaintClient(painter, e->rect());

@@ -220,6 +220,14 @@ void DisplayTest::DisplayKeepsItsPlaceTitleAndSize() {
     QVERIFY(std::all_of(preview.begin(), preview.end(), [](uint8_t v) { return v == 0; }));
     QTest::keyClick(display, Qt::Key_V, Qt::AltModifier);
     QTRY_VERIFY(std::any_of(preview.begin(), preview.end(), [](uint8_t v) { return v != 0; }));
+    // A smaller one: the picture in the top-left corner, black around it.
+    BigImage(f, 160, 100);
+    f.w().Command(1010);
+    QVERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+    const QImage shot = f.w().Display()->Canvas()->grab().toImage();
+    QCOMPARE(shot.size(), QSize(320, 200));
+    for (const QPoint at : {QPoint(160, 0), QPoint(319, 199), QPoint(0, 100), QPoint(200, 50)})
+        QCOMPARE(QColor(shot.pixel(at)), QColor(Qt::black));
 }
 
 void DisplayTest::KeysStopARunningGeneration_data() {

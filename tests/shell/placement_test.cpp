@@ -110,14 +110,31 @@ void PlacementTest::DisplayLargerThanTheScreenScrolls() {
     // palette; the buffer keeps its size.
     s->horizontalScrollBar()->setValue(s->horizontalScrollBar()->maximum());
     s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum());
-    const QImage shot = s->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const PixelBuffer& b = f.p().images.image;
     QCOMPARE(b.width, 2000);
-    for (const QPoint from_corner : {QPoint(1, 1), QPoint(7, 300), QPoint(500, 2)}) {
-        const int x = 2000 - from_corner.x(), y = 1500 - from_corner.y();  // image column, screen row
-        const PaletteEntry e = EntryOrBlack(f.p(), b.pixels[static_cast<size_t>((1499 - y) * 2000 + x)]);
-        QCOMPARE(shot.pixel(shot.width() - from_corner.x(), shot.height() - from_corner.y()),
-                 qRgb(e.red, e.green, e.blue));
+    auto showsCorner = [&] {
+        const QImage shot = s->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QPoint from_corner : {QPoint(1, 1), QPoint(7, 300), QPoint(500, 2)}) {
+            const int x = 2000 - from_corner.x(), y = 1500 - from_corner.y();  // image column, screen row
+            const PaletteEntry e = EntryOrBlack(f.p(), b.pixels[static_cast<size_t>((1499 - y) * 2000 + x)]);
+            if (shot.pixel(shot.width() - from_corner.x(), shot.height() - from_corner.y()) !=
+                qRgb(e.red, e.green, e.blue))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(showsCorner());
+    // Another palette: what is in sight, and what comes into sight when scrolled to,
+    // takes the new colours.
+    f.w().Command(306);  // a red ramp
+    QVERIFY(showsCorner());
+    s->horizontalScrollBar()->setValue(0);
+    s->verticalScrollBar()->setValue(0);
+    const QImage top = s->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint at : {QPoint(0, 0), QPoint(900, 600), QPoint(3, 650)}) {
+        const PaletteEntry e =
+            EntryOrBlack(f.p(), b.pixels[static_cast<size_t>((1499 - at.y()) * 2000 + at.x())]);
+        QCOMPARE(top.pixel(at), qRgb(e.red, e.green, e.blue));
     }
 }
 
