@@ -41,31 +41,8 @@ void BM_FractalNoise(benchmark::State& state) {
 BENCHMARK(BM_FractalNoise)->ArgName("octaves")->Arg(1)->Arg(4)->Arg(8);
 
 // The same grid a row at a time through FractalNoiseRow, by the path the processor
-// takes.
-void BM_FractalNoiseRow(benchmark::State& state) {
-    NoiseTables tables;
-    SharedRandom random;
-    InitNoise(tables, random, 12);
-    const int octaves = static_cast<int>(state.range(0));
-    double x[kWidth], y[kWidth], out[kWidth];
-    int row = 0;
-    for (auto _ : state) {
-        const double v = static_cast<double>(row) / kWidth;
-        for (int column = 0; column < kWidth; ++column) {
-            x[column] = static_cast<double>(column) / kWidth * 2;
-            y[column] = v * 2;
-        }
-        FractalNoiseRow(tables, octaves, x, y, out, kWidth);
-        benchmark::DoNotOptimize(out);
-        row = (row + 1) & (kWidth - 1);
-    }
-    state.counters["ns_per_call"] = PerCall();
-}
-BENCHMARK(BM_FractalNoiseRow)->ArgName("octaves")->Arg(1)->Arg(4)->Arg(8);
-
-// The same grid sheared, y = v * 2 + u / 2: neither coordinate is the same along a
-// row, as where a generator warps its noise.
-void BM_FractalNoiseRowSheared(benchmark::State& state) {
+// takes, y = v * 2 + u * shear.
+void NoiseRows(benchmark::State& state, double shear) {
     NoiseTables tables;
     SharedRandom random;
     InitNoise(tables, random, 12);
@@ -77,7 +54,7 @@ void BM_FractalNoiseRowSheared(benchmark::State& state) {
         for (int column = 0; column < kWidth; ++column) {
             const double u = static_cast<double>(column) / kWidth;
             x[column] = u * 2;
-            y[column] = v * 2 + u / 2;
+            y[column] = v * 2 + u * shear;
         }
         FractalNoiseRow(tables, octaves, x, y, out, kWidth);
         benchmark::DoNotOptimize(out);
@@ -85,6 +62,14 @@ void BM_FractalNoiseRowSheared(benchmark::State& state) {
     }
     state.counters["ns_per_call"] = PerCall();
 }
+
+// y is the same along a row, as most generators ask.
+void BM_FractalNoiseRow(benchmark::State& state) { NoiseRows(state, 0.0); }
+BENCHMARK(BM_FractalNoiseRow)->ArgName("octaves")->Arg(1)->Arg(4)->Arg(8);
+
+// The grid sheared: neither coordinate is the same along a row, as where a generator
+// warps its noise.
+void BM_FractalNoiseRowSheared(benchmark::State& state) { NoiseRows(state, 0.5); }
 BENCHMARK(BM_FractalNoiseRowSheared)->ArgName("octaves")->Arg(4);
 
 // One wave shape per pixel, its type read afresh at every call as a generator reads
