@@ -132,17 +132,33 @@ private:
         const int part = pieces_.Part(i);
         const int c0 = pieces_.Left(part), c1 = pieces_.Right(part);
         const uint64_t bit = uint64_t{1} << part;
-        for (int r = pieces_.FirstRow(i), last = pieces_.LastRow(i); r <= last; ++r) {
+        const bool parts = pieces_.perRow > 1;
+        const int first = pieces_.FirstRow(i), last = pieces_.LastRow(i);
+        for (int r = first; r <= last; ++r) {
             uint8_t* row = s_.cells(r);
             const size_t at = Slot(r);
             std::memcpy(saved_.get() + w_ * at + static_cast<size_t>(c0), row + c0,
                         static_cast<size_t>(c1 - c0));
             s_.compute(r, c0, c1, row, room);
-            if ((done_[at].fetch_or(bit) | bit) == pieces_.full && callerWaits_.load() == r) {
-                std::lock_guard lock(mutex_);
-                rowReady_.notify_one();
-            }
+            if (parts && (done_[at].fetch_or(bit) | bit) == pieces_.full) WakeCallerFor(r, r);
         }
+        if (parts) return;
+        // A run of whole rows is this thread's alone: its rows are marked written
+        // together, by plain stores, once it is done, rather than by a locked change a
+        // row on words that the other threads and the caller use (narrow rows come by
+        // the hundred thousand). The fence orders the marks before the look at which row
+        // the caller waits for, as the caller sets that before it looks at the marks.
+        for (int r = first; r <= last; ++r) done_[Slot(r)].store(pieces_.full, std::memory_order_release);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        WakeCallerFor(first, last);
+    }
+
+    // Wakes the caller if it sleeps until one of rows first .. last is written.
+    void WakeCallerFor(int first, int last) {
+        const int waits = callerWaits_.load();
+        if (waits < first || waits > last) return;
+        std::lock_guard lock(mutex_);
+        rowReady_.notify_one();
     }
 
     // A worker: takes pieces in order until there are none or the run stops, waiting
