@@ -403,6 +403,12 @@ int IndexedView::ClearOverlayRow(int y, int x0, int x1) {
     int& left = overlayRows_[static_cast<size_t>(y)];
     const int had = left;
     QRgb* over = overlayBits_ + y * overlayStride_;
+    if (had > 0 && x0 <= 0 && x1 >= width_) {
+        // The whole row: all of the outline on it goes, without looking for it.
+        std::fill_n(over, width_, QRgb{0});
+        left = 0;
+        return had;
+    }
     for (int x = x0; x < x1 && left > 0; ++x)
         if (over[x] != 0) {
             over[x] = 0;
