@@ -119,7 +119,10 @@ void BM_Generate1024(benchmark::State& state) {
 // machine the ratio of a pair is steadier than two medians taken seconds apart. With
 // Realtime Plot on the rows show as they come and the last paint shows the picture; with
 // it off the window keeps the old picture until it is drawn again, so the View command
-// (the picture drawn into the window) and its paint are part of the wait. Reports the
+// (the picture drawn into the window) and its paint are part of the wait. Both draw
+// the same picture: the shared random numbers start where they did for the first (the
+// functions that draw from them, such as Bubbles and Circles, would otherwise place
+// other discs in each run, and each pair compare two pictures). Reports the
 // medians of the off and realtime times and of the pairs' ratios, by the clock and by
 // this thread's processor time (all of the work for the functions that use no worker
 // threads).
@@ -134,8 +137,10 @@ void BM_RealtimeCost1024(benchmark::State& state) {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     };
+    const uint32_t drawn = desktop->program->random.State();
     auto timed = [&](bool realtime) {
         desktop->program->settings.RealtimePlot = realtime;
+        desktop->program->random.SetState(drawn);
         const auto start = std::chrono::steady_clock::now();
         const double cpu = threadMs();
         w.Command(1010);
