@@ -201,7 +201,11 @@ int ProfileReadInt(const std::string& path, std::string_view section, std::strin
 bool ProfileWrite(const std::string& path, std::string_view section,
                   const std::vector<std::pair<std::string, std::string>>& entries) {
     Profile p = Profile::Load(path);
+    const std::string before = p.Text();
     for (const auto& [k, v] : entries) p.Set(section, k, v);
+    // A file that already says so is left as it is: no new file, sync and rename for it.
+    std::error_code ec;
+    if (!entries.empty() && p.Text() == before && std::filesystem::is_regular_file(path, ec)) return true;
     return p.Save(path);
 }
 

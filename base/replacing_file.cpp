@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,10 @@ namespace pixloom {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+// A large write goes in parts of this size, and the disk is asked to start on each
+// part's bytes as soon as they are written: by the sync at the end most of the file
+// is on its way, instead of all of it waiting for that sync.
+constexpr size_t kWritePart = size_t{2} << 20;
 
 WriteCall writeCall = nullptr;
 
@@ -75,6 +80,7 @@ bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
     namespace fs = std::filesystem;
     Abandon();
     failed_ = renameFailed_ = false;
+    written_ = sent_ = 0;
     buffer_.clear();
     std::error_code ec;
     fs::path target(path);
@@ -118,9 +124,31 @@ bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
     return true;
 }
 
+bool ReplacingFile::WriteOut(const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const size_t part = std::min(count, kWritePart);
+        if (!WriteAll(fd_, bytes, part)) {
+            failed_ = true;
+            return false;
+        }
+        bytes += part;
+        count -= part;
+        written_ += part;
+#if defined(__linux__)
+        // Only a start: the sync in Commit still waits for every byte.
+        if (written_ - sent_ >= kWritePart) {
+            ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(written_ - sent_),
+                              SYNC_FILE_RANGE_WRITE);
+            sent_ = written_;
+        }
+#endif
+    }
+    return true;
+}
+
 bool ReplacingFile::Flush() {
     if (failed_ || fd_ < 0) return false;
-    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+    WriteOut(buffer_.data(), buffer_.size());
     buffer_.clear();
     return !failed_;
 }
@@ -130,10 +158,7 @@ bool ReplacingFile::Write(const void* bytes, size_t count) {
     const auto* in = static_cast<const uint8_t*>(bytes);
     if (buffer_.size() + count > kBufferSize) {
         if (!Flush()) return false;
-        if (count >= kBufferSize) {
-            if (!WriteAll(fd_, in, count)) failed_ = true;
-            return !failed_;
-        }
+        if (count >= kBufferSize) return WriteOut(in, count);
     }
     buffer_.insert(buffer_.end(), in, in + count);
     return true;

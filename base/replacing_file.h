@@ -63,6 +63,8 @@ public:
 
 private:
     bool Flush();
+    // Appends bytes to the file, unbuffered; false (and failed) when a write fails.
+    bool WriteOut(const uint8_t* bytes, size_t count);
 
     int fd_ = -1;
     int slot_ = -1;
@@ -71,6 +73,8 @@ private:
     std::string target_;
     std::string temp_;
     std::vector<uint8_t> buffer_;
+    uint64_t written_ = 0;  // bytes appended so far
+    uint64_t sent_ = 0;     // of those, the bytes the disk was asked to start on
 };
 
 // The whole of bytes, through a ReplacingFile.

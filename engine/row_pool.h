@@ -49,17 +49,32 @@ int StreamRows(WorkerPool& pool, const RowStream& rows);
 // A step of one cell that the compiler knows of.
 using OneCell = std::integral_constant<size_t, 1>;
 
+// out[i * outStep] = values[i] clamped to 0 .. top, for i < n. The values never lie in
+// the picture: said so (restrict), the compiler need not fear that a stored cell
+// changes a value still to be read, and clamps many at a time.
+template <typename OutStep>
+void ClampCells(const int16_t* __restrict values, uint8_t* __restrict out, OutStep outStep, size_t n,
+                int16_t top) {
+    // In 16 bits throughout, a lane's maximum and minimum; sixteen at a time, a count
+    // the compiler sees needs no remainder, then the rest one by one.
+    const auto clamp = [top](int16_t v) {
+        v = v < 0 ? int16_t{0} : v;
+        return static_cast<uint8_t>(v > top ? top : v);
+    };
+    constexpr size_t kGroup = 16;
+    size_t i = 0;
+    for (; i + kGroup <= n; i += kGroup)
+        for (size_t j = i; j < i + kGroup; ++j) out[j * outStep] = clamp(values[j]);
+    for (; i < n; ++i) out[i * outStep] = clamp(values[i]);
+}
+
 // out[i * outStep] = values[i] combined by PlotMode with old[i * oldStep], for i < n
 // (old may be out itself).
 template <typename OldStep, typename OutStep>
 void CombineCells(const GlobalSettings& g, const int16_t* values, const uint8_t* old, OldStep oldStep,
                   uint8_t* out, OutStep outStep, size_t n) {
     if (g.PlotMode == 0) {  // the old cell does not count: a clamp, done many at a time
-        const int top = Wrap16(g.ColorCount - 1);
-        for (size_t i = 0; i < n; ++i) {
-            const int v = values[i];
-            out[i * outStep] = static_cast<uint8_t>(v < 0 ? 0 : (v > top ? top : v));
-        }
+        ClampCells(values, out, outStep, n, Wrap16(g.ColorCount - 1));
         return;
     }
     for (size_t i = 0; i < n; ++i)

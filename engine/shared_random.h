@@ -61,6 +61,13 @@ public:
         const uint32_t fraction = m_ * n;
         return static_cast<uint32_t>((static_cast<uint64_t>(fraction) * d_) >> 32);
     }
+    // The same remainder in 32-bit products alone, as vector lanes have them: with the
+    // fraction f = 2^16 fh + fl, f d / 2^32 rounded down is (fh d + fl d / 2^16 rounded
+    // down) / 2^16 rounded down, and for d below 2^16 that sum stays below 2^32.
+    uint32_t OfIn32Bits(uint32_t n) const {
+        const uint32_t fraction = m_ * n;
+        return ((fraction >> 16) * d_ + (((fraction & 0xFFFFu) * d_) >> 16)) >> 16;
+    }
 
 private:
     uint32_t d_, m_;

@@ -1,5 +1,6 @@
 #include "engine/worker_pool.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include "engine/cpu_quota.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 namespace pixloom {
 namespace {
@@ -45,21 +47,68 @@ private:
 
 namespace {
 
+// The calling thread's affinity mask, as wide as the system's: empty when it cannot be
+// read.
+class CpuMask {
+public:
+    CpuMask() {
+        // The mask may be wider than the default cpu_set_t on very large machines.
+        for (size_t cpus = 1024; cpus <= 1u << 16; cpus *= 2) {
+            set_ = CPU_ALLOC(cpus);
+            if (!set_) return;
+            bytes_ = CPU_ALLOC_SIZE(cpus);
+            CPU_ZERO_S(bytes_, set_);
+            if (sched_getaffinity(0, bytes_, set_) == 0) return;
+            CPU_FREE(set_);
+            set_ = nullptr;
+            if (errno != EINVAL) return;
+        }
+    }
+    ~CpuMask() {
+        if (set_) CPU_FREE(set_);
+    }
+    CpuMask(const CpuMask&) = delete;
+    CpuMask& operator=(const CpuMask&) = delete;
+
+    bool empty() const { return set_ == nullptr || CPU_COUNT_S(bytes_, set_) == 0; }
+    int count() const { return set_ ? CPU_COUNT_S(bytes_, set_) : 0; }
+    // The processors in it, in order.
+    std::vector<int> cpus() const {
+        std::vector<int> list;
+        for (size_t c = 0; set_ && c < bytes_ * 8; ++c)
+            if (CPU_ISSET_S(c, bytes_, set_)) list.push_back(static_cast<int>(c));
+        return list;
+    }
+    // Makes it the calling thread's mask again.
+    void Apply() const {
+        if (set_) pthread_setaffinity_np(pthread_self(), bytes_, set_);
+    }
+
+private:
+    cpu_set_t* set_ = nullptr;
+    size_t bytes_ = 0;
+};
+
 // The processors of the affinity mask, at least 1.
 int AffinityCpus() {
-    // The mask may be wider than the default cpu_set_t on very large machines.
-    for (size_t cpus = 1024; cpus <= 1u << 16; cpus *= 2) {
-        cpu_set_t* set = CPU_ALLOC(cpus);
-        if (!set) break;
-        const size_t bytes = CPU_ALLOC_SIZE(cpus);
-        CPU_ZERO_S(bytes, set);
-        const int got = sched_getaffinity(0, bytes, set);
-        const int count = got == 0 ? CPU_COUNT_S(bytes, set) : 0;
-        CPU_FREE(set);
-        if (got == 0) return std::max(count, 1);
-        if (errno != EINVAL) break;
-    }
+    const CpuMask mask;
+    if (!mask.empty()) return mask.count();
     return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+// Moves the calling worker to its processor (WorkerCpu), then lets it go anywhere in
+// its mask again: the scheduler leaves it where it is until there is reason to move it.
+void MoveToOwnCpu(int index, int maker) {
+    const CpuMask mask;
+    const int cpu = WorkerCpu(mask.cpus(), maker, index);
+    if (cpu < 0) return;
+    const size_t bytes = CPU_ALLOC_SIZE(static_cast<size_t>(cpu) + 1);
+    cpu_set_t* one = CPU_ALLOC(static_cast<size_t>(cpu) + 1);
+    if (!one) return;
+    CPU_ZERO_S(bytes, one);
+    CPU_SET_S(static_cast<size_t>(cpu), bytes, one);
+    if (pthread_setaffinity_np(pthread_self(), bytes, one) == 0) mask.Apply();
+    CPU_FREE(one);
 }
 
 }  // namespace
@@ -71,6 +120,13 @@ int AvailableCpus(const CgroupPaths& cgroups) {
 }
 
 int AvailableCpus() { return AvailableCpus(CgroupPaths{}); }
+
+int WorkerCpu(const std::vector<int>& cpus, int maker, int index) {
+    const auto at = std::find(cpus.begin(), cpus.end(), maker);
+    if (cpus.size() < 2 || at == cpus.end() || index < 0) return -1;
+    const size_t from = static_cast<size_t>(at - cpus.begin());
+    return cpus[(from + 1 + static_cast<size_t>(index)) % cpus.size()];
+}
 
 void SetParallelThreads(int threads) { g_requested.store(std::max(threads, 0)); }
 
@@ -100,7 +156,12 @@ void WorkerPool::Resize(int workers) {
     // without: every run copes with any number of helpers.
     try {
         workers_.reserve(static_cast<size_t>(std::max(workers, 0)));
-        for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i] { Work(i); });
+        const int maker = sched_getcpu();
+        for (int i = 0; i < workers; ++i)
+            workers_.emplace_back([this, i, maker] {
+                MoveToOwnCpu(i, maker);
+                Work(i);
+            });
     } catch (const std::exception&) {}
 }
 

@@ -21,6 +21,14 @@ struct CgroupPaths;
 int AvailableCpus();
 int AvailableCpus(const CgroupPaths& cgroups);
 
+// A new thread starts on the processor of the thread that made it, and the scheduler
+// may leave the two taking turns there for longer than a short job lasts. So each
+// worker of a pool, as it starts, is moved once to a processor of its own: worker
+// `index` to the index-th of the mask's processors (cpus, in order) after its maker's
+// (wrapping round), and then let go anywhere in the mask. -1: it is left where it
+// starts (one processor, or a maker outside the mask).
+int WorkerCpu(const std::vector<int>& cpus, int maker, int index);
+
 // The thread count every pool uses, caller included: 0 (the default) chooses the
 // available processors and keeps small jobs on the calling thread; 1 turns the pools
 // off; any other number uses exactly that many threads. Takes effect at each pool's

@@ -2,6 +2,9 @@
 // around the middle of the palette. It keeps a Noise Seed and Octaves of its own and
 // hands them to the shared noise only when it generates.
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "program/generation.h"
 #include "engine/plot_pixel.h"
@@ -60,7 +63,18 @@ public:
             double u[NoiseChunk::kSize];
             ForNoiseChunks(c0, c1, [&](int start, int count) {
                 ColumnsOver(u, start, count, w);
-                for (int i = 0; i < count; ++i) {
+                int i = 0;
+#if defined(__SSE2__)
+                for (; i + 2 <= count; i += 2) {
+                    const __m128d ui = _mm_loadu_pd(u + i);
+                    _mm_storeu_pd(na.x + i, _mm_mul_pd(ui, _mm_set1_pd(scaleX)));
+                    _mm_storeu_pd(na.y + i, _mm_set1_pd(vy));
+                    _mm_storeu_pd(nb.x + i, _mm_set1_pd(vy1));
+                    _mm_storeu_pd(nb.y + i,
+                                  _mm_mul_pd(_mm_add_pd(ui, _mm_set1_pd(scaleX)), _mm_set1_pd(scaleX1)));
+                }
+#endif
+                for (; i < count; ++i) {
                     na.x[i] = u[i] * scaleX;
                     na.y[i] = vy;
                     nb.x[i] = vy1;  // the row term comes first
@@ -68,13 +82,42 @@ public:
                 }
                 na.Run(p.noise, octaves, count);
                 nb.Run(p.noise, octaves, count);
-                for (int i = 0; i < count; ++i) {
-                    double a = 1 - na.value[i];
-                    double b = 1 - nb.value[i];
+                const auto pixel = [&](int j) {
+                    double a = 1 - na.value[j];
+                    double b = 1 - nb.value[j];
                     a = power1 > 0 ? PowerOf(a, power1) : 0.0;
                     b = power2 > 0 ? PowerOf(b, power2) : 0.0;
-                    out[start + i] = ScaleToIndex(g, 0.5 + a / 2 - b / 2);
+                    out[start + j] = ScaleToIndex(g, 0.5 + a / 2 - b / 2);
+                };
+                i = 0;
+#if defined(__SSE2__)
+                // The default powers of 1, two pixels at a time. Halving is exact either
+                // way: a * 0.5 is a / 2.
+                if (power1 == 1.0 && power2 == 1.0) {
+                    const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
+                    for (; i + 2 <= count; i += 2) {
+                        const __m128d a = _mm_sub_pd(one, _mm_loadu_pd(na.value + i));
+                        const __m128d b = _mm_sub_pd(one, _mm_loadu_pd(nb.value + i));
+                        const __m128d value =
+                            _mm_sub_pd(_mm_add_pd(half, _mm_mul_pd(a, half)), _mm_mul_pd(b, half));
+                        const __m128d scaled = _mm_mul_pd(value, _mm_set1_pd(g.IndexScale));
+                        // Within +-32768 TruncToInt16 is the plain truncation; elsewhere
+                        // (and for a NaN) it takes its own way.
+                        const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(scaled, _mm_set1_pd(-32768.0)),
+                                                          _mm_cmplt_pd(scaled, _mm_set1_pd(32768.0)));
+                        if (_mm_movemask_pd(inside) == 3) {
+                            const __m128i t = _mm_cvttpd_epi32(scaled);
+                            out[start + i] = static_cast<int16_t>(_mm_cvtsi128_si32(t));
+                            out[start + i + 1] =
+                                static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(t, 4)));
+                        } else {
+                            pixel(i);
+                            pixel(i + 1);
+                        }
+                    }
                 }
+#endif
+                for (; i < count; ++i) pixel(i);
             });
         });
     }

@@ -137,10 +137,9 @@ namespace {
     return _mm256_add_pd(_mm256_add_pd(k, _mm256_mul_pd(gx, dx)), _mm256_mul_pd(gy, dy));
 }
 
-// The same for a corner every lane shares.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256d SharedCorner(const char* slots, uint32_t o,
-                                                                        __m256d dx, __m256d dy) {
-    const double* c = reinterpret_cast<const double*>(slots + o);
+// The same for a corner every lane shares, its constant and gradients at c[0..2].
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d SharedCorner(const double* c, __m256d dx,
+                                                                        __m256d dy) {
     return _mm256_add_pd(_mm256_add_pd(_mm256_broadcast_sd(c), _mm256_mul_pd(_mm256_broadcast_sd(c + 1), dx)),
                          _mm256_mul_pd(_mm256_broadcast_sd(c + 2), dy));
 }
@@ -183,74 +182,108 @@ struct FixedAxisAvx2 {
 // Which coordinate, if any, the row holds fixed.
 enum class Fixed { kNone, kX, kY };
 
+// The four corner functions of cell (lx, ly), low 12 bits of the integer parts.
+struct CellCorners {
+    const double* c00;
+    const double* c10;
+    const double* c01;
+    const double* c11;
+};
+
+inline CellCorners CornersOf(const NoiseTables& t, uint32_t lx, uint32_t ly) {
+    const char* slots = reinterpret_cast<const char*>(t.slots.data());
+    const uint32_t y0 = (ly & 4095u) << 5;
+    const uint32_t y1 = ((ly + 1) & 4095u) << 5;
+    const uint64_t pair = t.slotPairs[lx & 4095u];
+    const uint32_t p0 = static_cast<uint32_t>(pair);
+    const uint32_t p1 = static_cast<uint32_t>(pair >> 32);
+    return {reinterpret_cast<const double*>(slots + (p0 ^ y0)),
+            reinterpret_cast<const double*>(slots + (p1 ^ y0)),
+            reinterpret_cast<const double*>(slots + (p0 ^ y1)),
+            reinterpret_cast<const double*>(slots + (p1 ^ y1))};
+}
+
+// Octave()'s blend of the four corner values in the lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d Blend(__m256d q00, __m256d q10, __m256d q01,
+                                                                 __m256d q11, const AxisAvx2& ax,
+                                                                 const AxisAvx2& ay) {
+    __m256d sum = _mm256_mul_pd(q00, _mm256_mul_pd(ax.r, ay.r));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(q10, _mm256_mul_pd(ax.s, ay.r)));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(q01, _mm256_mul_pd(ax.r, ay.s)));
+    return _mm256_add_pd(sum, _mm256_mul_pd(q11, _mm256_mul_pd(ax.s, ay.s)));
+}
+
+// The blend of one cell's corners, every lane in that cell.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d SharedBlend(const CellCorners& c,
+                                                                       const AxisAvx2& ax,
+                                                                       const AxisAvx2& ay) {
+    return Blend(SharedCorner(c.c00, ax.f0, ay.f0), SharedCorner(c.c10, ax.f1, ay.f0),
+                 SharedCorner(c.c01, ax.f0, ay.f1), SharedCorner(c.c11, ax.f1, ay.f1), ax, ay);
+}
+
+// Whether every lane of `whole` holds the integer part of lane `lane0` of `first`.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i SameAs(__m128i whole, __m128i first) {
+    return _mm_cmpeq_epi32(whole, _mm_shuffle_epi32(first, 0));
+}
+
+// One octave's blend for a group of four lanes with parts ax and ay. Lanes of
+// neighbouring points mostly share their lattice cell; then its corners are read
+// once for all four.
+template <Fixed kFixed>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d GroupOctave(const NoiseTables& t,
+                                                                       const AxisAvx2& ax,
+                                                                       const AxisAvx2& ay) {
+    const __m128i mask = _mm_set1_epi32(4095);
+    const __m128i step = _mm_set1_epi32(1);
+    const char* slots = reinterpret_cast<const char*>(t.slots.data());
+    const __m128i ix = ax.whole;
+    const __m128i iy = ay.whole;
+    // A fixed coordinate's integer part is the same in every lane already.
+    const __m128i sameX = kFixed == Fixed::kX ? _mm_set1_epi32(-1) : SameAs(ix, ix);
+    const __m128i sameY = kFixed == Fixed::kY ? _mm_set1_epi32(-1) : SameAs(iy, iy);
+    if (_mm_movemask_epi8(_mm_and_si128(sameX, sameY)) == 0xFFFF)
+        return SharedBlend(CornersOf(t, static_cast<uint32_t>(_mm_cvtsi128_si32(ix)),
+                                     static_cast<uint32_t>(_mm_cvtsi128_si32(iy))),
+                           ax, ay);
+    // The corners' byte offsets into the slots, lane by lane: o[0..3] for corner 00,
+    // o[4..7] for 10, then 01 and 11.
+    alignas(16) uint32_t lx[4];
+    alignas(16) uint32_t ys[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lx), _mm_and_si128(ix, mask));
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_slli_epi32(_mm_and_si128(iy, mask), 5));
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys + 4),
+                    _mm_slli_epi32(_mm_and_si128(_mm_add_epi32(iy, step), mask), 5));
+    uint32_t o[16];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const uint64_t pair = t.slotPairs[lx[j]];
+        const uint32_t p0 = static_cast<uint32_t>(pair);
+        const uint32_t p1 = static_cast<uint32_t>(pair >> 32);
+        o[j] = p0 ^ ys[j];
+        o[4 + j] = p1 ^ ys[j];
+        o[8 + j] = p0 ^ ys[4 + j];
+        o[12 + j] = p1 ^ ys[4 + j];
+    }
+    return Blend(GatheredCorner(slots, o[0], o[1], o[2], o[3], ax.f0, ay.f0),
+                 GatheredCorner(slots, o[4], o[5], o[6], o[7], ax.f1, ay.f0),
+                 GatheredCorner(slots, o[8], o[9], o[10], o[11], ax.f0, ay.f1),
+                 GatheredCorner(slots, o[12], o[13], o[14], o[15], ax.f1, ay.f1), ax, ay);
+}
+
 // SmallSum() for four points in the lanes, every |coordinate| below 2^19, octaves in
 // 1..12; with kFixed, that coordinate's parts come from `fixed`. Each lane performs
 // OctaveSse2()'s operations on its point in the same order (a product or a sum of two
-// operands does not depend on which comes first). Lanes of neighbouring points mostly
-// share their lattice cell; then its corners are read once for all four.
+// operands does not depend on which comes first).
 template <Fixed kFixed>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d SmallSumAvx2(const NoiseTables& t, int octaves,
                                                                         __m256d x, __m256d y,
                                                                         const FixedAxisAvx2& fixed) {
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    const __m128i mask = _mm_set1_epi32(4095);
-    const __m128i step = _mm_set1_epi32(1);
-    const char* slots = reinterpret_cast<const char*>(t.slots.data());
     __m256d result = _mm256_setzero_pd();
     for (int k = 0; k < octaves; ++k) {
         const AxisAvx2 ax = kFixed == Fixed::kX ? fixed.octave[k] : AxisOf(x);
         const AxisAvx2 ay = kFixed == Fixed::kY ? fixed.octave[k] : AxisOf(y);
-        const __m128i ix = ax.whole;
-        const __m128i iy = ay.whole;
-
-        __m256d q00, q10, q01, q11;
-        // A fixed coordinate's integer part is the same in every lane already.
-        const __m128i sameX =
-            kFixed == Fixed::kX ? _mm_set1_epi32(-1) : _mm_cmpeq_epi32(ix, _mm_shuffle_epi32(ix, 0));
-        const __m128i sameY =
-            kFixed == Fixed::kY ? _mm_set1_epi32(-1) : _mm_cmpeq_epi32(iy, _mm_shuffle_epi32(iy, 0));
-        if (_mm_movemask_epi8(_mm_and_si128(sameX, sameY)) == 0xFFFF) {
-            const uint32_t lx = static_cast<uint32_t>(_mm_cvtsi128_si32(ix));
-            const uint32_t ly = static_cast<uint32_t>(_mm_cvtsi128_si32(iy));
-            const uint32_t y0 = (ly & 4095u) << 5;
-            const uint32_t y1 = ((ly + 1) & 4095u) << 5;
-            const uint64_t pair = t.slotPairs[lx & 4095u];
-            const uint32_t p0 = static_cast<uint32_t>(pair);
-            const uint32_t p1 = static_cast<uint32_t>(pair >> 32);
-            q00 = SharedCorner(slots, p0 ^ y0, ax.f0, ay.f0);
-            q10 = SharedCorner(slots, p1 ^ y0, ax.f1, ay.f0);
-            q01 = SharedCorner(slots, p0 ^ y1, ax.f0, ay.f1);
-            q11 = SharedCorner(slots, p1 ^ y1, ax.f1, ay.f1);
-        } else {
-            // The corners' byte offsets into the slots, lane by lane: o[0..3] for
-            // corner 00, o[4..7] for 10, then 01 and 11.
-            alignas(16) uint32_t lx[4];
-            alignas(16) uint32_t ys[8];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lx), _mm_and_si128(ix, mask));
-            _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_slli_epi32(_mm_and_si128(iy, mask), 5));
-            _mm_store_si128(reinterpret_cast<__m128i*>(ys + 4),
-                            _mm_slli_epi32(_mm_and_si128(_mm_add_epi32(iy, step), mask), 5));
-            uint32_t o[16];
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                const uint64_t pair = t.slotPairs[lx[j]];
-                const uint32_t p0 = static_cast<uint32_t>(pair);
-                const uint32_t p1 = static_cast<uint32_t>(pair >> 32);
-                o[j] = p0 ^ ys[j];
-                o[4 + j] = p1 ^ ys[j];
-                o[8 + j] = p0 ^ ys[4 + j];
-                o[12 + j] = p1 ^ ys[4 + j];
-            }
-            q00 = GatheredCorner(slots, o[0], o[1], o[2], o[3], ax.f0, ay.f0);
-            q10 = GatheredCorner(slots, o[4], o[5], o[6], o[7], ax.f1, ay.f0);
-            q01 = GatheredCorner(slots, o[8], o[9], o[10], o[11], ax.f0, ay.f1);
-            q11 = GatheredCorner(slots, o[12], o[13], o[14], o[15], ax.f1, ay.f1);
-        }
-
-        __m256d sum = _mm256_mul_pd(q00, _mm256_mul_pd(ax.r, ay.r));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(q10, _mm256_mul_pd(ax.s, ay.r)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(q01, _mm256_mul_pd(ax.r, ay.s)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(q11, _mm256_mul_pd(ax.s, ay.s)));
+        const __m256d sum = GroupOctave<kFixed>(t, ax, ay);
         const __m256d weight = _mm256_set1_pd(kOctaveWeights[k]);
         result = _mm256_add_pd(result, _mm256_mul_pd(_mm256_and_pd(sum, magnitude), weight));
         if (kFixed != Fixed::kX) x = _mm256_add_pd(x, x);
@@ -259,35 +292,116 @@ template <Fixed kFixed>
     return result;
 }
 
+// The same for two groups of four side by side, (x0, y0) and (x1, y1); where all
+// eight lanes share a cell, its corners are read once for the eight.
+template <Fixed kFixed>
+[[gnu::target("avx2"), gnu::always_inline]] inline void SmallSumAvx2x2(const NoiseTables& t, int octaves,
+                                                                       __m256d x0, __m256d y0, __m256d x1,
+                                                                       __m256d y1, const FixedAxisAvx2& fixed,
+                                                                       __m256d& r0, __m256d& r1) {
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    __m256d result0 = _mm256_setzero_pd();
+    __m256d result1 = _mm256_setzero_pd();
+    for (int k = 0; k < octaves; ++k) {
+        const AxisAvx2 ax0 = kFixed == Fixed::kX ? fixed.octave[k] : AxisOf(x0);
+        const AxisAvx2 ay0 = kFixed == Fixed::kY ? fixed.octave[k] : AxisOf(y0);
+        const AxisAvx2 ax1 = kFixed == Fixed::kX ? fixed.octave[k] : AxisOf(x1);
+        const AxisAvx2 ay1 = kFixed == Fixed::kY ? fixed.octave[k] : AxisOf(y1);
+        const __m128i all = _mm_set1_epi32(-1);
+        const __m128i sameX = kFixed == Fixed::kX
+                                  ? all
+                                  : _mm_and_si128(SameAs(ax0.whole, ax0.whole), SameAs(ax1.whole, ax0.whole));
+        const __m128i sameY = kFixed == Fixed::kY
+                                  ? all
+                                  : _mm_and_si128(SameAs(ay0.whole, ay0.whole), SameAs(ay1.whole, ay0.whole));
+        __m256d sum0, sum1;
+        if (_mm_movemask_epi8(_mm_and_si128(sameX, sameY)) == 0xFFFF) {
+            const CellCorners c = CornersOf(t, static_cast<uint32_t>(_mm_cvtsi128_si32(ax0.whole)),
+                                            static_cast<uint32_t>(_mm_cvtsi128_si32(ay0.whole)));
+            sum0 = SharedBlend(c, ax0, ay0);
+            sum1 = SharedBlend(c, ax1, ay1);
+        } else {
+            sum0 = GroupOctave<kFixed>(t, ax0, ay0);
+            sum1 = GroupOctave<kFixed>(t, ax1, ay1);
+        }
+        const __m256d weight = _mm256_set1_pd(kOctaveWeights[k]);
+        result0 = _mm256_add_pd(result0, _mm256_mul_pd(_mm256_and_pd(sum0, magnitude), weight));
+        result1 = _mm256_add_pd(result1, _mm256_mul_pd(_mm256_and_pd(sum1, magnitude), weight));
+        if (kFixed != Fixed::kX) {
+            x0 = _mm256_add_pd(x0, x0);
+            x1 = _mm256_add_pd(x1, x1);
+        }
+        if (kFixed != Fixed::kY) {
+            y0 = _mm256_add_pd(y0, y0);
+            y1 = _mm256_add_pd(y1, y1);
+        }
+    }
+    r0 = result0;
+    r1 = result1;
+}
+
+// Whether all four lanes of (x, y) lie below 2^19 (a NaN does not).
+[[gnu::target("avx2"), gnu::always_inline]] inline bool Inside(__m256d x, __m256d y) {
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m256d small = _mm256_set1_pd(0x1p19);
+    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), small, _CMP_LT_OQ),
+                                         _mm256_cmp_pd(_mm256_and_pd(y, magnitude), small, _CMP_LT_OQ));
+    return _mm256_movemask_pd(inside) == 0xF;
+}
+
+// r clipped to 1.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d Clip(__m256d r) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    return _mm256_blendv_pd(r, one, _mm256_cmp_pd(r, one, _CMP_GT_OQ));
+}
+
+// Eight points at a time where all lie in the fast range, else four; groups with a
+// point outside it (or NaN) take FractalNoise, as do the last count % 4.
 template <Fixed kFixed>
 [[gnu::target("avx2")]] void RowAvx2(const NoiseTables& t, int octaves, int n, const double* x,
                                      const double* y, double* out, int count, const FixedAxisAvx2& fixed) {
-    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    const __m256d small = _mm256_set1_pd(0x1p19);
-    const __m256d one = _mm256_set1_pd(1.0);
     int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m256d vx = _mm256_loadu_pd(x + i);
-        const __m256d vy = _mm256_loadu_pd(y + i);
-        // Lanes not below 2^19 (or NaN) take the general path, all four then.
-        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(vx, magnitude), small, _CMP_LT_OQ),
-                                             _mm256_cmp_pd(_mm256_and_pd(vy, magnitude), small, _CMP_LT_OQ));
-        if (_mm256_movemask_pd(inside) != 0xF) {
-            for (int j = i; j < i + 4; ++j) out[j] = FractalNoise(t, octaves, x[j], y[j]);
+    for (; i + 8 <= count; i += 8) {
+        const __m256d x0 = _mm256_loadu_pd(x + i), y0 = _mm256_loadu_pd(y + i);
+        const __m256d x1 = _mm256_loadu_pd(x + i + 4), y1 = _mm256_loadu_pd(y + i + 4);
+        const bool inside0 = Inside(x0, y0), inside1 = Inside(x1, y1);
+        if (inside0 && inside1) {
+            __m256d r0, r1;
+            SmallSumAvx2x2<kFixed>(t, n, x0, y0, x1, y1, fixed, r0, r1);
+            _mm256_storeu_pd(out + i, Clip(r0));
+            _mm256_storeu_pd(out + i + 4, Clip(r1));
             continue;
         }
-        const __m256d r = SmallSumAvx2<kFixed>(t, n, vx, vy, fixed);
-        _mm256_storeu_pd(out + i, _mm256_blendv_pd(r, one, _mm256_cmp_pd(r, one, _CMP_GT_OQ)));
+        if (inside0)
+            _mm256_storeu_pd(out + i, Clip(SmallSumAvx2<kFixed>(t, n, x0, y0, fixed)));
+        else
+            for (int j = i; j < i + 4; ++j) out[j] = FractalNoise(t, octaves, x[j], y[j]);
+        if (inside1)
+            _mm256_storeu_pd(out + i + 4, Clip(SmallSumAvx2<kFixed>(t, n, x1, y1, fixed)));
+        else
+            for (int j = i + 4; j < i + 8; ++j) out[j] = FractalNoise(t, octaves, x[j], y[j]);
+    }
+    for (; i + 4 <= count; i += 4) {
+        const __m256d vx = _mm256_loadu_pd(x + i), vy = _mm256_loadu_pd(y + i);
+        if (Inside(vx, vy))
+            _mm256_storeu_pd(out + i, Clip(SmallSumAvx2<kFixed>(t, n, vx, vy, fixed)));
+        else
+            for (int j = i; j < i + 4; ++j) out[j] = FractalNoise(t, octaves, x[j], y[j]);
     }
     for (; i < count; ++i) out[i] = FractalNoise(t, octaves, x[i], y[i]);
 }
 
-// Whether v[0..count) all have the bits of v[0].
-bool AllSame(const double* v, int count) {
-    const uint64_t first = std::bit_cast<uint64_t>(v[0]);
-    bool same = true;
-    for (int i = 1; i < count; ++i) same &= std::bit_cast<uint64_t>(v[i]) == first;
-    return same;
+// Whether v[0..count) all have the bits of v[0], count >= 4.
+[[gnu::target("avx2")]] bool AllSame(const double* v, int count) {
+    const __m256i first = _mm256_set1_epi64x(std::bit_cast<int64_t>(v[0]));
+    __m256i same = _mm256_set1_epi64x(-1);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        same = _mm256_and_si256(
+            same, _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)), first));
+    same = _mm256_and_si256(
+        same, _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + count - 4)), first));
+    return _mm256_movemask_epi8(same) == -1;
 }
 
 // A row whose y (or else x) is the same at every point, within the fast range, has

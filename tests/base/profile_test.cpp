@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -153,6 +154,25 @@ TEST(Profile, FirstWriteCreatesFolderFileAndSection) {
     EXPECT_EQ(Slurp(path), "[Pixloom]\nLast=23\n");
     EXPECT_EQ(ProfileReadInt(path, "pixloom", "last", 2), 23);
     EXPECT_EQ(ProfileReadInt(t.Path("missing.ini"), "Pixloom", "Last", 2), 2);
+}
+
+// A write that changes nothing leaves the very file there (no new file renamed over it);
+// one that changes a value replaces it.
+TEST(Profile, AWriteOfTheValuesThereLeavesTheFileAlone) {
+    TempDir t;
+    const std::string path = t.Path("pixloom.ini");
+    Spit(path, "[Pixloom]\r\nLast=23\r\n[b]\r\nx=1\r\n");
+    const auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto first = inode();
+    ASSERT_TRUE(ProfileWrite(path, "pixloom", {{"Last", "23"}}));
+    EXPECT_EQ(inode(), first);
+    ASSERT_TRUE(ProfileWrite(path, "Pixloom", {{"Last", "24"}}));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(Slurp(path), "[Pixloom]\r\nLast=24\r\n[b]\r\nx=1\r\n");
 }
 
 TEST(Profile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {

@@ -57,8 +57,9 @@ TEST(SharedRandomTest, DrawRemainderIsTheRemainderOfEveryDrawByEveryPaletteSize)
     for (uint32_t d : divisors) {
         const DrawRemainder remainder(d);
         for (uint32_t n = 0; n <= 0xFFFFu; ++n)
-            if (remainder.Of(n) != n % d) {
-                ADD_FAILURE() << n << " % " << d << " gave " << remainder.Of(n);
+            if (remainder.Of(n) != n % d || remainder.OfIn32Bits(n) != n % d) {
+                ADD_FAILURE() << n << " % " << d << " gave " << remainder.Of(n) << " and "
+                              << remainder.OfIn32Bits(n) << " in 32 bits";
                 break;
             }
     }

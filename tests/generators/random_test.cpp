@@ -999,6 +999,30 @@ TEST(Noiz2Power, PowOfOneReturnsTheBaseItself) {
     EXPECT_EQ(differing, 0);
 }
 
+// Every pixel is the formula on the two noise fields, with the default powers of 1
+// as with others; an odd width leaves a last column on its own.
+TEST_F(RandomTest, Noiz2PixelsFollowItsFormula) {
+    Open(kNoiz2);
+    for (auto [p1, p2] : {std::pair{1.0, 1.0}, {1.5, 0.7}, {1.0, 2.0}}) {
+        Set("Power_1", std::to_string(p1));
+        Set("Power_2", std::to_string(p2));
+        Canvas c(37, 23);
+        Run(c);
+        int wrong = 0;
+        for (int r = 0; r < c.h; ++r)
+            for (int col = 0; col < c.w; ++col) {
+                const double u = static_cast<double>(col) / c.w, v = static_cast<double>(r) / c.h;
+                const double a = std::pow(1 - FractalNoise(p().noise, 4, u * 5.5, v * 3.5), p1);
+                const double b =
+                    std::pow(1 - FractalNoise(p().noise, 4, (v + 3.5) * 6.0, (u + 5.5) * 8.5), p2);
+                const int16_t expected = ScaleToIndex(p().settings, 0.5 + a / 2 - b / 2);
+                if (c.At(col, r) != static_cast<uint8_t>(expected) && ++wrong <= 3)
+                    ADD_FAILURE() << p1 << " " << p2 << " at " << col << "," << r;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(RandomTest, Noiz2HandsItsSeedToTheSharedNoise) {
     Open(kNoiz2);
     Set("Noise_Seed", "107");
