@@ -77,6 +77,11 @@ struct Desktop {
 
 Desktop* desktop = nullptr;
 
+// The paint of the picture in the display window, now. Only the picture: the window's
+// frame and scroll bars are not repainted when a picture changes (a repaint of the whole
+// window would paint its scroll bars too, which costs about as much as the picture).
+void PaintPicture(MainWindow& w) { w.Display()->Canvas()->repaint(); }
+
 std::string Name(int function) {
     return std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4));
 }
@@ -108,7 +113,7 @@ void BM_Generate1024(benchmark::State& state) {
     desktop->program->settings.RealtimePlot = realtime;
     for (auto _ : state) {
         w.Command(1010);
-        w.Display()->repaint();
+        PaintPicture(w);
     }
     desktop->program->settings.RealtimePlot = true;
     state.SetLabel(Name(function) + (realtime ? ", realtime" : ", off"));
@@ -145,7 +150,7 @@ void BM_RealtimeCost1024(benchmark::State& state) {
         const double cpu = threadMs();
         w.Command(1010);
         if (!realtime) w.Command(1011);
-        w.Display()->repaint();
+        PaintPicture(w);
         return Times{
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
             threadMs() - cpu};
@@ -188,7 +193,7 @@ void BM_ShowRows1024(benchmark::State& state) {
         for (int r = 0; r < 1024; ++r)
             v.SetRowIndices(0, 1023 - r, b.data() + static_cast<size_t>(r) * 1024, 1024);
         benchmark::DoNotOptimize(v.TakeDirty());
-        if (state.range(0)) w.Display()->repaint();
+        if (state.range(0)) PaintPicture(w);
     }
     v.UsePool(&desktop->program->pool);
 }
@@ -205,7 +210,7 @@ void BM_CycleFrame1024(benchmark::State& state) {
     for (auto _ : state) {
         std::rotate(t.begin(), t.begin() + 1, t.end());
         desktop->host.ShowCycleFrame();
-        w.Display()->repaint();
+        PaintPicture(w);
     }
 }
 
