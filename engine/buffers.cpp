@@ -24,6 +24,18 @@ bool ImageFitsMemory(const ImageStore& store, int32_t width, int32_t height, boo
     return needed <= *available + held;
 }
 
+void ReservePixels(std::vector<uint8_t>& block, size_t bytes) {
+    std::vector<uint8_t> room;
+    try {
+        room.reserve(HugePageRoom(bytes));
+    } catch (const std::bad_alloc&) {
+        room.reserve(bytes);  // no room to spare: the bytes alone
+    }
+    // On huge pages a few hundred times fewer faults.
+    AdviseHugePages(room.data(), bytes);
+    room.swap(block);
+}
+
 bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height,
                     const std::function<bool()>& stopped) {
     if (width < 0 || height < 0) return false;
@@ -33,9 +45,8 @@ bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_
     constexpr size_t kPart = size_t{16} << 20;
     try {
         std::vector<uint8_t> fresh;
-        fresh.reserve(bytes);
-        // Faulted in by the clearing below: on huge pages a few hundred times fewer faults.
-        AdviseHugePages(fresh.data(), bytes);
+        // Faulted in by the clearing below.
+        ReservePixels(fresh, bytes);
         while (fresh.size() < bytes) {
             if (fresh.size() > 0 && stopped && stopped()) return false;
             fresh.resize(std::min(bytes, fresh.size() + kPart));

@@ -66,4 +66,8 @@ bool ImageFitsMemory(const ImageStore& store, int32_t width, int32_t height, boo
 bool AllocatePixels(const ImageStore& store, std::vector<uint8_t>& block, int32_t width, int32_t height,
                     const std::function<bool()>& stopped = {});
 
+// An empty block with room for bytes, a large one on huge pages where the system has
+// them (fewer faults as it is filled). Throws std::bad_alloc when no room can be had.
+void ReservePixels(std::vector<uint8_t>& block, size_t bytes);
+
 }  // namespace pixloom

@@ -1,5 +1,6 @@
 #include "engine/scratch_block.h"
 
+#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -16,6 +17,16 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 // A larger block is not kept for the next run: it would hold memory the image needs.
 constexpr size_t kMostKept = size_t{64} << 20;
+// The heap's bytes of its own at the start of a block it maps by itself, at most.
+constexpr size_t kHeapHeader = 64;
+#if defined(__linux__)
+// Pages of a range made into huge pages at once (Linux 6.1 on; refused before).
+#if defined(MADV_COLLAPSE)
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;
+#endif
+#endif
 
 struct Spare {
     std::mutex mutex;
@@ -50,13 +61,27 @@ uint8_t* MapAligned(size_t bytes) {
 void AdviseHugePages(void* at, size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     const uintptr_t begin = reinterpret_cast<uintptr_t>(at);
-    const uintptr_t first = (begin + kHugePage - 1) / kHugePage * kHugePage;
+    // Just past a boundary the bytes before the block are the heap's header of it, in
+    // the same small page: the huge page there is the block's own.
+    const bool headed = begin % kHugePage < kHeapHeader;
+    const uintptr_t first =
+        headed ? begin / kHugePage * kHugePage : (begin + kHugePage - 1) / kHugePage * kHugePage;
     const uintptr_t end = (begin + bytes) / kHugePage * kHugePage;
-    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    if (end <= first) return;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    // The heap wrote its header before the advice, on a small page: the first huge page
+    // would stay on small pages all through. It is made one huge page now (its bytes as
+    // they are), where the kernel can.
+    if (headed) madvise(reinterpret_cast<void*>(first), kHugePage, kCollapse);
 #else
     (void)at;
     (void)bytes;
 #endif
+}
+
+size_t HugePageRoom(size_t bytes) {
+    if (bytes < kHugePage || bytes > SIZE_MAX - 2 * kHugePage) return bytes;
+    return (bytes + kHeapHeader + kHugePage - 1) / kHugePage * kHugePage - kHeapHeader;
 }
 
 ScratchBlock::ScratchBlock(size_t bytes) {

@@ -26,7 +26,15 @@ private:
 };
 
 // Asks the kernel to back bytes [at, at + bytes) with huge pages where it can (the
-// whole huge pages inside the range); nothing where it cannot.
+// whole huge pages inside the range, and the one it starts on when only the heap's own
+// few bytes lie before it there); nothing where it cannot.
 void AdviseHugePages(void* at, size_t bytes);
+
+// The room to ask the heap for to hold bytes on whole huge pages: a large request that,
+// with the heap's few bytes of its own, fills whole huge pages is given a mapping of its
+// own, which the kernel starts on a huge page's boundary, so no part of the block lies
+// on small pages before its first huge page. bytes itself for a small block. Only the
+// bytes used are ever faulted in: the rest of the room costs address space alone.
+size_t HugePageRoom(size_t bytes);
 
 }  // namespace pixloom

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "program/program.h"
+#include "waves/sine_row.h"
 #include "program/generate_rows.h"
 #include "program/table_module.h"
 #include "generators/registry.h"
@@ -98,9 +99,10 @@ public:
                 } else {
                     std::fill(z.value, z.value + count, 0.0);
                 }
-                for (int i = 0; i < count; ++i) t[i] = std::sin(r[i] * kTwoPi * waveOffset);
-                for (int i = 0; i < count; ++i)
-                    t[i] = std::sin(t[i] * waveScale * kTwoPi + (a[i] * f2 + kQuarterTurn));
+                for (int i = 0; i < count; ++i) t[i] = r[i] * kTwoPi * waveOffset;
+                SineRow(t, t, count);
+                for (int i = 0; i < count; ++i) t[i] = t[i] * waveScale * kTwoPi + (a[i] * f2 + kQuarterTurn);
+                SineRow(t, t, count);
                 for (int i = 0; i < count; ++i) t[i] = (t[i] * amplitude + r[i] * f1 + z.value[i]) * kTwoPi;
                 WaveShapeRow(type, q.noize, t, t, count);
                 for (int i = 0; i < count; ++i) out[start + i] = ScaleToIndex(q.settings, std::fabs(t[i]));

@@ -104,9 +104,11 @@ public:
                     const double fi = noiseFreq != 0 ? f.value[i] * noiseFreq : 0.0;
                     const double gi = noiseScale != 0 ? gn.value[i] * noiseScale : 0.0;
                     const double a = as[i] - (offset * kTwoPi + gi + fi);
-                    const double r = rs[i];
-                    const double w = WaveShape(waveType, noize, a * frequency1 + r * twist);
-                    const double value = r / kCornerRadius * std::fabs(w);
+                    as[i] = a * frequency1 + rs[i] * twist;
+                }
+                WaveShapeRow(waveType, noize, as, as, count);
+                for (int i = 0; i < count; ++i) {
+                    const double value = rs[i] / kCornerRadius * std::fabs(as[i]);
                     out[start + i] = ScaleToIndex(g, value);
                 }
             });

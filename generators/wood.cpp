@@ -78,8 +78,10 @@ public:
                     const double tx = cx * 2;
                     const double s = std::sqrt(ty * ty * frequencyY * kTwoPi + tx * tx * frequencyX * kTwoPi +
                                                chunk.value[i] * noiseScale);
-                    out[start + i] = ScaleToIndex(g, std::fabs(WaveShape(waveType, noize, s * kTwoPi)));
+                    u[i] = s * kTwoPi;
                 }
+                WaveShapeRow(waveType, noize, u, u, count);
+                for (int i = 0; i < count; ++i) out[start + i] = ScaleToIndex(g, std::fabs(u[i]));
             });
         });
     }

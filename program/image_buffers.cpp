@@ -120,7 +120,10 @@ bool SnapshotForUndo(Program& p, BufferId buffer, int32_t width, int32_t height)
         // A new block is taken as a copy, never cleared first.
         DiscardUndo(p);
         try {
-            std::vector<uint8_t>(source.pixels).swap(undo.pixels);
+            std::vector<uint8_t> copy;
+            ReservePixels(copy, bytes);
+            copy.assign(source.pixels.begin(), source.pixels.end());
+            copy.swap(undo.pixels);
         } catch (const std::bad_alloc&) {
             return false;  // nothing is kept: the old copy went above
         }

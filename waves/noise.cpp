@@ -144,25 +144,35 @@ namespace {
                          _mm256_mul_pd(_mm256_broadcast_sd(c + 2), dy));
 }
 
+// Which coordinate, if any, the row holds fixed.
+enum class Fixed { kNone, kX, kY };
+
 // One coordinate's part in an octave, lane by lane: its integer part, the offsets
 // from the cell's two lattice lines, the smoothstep of the first offset and one minus
-// it, as Octave() forms them.
+// it, as Octave() forms them. Only a fixed coordinate keeps the smoothstep here; the
+// others have theirs formed in Blend(), after the corners.
 struct AxisAvx2 {
     __m256d f0, f1, s, r;
     __m128i whole;
 };
 
+// The integer part and offsets of v.
 [[gnu::target("avx2"), gnu::always_inline]] inline AxisAvx2 AxisOf(__m256d v) {
     const __m256d one = _mm256_set1_pd(1.0);
     AxisAvx2 a;
+    a.s = a.r = _mm256_setzero_pd();  // unread unless SmoothOf() fills them
     a.whole = _mm256_cvttpd_epi32(v);
     const __m256d t = _mm256_cvtepi32_pd(a.whole);
     a.f0 = _mm256_sub_pd(v, t);
     a.f1 = _mm256_sub_pd(v, _mm256_add_pd(t, one));
-    a.s = _mm256_mul_pd(_mm256_mul_pd(a.f0, a.f0),
-                        _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), a.f0)));
-    a.r = _mm256_sub_pd(one, a.s);
     return a;
+}
+
+// The smoothstep of the offset f0 and one minus it.
+[[gnu::target("avx2"), gnu::always_inline]] inline void SmoothOf(__m256d f0, __m256d& s, __m256d& r) {
+    s = _mm256_mul_pd(_mm256_mul_pd(f0, f0),
+                      _mm256_sub_pd(_mm256_set1_pd(3.0), _mm256_mul_pd(_mm256_set1_pd(2.0), f0)));
+    r = _mm256_sub_pd(_mm256_set1_pd(1.0), s);
 }
 
 // A coordinate that is the same at every point of a row: its part in each octave is
@@ -175,12 +185,10 @@ struct FixedAxisAvx2 {
     __m256d v = _mm256_set1_pd(c);
     for (int k = 0; k < octaves; ++k) {
         fixed.octave[k] = AxisOf(v);
+        SmoothOf(fixed.octave[k].f0, fixed.octave[k].s, fixed.octave[k].r);
         v = _mm256_add_pd(v, v);
     }
 }
-
-// Which coordinate, if any, the row holds fixed.
-enum class Fixed { kNone, kX, kY };
 
 // The four corner functions of cell (lx, ly), low 12 bits of the integer parts.
 struct CellCorners {
@@ -203,36 +211,62 @@ inline CellCorners CornersOf(const NoiseTables& t, uint32_t lx, uint32_t ly) {
             reinterpret_cast<const double*>(slots + (p1 ^ y1))};
 }
 
-// Octave()'s blend of the four corner values in the lanes.
+// Octave()'s blend of the four corner values in the lanes; a coordinate that is not
+// fixed has its smoothstep formed here, after the corners.
+template <Fixed kFixed>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d Blend(__m256d q00, __m256d q10, __m256d q01,
                                                                  __m256d q11, const AxisAvx2& ax,
                                                                  const AxisAvx2& ay) {
-    __m256d sum = _mm256_mul_pd(q00, _mm256_mul_pd(ax.r, ay.r));
-    sum = _mm256_add_pd(sum, _mm256_mul_pd(q10, _mm256_mul_pd(ax.s, ay.r)));
-    sum = _mm256_add_pd(sum, _mm256_mul_pd(q01, _mm256_mul_pd(ax.r, ay.s)));
-    return _mm256_add_pd(sum, _mm256_mul_pd(q11, _mm256_mul_pd(ax.s, ay.s)));
+    __m256d sx, rx, sy, ry;
+    if constexpr (kFixed == Fixed::kX) {
+        sx = ax.s;
+        rx = ax.r;
+    } else {
+        SmoothOf(ax.f0, sx, rx);
+    }
+    if constexpr (kFixed == Fixed::kY) {
+        sy = ay.s;
+        ry = ay.r;
+    } else {
+        SmoothOf(ay.f0, sy, ry);
+    }
+    __m256d sum = _mm256_mul_pd(q00, _mm256_mul_pd(rx, ry));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(q10, _mm256_mul_pd(sx, ry)));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(q01, _mm256_mul_pd(rx, sy)));
+    return _mm256_add_pd(sum, _mm256_mul_pd(q11, _mm256_mul_pd(sx, sy)));
 }
 
-// The blend of one cell's corners, every lane in that cell.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256d SharedBlend(const CellCorners& c,
-                                                                       const AxisAvx2& ax,
-                                                                       const AxisAvx2& ay) {
-    return Blend(SharedCorner(c.c00, ax.f0, ay.f0), SharedCorner(c.c10, ax.f1, ay.f0),
-                 SharedCorner(c.c01, ax.f0, ay.f1), SharedCorner(c.c11, ax.f1, ay.f1), ax, ay);
+// The values of the four corner functions in the lanes: 00, 10, 01, 11.
+struct CornerValues {
+    __m256d q00, q10, q01, q11;
+};
+
+template <Fixed kFixed>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d Blend(const CornerValues& q, const AxisAvx2& ax,
+                                                                 const AxisAvx2& ay) {
+    return Blend<kFixed>(q.q00, q.q10, q.q01, q.q11, ax, ay);
 }
 
-// Whether every lane of `whole` holds the integer part of lane `lane0` of `first`.
+// The corner values of one cell, every lane in that cell.
+[[gnu::target("avx2"), gnu::always_inline]] inline CornerValues SharedCorners(const CellCorners& c,
+                                                                              const AxisAvx2& ax,
+                                                                              const AxisAvx2& ay) {
+    return {SharedCorner(c.c00, ax.f0, ay.f0), SharedCorner(c.c10, ax.f1, ay.f0),
+            SharedCorner(c.c01, ax.f0, ay.f1), SharedCorner(c.c11, ax.f1, ay.f1)};
+}
+
+// Whether every lane of `whole` holds the integer part in lane 0 of `first`.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128i SameAs(__m128i whole, __m128i first) {
     return _mm_cmpeq_epi32(whole, _mm_shuffle_epi32(first, 0));
 }
 
-// One octave's blend for a group of four lanes with parts ax and ay. Lanes of
-// neighbouring points mostly share their lattice cell; then its corners are read
+// One octave's corner values for a group of four lanes with parts ax and ay. Lanes
+// of neighbouring points mostly share their lattice cell; then its corners are read
 // once for all four.
 template <Fixed kFixed>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256d GroupOctave(const NoiseTables& t,
-                                                                       const AxisAvx2& ax,
-                                                                       const AxisAvx2& ay) {
+[[gnu::target("avx2"), gnu::always_inline]] inline CornerValues GroupCorners(const NoiseTables& t,
+                                                                             const AxisAvx2& ax,
+                                                                             const AxisAvx2& ay) {
     const __m128i mask = _mm_set1_epi32(4095);
     const __m128i step = _mm_set1_epi32(1);
     const char* slots = reinterpret_cast<const char*>(t.slots.data());
@@ -242,9 +276,9 @@ template <Fixed kFixed>
     const __m128i sameX = kFixed == Fixed::kX ? _mm_set1_epi32(-1) : SameAs(ix, ix);
     const __m128i sameY = kFixed == Fixed::kY ? _mm_set1_epi32(-1) : SameAs(iy, iy);
     if (_mm_movemask_epi8(_mm_and_si128(sameX, sameY)) == 0xFFFF)
-        return SharedBlend(CornersOf(t, static_cast<uint32_t>(_mm_cvtsi128_si32(ix)),
-                                     static_cast<uint32_t>(_mm_cvtsi128_si32(iy))),
-                           ax, ay);
+        return SharedCorners(CornersOf(t, static_cast<uint32_t>(_mm_cvtsi128_si32(ix)),
+                                       static_cast<uint32_t>(_mm_cvtsi128_si32(iy))),
+                             ax, ay);
     // The corners' byte offsets into the slots, lane by lane: o[0..3] for corner 00,
     // o[4..7] for 10, then 01 and 11.
     alignas(16) uint32_t lx[4];
@@ -264,10 +298,10 @@ template <Fixed kFixed>
         o[8 + j] = p0 ^ ys[4 + j];
         o[12 + j] = p1 ^ ys[4 + j];
     }
-    return Blend(GatheredCorner(slots, o[0], o[1], o[2], o[3], ax.f0, ay.f0),
-                 GatheredCorner(slots, o[4], o[5], o[6], o[7], ax.f1, ay.f0),
-                 GatheredCorner(slots, o[8], o[9], o[10], o[11], ax.f0, ay.f1),
-                 GatheredCorner(slots, o[12], o[13], o[14], o[15], ax.f1, ay.f1), ax, ay);
+    return {GatheredCorner(slots, o[0], o[1], o[2], o[3], ax.f0, ay.f0),
+            GatheredCorner(slots, o[4], o[5], o[6], o[7], ax.f1, ay.f0),
+            GatheredCorner(slots, o[8], o[9], o[10], o[11], ax.f0, ay.f1),
+            GatheredCorner(slots, o[12], o[13], o[14], o[15], ax.f1, ay.f1)};
 }
 
 // SmallSum() for four points in the lanes, every |coordinate| below 2^19, octaves in
@@ -283,7 +317,7 @@ template <Fixed kFixed>
     for (int k = 0; k < octaves; ++k) {
         const AxisAvx2 ax = kFixed == Fixed::kX ? fixed.octave[k] : AxisOf(x);
         const AxisAvx2 ay = kFixed == Fixed::kY ? fixed.octave[k] : AxisOf(y);
-        const __m256d sum = GroupOctave<kFixed>(t, ax, ay);
+        const __m256d sum = Blend<kFixed>(GroupCorners<kFixed>(t, ax, ay), ax, ay);
         const __m256d weight = _mm256_set1_pd(kOctaveWeights[k]);
         result = _mm256_add_pd(result, _mm256_mul_pd(_mm256_and_pd(sum, magnitude), weight));
         if (kFixed != Fixed::kX) x = _mm256_add_pd(x, x);
@@ -314,16 +348,18 @@ template <Fixed kFixed>
         const __m128i sameY = kFixed == Fixed::kY
                                   ? all
                                   : _mm_and_si128(SameAs(ay0.whole, ay0.whole), SameAs(ay1.whole, ay0.whole));
-        __m256d sum0, sum1;
+        CornerValues q0, q1;
         if (_mm_movemask_epi8(_mm_and_si128(sameX, sameY)) == 0xFFFF) {
             const CellCorners c = CornersOf(t, static_cast<uint32_t>(_mm_cvtsi128_si32(ax0.whole)),
                                             static_cast<uint32_t>(_mm_cvtsi128_si32(ay0.whole)));
-            sum0 = SharedBlend(c, ax0, ay0);
-            sum1 = SharedBlend(c, ax1, ay1);
+            q0 = SharedCorners(c, ax0, ay0);
+            q1 = SharedCorners(c, ax1, ay1);
         } else {
-            sum0 = GroupOctave<kFixed>(t, ax0, ay0);
-            sum1 = GroupOctave<kFixed>(t, ax1, ay1);
+            q0 = GroupCorners<kFixed>(t, ax0, ay0);
+            q1 = GroupCorners<kFixed>(t, ax1, ay1);
         }
+        const __m256d sum0 = Blend<kFixed>(q0, ax0, ay0);
+        const __m256d sum1 = Blend<kFixed>(q1, ax1, ay1);
         const __m256d weight = _mm256_set1_pd(kOctaveWeights[k]);
         result0 = _mm256_add_pd(result0, _mm256_mul_pd(_mm256_and_pd(sum0, magnitude), weight));
         result1 = _mm256_add_pd(result1, _mm256_mul_pd(_mm256_and_pd(sum1, magnitude), weight));
@@ -356,12 +392,16 @@ template <Fixed kFixed>
 }
 
 // Eight points at a time where all lie in the fast range, else four; groups with a
-// point outside it (or NaN) take FractalNoise, as do the last count % 4.
+// point outside it (or NaN) take FractalNoise, as do the last count % 4. With neither
+// coordinate fixed, four at a time is the quicker (the registers do not hold the
+// parts of two groups). Each form is a function of its own, so that the registers
+// are allocated for it alone.
 template <Fixed kFixed>
-[[gnu::target("avx2")]] void RowAvx2(const NoiseTables& t, int octaves, int n, const double* x,
-                                     const double* y, double* out, int count, const FixedAxisAvx2& fixed) {
+[[gnu::target("avx2"), gnu::noinline]] void RowAvx2(const NoiseTables& t, int octaves, int n, const double* x,
+                                                    const double* y, double* out, int count,
+                                                    const FixedAxisAvx2& fixed) {
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; kFixed != Fixed::kNone && i + 8 <= count; i += 8) {
         const __m256d x0 = _mm256_loadu_pd(x + i), y0 = _mm256_loadu_pd(y + i);
         const __m256d x1 = _mm256_loadu_pd(x + i + 4), y1 = _mm256_loadu_pd(y + i + 4);
         const bool inside0 = Inside(x0, y0), inside1 = Inside(x1, y1);

@@ -205,8 +205,9 @@ inline double FractalNoise(const NoiseTables& tables, int octaves, double x, dou
 }
 
 // FractalNoise at `count` points, out[i] for (x[i], y[i]), to the last bit the values
-// of FractalNoise. Where the processor has AVX2, four points of the row go through
-// the octaves at once.
+// of FractalNoise. Where the processor has AVX2, four or eight points of the row go
+// through the octaves at once, and a coordinate the same at every point (y along a
+// row, say) has its part in each octave worked out once.
 void FractalNoiseRow(const NoiseTables& tables, int octaves, const double* x, const double* y, double* out,
                      int count);
 
@@ -248,7 +249,7 @@ namespace noise_detail {
 // The ways through FractalNoiseRow, so that each can be checked against the others.
 enum class RowPath {
     PerPoint,  // FractalNoise at each point (SSE2 on x86-64, plain arithmetic elsewhere)
-    Avx2,      // four points at once; only where AvxAvailable()
+    Avx2,      // four or eight points at once; only where AvxAvailable()
 };
 bool AvxAvailable();
 void FractalNoiseRowOn(RowPath path, const NoiseTables& tables, int octaves, const double* x, const double* y,

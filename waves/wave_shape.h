@@ -6,6 +6,7 @@
 
 #include "engine/choice_names.h"
 #include "engine/shared_random.h"
+#include "waves/sine_row.h"
 
 namespace pixloom {
 
@@ -79,36 +80,36 @@ inline double Noize(const NoizeTable& noize, double p) {
 
 }  // namespace wave_detail
 
+namespace wave_detail {
+
+// Shapes 0..7 from s, the sine of the phase.
+template <int kType>
+inline double FromSine(double s) {
+    if constexpr (kType == 0) return s;
+    if constexpr (kType == 1) return s * s;
+    if constexpr (kType == 2) return s * s * s;
+    if constexpr (kType == 3) return s * s * s * s;
+    if constexpr (kType == 4) return 1.0 - std::fabs(s);
+    if constexpr (kType == 5) return 1.0 - s * s;
+    if constexpr (kType == 6) return 1.0 - std::fabs(s * s * s);
+    if constexpr (kType == 7) return 1.0 - s * s * s * s;
+}
+
+}  // namespace wave_detail
+
 // The shape chosen by waveType (0..10; any other value gives 0) at phase p. The
 // "cosine" shapes are built on the sine, so "Cosine" is 0 at phase 0.
 inline double WaveShape(int waveType, const NoizeTable& noize, double p) {
+    using wave_detail::FromSine;
     switch (waveType) {
-    case 0: return std::sin(p);
-    case 1: {
-        const double s = std::sin(p);
-        return s * s;
-    }
-    case 2: {
-        const double s = std::sin(p);
-        return s * s * s;
-    }
-    case 3: {
-        const double s = std::sin(p);
-        return s * s * s * s;
-    }
-    case 4: return 1.0 - std::fabs(std::sin(p));
-    case 5: {
-        const double s = std::sin(p);
-        return 1.0 - s * s;
-    }
-    case 6: {
-        const double s = std::sin(p);
-        return 1.0 - std::fabs(s * s * s);
-    }
-    case 7: {
-        const double s = std::sin(p);
-        return 1.0 - s * s * s * s;
-    }
+    case 0: return FromSine<0>(std::sin(p));
+    case 1: return FromSine<1>(std::sin(p));
+    case 2: return FromSine<2>(std::sin(p));
+    case 3: return FromSine<3>(std::sin(p));
+    case 4: return FromSine<4>(std::sin(p));
+    case 5: return FromSine<5>(std::sin(p));
+    case 6: return FromSine<6>(std::sin(p));
+    case 7: return FromSine<7>(std::sin(p));
     case 8: {  // Triangle: period pi in abs(p), 0 at 0, 1 at a quarter period
         const double r = wave_detail::Remainder(std::fabs(p) / kTwoPi * 4.0, 2.0);
         return r <= 1.0 ? r : 2.0 - r;
@@ -125,12 +126,17 @@ inline double WaveShape(int waveType, const NoizeTable& noize, double p) {
 namespace wave_detail {
 template <int kType>
 void ShapeRow(const NoizeTable& noize, const double* p, double* out, int count) {
-    for (int i = 0; i < count; ++i) out[i] = WaveShape(kType, noize, p[i]);
+    if constexpr (kType >= 0 && kType <= 7) {
+        SineRow(p, out, count);
+        for (int i = 0; i < count; ++i) out[i] = FromSine<kType>(out[i]);
+    } else {
+        for (int i = 0; i < count; ++i) out[i] = WaveShape(kType, noize, p[i]);
+    }
 }
 }  // namespace wave_detail
 
-// out[i] = WaveShape(waveType, noize, p[i]) for i < count: the shape is chosen once,
-// so the calls of the library's sine follow one another without the choice between.
+// out[i] = WaveShape(waveType, noize, p[i]) for i < count; out may be p. The shape is
+// chosen once, and the shapes built on the sine take the row's sines from SineRow.
 inline void WaveShapeRow(int waveType, const NoizeTable& noize, const double* p, double* out, int count) {
     using wave_detail::ShapeRow;
     switch (waveType) {

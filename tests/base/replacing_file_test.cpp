@@ -138,6 +138,36 @@ TEST(ReplacingFile, InterruptedAndShortWritesAreCarriedOn) {
     EXPECT_TRUE(f.Others({"list.txt"}).empty());
 }
 
+// A large picture goes out in parts (each sent on to the disk as it is written): every
+// byte arrives in order, whatever comes between the parts, and a header written again
+// at the end lands where it was; a write that fails after some parts leaves the old file.
+TEST(ReplacingFile, LargeWritesArriveWholeInPartsAndAFailureAmongThemLeavesTheTarget) {
+    Folder f;
+    const std::string target = f.Path("BIG.BMP");
+    for (const size_t size : {(size_t{2} << 20) - 1, size_t{2} << 20, (size_t{5} << 20) + 3}) {
+        std::string pixels(size, '\0');
+        for (size_t i = 0; i < size; ++i) pixels[i] = static_cast<char>(i % 251 + i / 65537);
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(target));
+        ASSERT_TRUE(file.Write(std::string("HEAD")));
+        ASSERT_TRUE(file.Write(pixels.data(), pixels.size()));
+        ASSERT_TRUE(file.Write(std::string(70000, 'x')));  // buffered, then past the buffer
+        ASSERT_TRUE(file.Rewrite(0, "head", 4));
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(Slurp(target), "head" + pixels + std::string(70000, 'x')) << size;
+    }
+    const std::string before = Slurp(target);
+    callsLeft = 3000;  // about 3 MB, then a failure
+    SetWriteCallForTesting(FailsAfterSomeBytes);
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(target));
+    EXPECT_FALSE(file.Write(std::string(size_t{5} << 20, 'y')));
+    EXPECT_FALSE(file.Commit());
+    SetWriteCallForTesting(nullptr);
+    EXPECT_EQ(Slurp(target), before);
+    EXPECT_TRUE(f.Others({"BIG.BMP"}).empty());
+}
+
 TEST(ReplacingFile, StreamedChunksAppearOnlyAtCommitAndAbandonRemovesThem) {
     Folder f;
     const std::string target = f.Path("anim.gif");

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "program/image_buffers.h"
 #include "program/generation.h"
+#include "engine/scratch_block.h"
 #include "engine/worker_pool.h"
 #include "support/test_program.h"
 #include "test_module.h"
@@ -35,6 +37,34 @@ TEST_F(BuffersTest, StartUpAllocatesZeroedImageAndPreview) {
     EXPECT_EQ(p().images.preview.pixels.size(), 128u * 128u);
     EXPECT_EQ(p().settings.IndexScale, 231.0);
     EXPECT_FALSE(p().images.undo.valid);
+}
+
+// Large blocks are asked for on whole huge pages: every byte still comes as zero, the
+// first huge page (which the heap's header shares) included, and a block that was
+// written and given back comes back cleared.
+TEST(PixelBlocks, LargeBlocksComeZeroedWhateverTheyHeldBefore) {
+    const ImageStore store;
+    for (const auto& [width, height] :
+         {std::pair{4096, 1024}, std::pair{1999, 3001}, std::pair{1024, 2047}}) {
+        std::vector<uint8_t> block;
+        ASSERT_TRUE(AllocatePixels(store, block, width, height));
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+        ASSERT_EQ(block.size(), bytes);
+        EXPECT_EQ(std::count(block.begin(), block.end(), 0), static_cast<std::ptrdiff_t>(bytes));
+        std::fill(block.begin(), block.end(), uint8_t{7});
+        std::vector<uint8_t>().swap(block);
+        ASSERT_TRUE(AllocatePixels(store, block, width, height));
+        EXPECT_EQ(std::count(block.begin(), block.end(), 0), static_cast<std::ptrdiff_t>(bytes));
+    }
+    for (const size_t bytes : {size_t{0}, size_t{1}, (size_t{2} << 20) - 1})
+        EXPECT_EQ(HugePageRoom(bytes), bytes);  // small blocks: as asked
+    for (const size_t bytes :
+         {size_t{2} << 20, (size_t{16} << 20) - 64, size_t{16} << 20, (size_t{5} << 20) + 3}) {
+        const size_t room = HugePageRoom(bytes);
+        EXPECT_GE(room, bytes);
+        EXPECT_LT(room - bytes, size_t{2} << 20);
+        EXPECT_EQ((room + 64) % (size_t{2} << 20), 0u) << bytes;
+    }
 }
 
 TEST_F(BuffersTest, AllocationRaisesSmallSizesAndLimitsThePreview) {

@@ -119,6 +119,33 @@ TEST(WaveShape, RemainderMatchesFmod) {
     }
 }
 
+// A row of shapes, written elsewhere or over its phases, is the shape at each phase,
+// to the bit, for every type (an unknown one too) and a count that is not a multiple
+// of any lane width.
+TEST(WaveShapeRow, MatchesTheShapeAtEachPhase) {
+    const NoizeTable noize = TableFor(20);
+    std::vector<double> phase;
+    for (int i = 0; i < 203; ++i) phase.push_back(static_cast<double>(i) * 0.731 - 60.0);
+    phase[7] = 0.0;
+    phase[8] = std::numeric_limits<double>::quiet_NaN();
+    phase[9] = 1e300;
+    phase[10] = -std::numeric_limits<double>::infinity();
+    const int count = static_cast<int>(phase.size());
+    for (int type = 0; type <= 11; ++type) {
+        std::vector<double> out(phase.size());
+        std::vector<double> inPlace = phase;
+        WaveShapeRow(type, noize, phase.data(), out.data(), count);
+        WaveShapeRow(type, noize, inPlace.data(), inPlace.data(), count);
+        for (int i = 0; i < count; ++i) {
+            const double want = WaveShape(type, noize, phase[static_cast<size_t>(i)]);
+            EXPECT_EQ(std::memcmp(&out[static_cast<size_t>(i)], &want, 8), 0)
+                << "type " << type << " at " << i;
+            EXPECT_EQ(std::memcmp(&inPlace[static_cast<size_t>(i)], &want, 8), 0)
+                << "type " << type << " at " << i;
+        }
+    }
+}
+
 struct ProfileCase {
     int16_t seed;
     int32_t first, min, max, range;
