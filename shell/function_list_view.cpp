@@ -69,6 +69,11 @@ bool FunctionListView::event(QEvent* e) {
     return QListWidget::event(e);
 }
 
+bool FunctionListView::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) return false;
+    return QListWidget::viewportEvent(e);
+}
+
 void FunctionListView::ShowSelected(int row) {
     const QSignalBlocker quiet(this);
     if (row >= 0 && row < count()) {

@@ -22,6 +22,9 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* e) override;
+    // The rows look the same in an active window and in one that is not: the window's
+    // activation coming and going (at every generation) repaints none of them.
+    bool viewportEvent(QEvent* e) override;
 };
 
 }  // namespace pixloom::shell

@@ -79,6 +79,7 @@ void IndexedView::Place(QPoint origin, QSize size) {
     namedBottom_ = -1;
     DropOverlay();
     overlay_ = QImage();
+    overlayLeft_ = false;
     if (size.isEmpty()) {
         image_ = shown_ = QImage();
         width_ = height_ = 0;
@@ -386,7 +387,8 @@ void IndexedView::Changed(int x0, int y0, int x1, int y1) {
 
 void IndexedView::DropOverlay() {
     if (!overlayBits_) return;
-    if (overlayPixels_ > 0) overlay_ = QImage();
+    // The image stays for the next outline, cleared only then.
+    if (overlayPixels_ > 0) overlayLeft_ = true;
     overlayPixels_ = 0;
     overlayRows_.clear();
     overlayBits_ = nullptr;
@@ -403,6 +405,12 @@ int IndexedView::ClearOverlayRow(int y, int x0, int x1) {
     int& left = overlayRows_[static_cast<size_t>(y)];
     const int had = left;
     QRgb* over = overlayBits_ + y * overlayStride_;
+    if (had > 0 && x0 <= 0 && x1 >= width_) {
+        // The whole row: all of the outline on it goes, without looking for it.
+        std::fill_n(over, width_, QRgb{0});
+        left = 0;
+        return had;
+    }
     for (int x = x0; x < x1 && left > 0; ++x)
         if (over[x] != 0) {
             over[x] = 0;
@@ -482,7 +490,10 @@ void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
         if (overlay_.isNull()) {
             overlay_ = QImage(image_.size(), QImage::Format_ARGB32);
             overlay_.fill(Qt::transparent);
+        } else if (overlayLeft_) {
+            overlay_.fill(Qt::transparent);
         }
+        overlayLeft_ = false;
         overlayBits_ = reinterpret_cast<QRgb*>(overlay_.bits());
         overlayStride_ = overlay_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
         overlayRows_.assign(static_cast<size_t>(height_), 0);

@@ -111,8 +111,10 @@ private:
     QImage image_;  // Indexed8: the indices, with the colour table
     QImage shown_;  // RGB32: their colours, as painted; as many pixels a row as image_ has bytes
     // ARGB32, transparent where nothing was drawn. In use while overlayBits_ is set;
-    // kept for the next outline while all its pixels are transparent.
+    // kept for the next outline, cleared then if an outline was dropped from it whole
+    // (overlayLeft_).
     QImage overlay_;
+    bool overlayLeft_ = false;
     int overlayPixels_ = 0;         // those not transparent
     std::vector<int> overlayRows_;  // of them, on each row
     QVector<QRgb> colours_ = QVector<QRgb>(256, qRgb(0, 0, 0));

@@ -77,6 +77,11 @@ struct Desktop {
 
 Desktop* desktop = nullptr;
 
+// The paint of the picture in the display window, now. Only the picture: the window's
+// frame and scroll bars are not repainted when a picture changes (a repaint of the whole
+// window would paint its scroll bars too, which costs about as much as the picture).
+void PaintPicture(MainWindow& w) { w.Display()->Canvas()->repaint(); }
+
 std::string Name(int function) {
     return std::string(FunctionList[static_cast<size_t>(function - 1)].substr(4));
 }
@@ -108,7 +113,7 @@ void BM_Generate1024(benchmark::State& state) {
     desktop->program->settings.RealtimePlot = realtime;
     for (auto _ : state) {
         w.Command(1010);
-        w.Display()->repaint();
+        PaintPicture(w);
     }
     desktop->program->settings.RealtimePlot = true;
     state.SetLabel(Name(function) + (realtime ? ", realtime" : ", off"));
@@ -119,7 +124,10 @@ void BM_Generate1024(benchmark::State& state) {
 // machine the ratio of a pair is steadier than two medians taken seconds apart. With
 // Realtime Plot on the rows show as they come and the last paint shows the picture; with
 // it off the window keeps the old picture until it is drawn again, so the View command
-// (the picture drawn into the window) and its paint are part of the wait. Reports the
+// (the picture drawn into the window) and its paint are part of the wait. Both draw
+// the same picture: the shared random numbers start where they did for the first (the
+// functions that draw from them, such as Bubbles and Circles, would otherwise place
+// other discs in each run, and each pair compare two pictures). Reports the
 // medians of the off and realtime times and of the pairs' ratios, by the clock and by
 // this thread's processor time (all of the work for the functions that use no worker
 // threads).
@@ -134,13 +142,15 @@ void BM_RealtimeCost1024(benchmark::State& state) {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     };
+    const uint32_t drawn = desktop->program->random.State();
     auto timed = [&](bool realtime) {
         desktop->program->settings.RealtimePlot = realtime;
+        desktop->program->random.SetState(drawn);
         const auto start = std::chrono::steady_clock::now();
         const double cpu = threadMs();
         w.Command(1010);
         if (!realtime) w.Command(1011);
-        w.Display()->repaint();
+        PaintPicture(w);
         return Times{
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
             threadMs() - cpu};
@@ -183,7 +193,7 @@ void BM_ShowRows1024(benchmark::State& state) {
         for (int r = 0; r < 1024; ++r)
             v.SetRowIndices(0, 1023 - r, b.data() + static_cast<size_t>(r) * 1024, 1024);
         benchmark::DoNotOptimize(v.TakeDirty());
-        if (state.range(0)) w.Display()->repaint();
+        if (state.range(0)) PaintPicture(w);
     }
     v.UsePool(&desktop->program->pool);
 }
@@ -200,7 +210,7 @@ void BM_CycleFrame1024(benchmark::State& state) {
     for (auto _ : state) {
         std::rotate(t.begin(), t.begin() + 1, t.end());
         desktop->host.ShowCycleFrame();
-        w.Display()->repaint();
+        PaintPicture(w);
     }
 }
 

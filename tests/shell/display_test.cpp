@@ -33,6 +33,7 @@ private Q_SLOTS:
     void OneEscEndsALoopOfDiscs();
     void CloseDuringAGenerationStopsItFirst();
     void RowsAppearWhileTheyAreMade();
+    void AGenerationRepaintsOnlyThePicture();
     void WithoutRealtimePlotTheOldPictureStays();
     void TabCyclesTheColoursUntilEsc();
 };
@@ -380,18 +381,24 @@ void DisplayTest::CloseDuringAGenerationStopsItFirst() {
     QVERIFY(ReadFile(f.p().settingsPath).contains("Last=9"));
 }
 
+namespace {
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
 void DisplayTest::RowsAppearWhileTheyAreMade() {
     ShellFixture f;
     SelectRow(f, 8);
     f.w().Command(1011);  // open the display first
     BigImage(f, 320, 1200);
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     f.w().Display()->Canvas()->installEventFilter(&counter);
     QElapsedTimer clock;
     clock.start();
@@ -401,6 +408,27 @@ void DisplayTest::RowsAppearWhileTheyAreMade() {
     QVERIFY2(counter.paints >= 1, qPrintable(QString::number(ms)));
     QVERIFY(counter.paints <= ms / 16 + 2);
     QTRY_VERIFY(ShowsBuffer(*f.w().Display(), f.p()));
+}
+
+// The display window takes the focus and gives it back to the main window at each
+// generation: neither the main window's client area nor the function list is repainted
+// for it, only the picture.
+void DisplayTest::AGenerationRepaintsOnlyThePicture() {
+    ShellFixture f;
+    SelectRow(f, 8);
+    f.w().Command(1010);
+    QTest::qWait(20);
+    PaintCounter client, list, picture;
+    f.w().Canvas()->installEventFilter(&client);
+    f.w().List()->viewport()->installEventFilter(&list);
+    f.w().Display()->Canvas()->installEventFilter(&picture);
+    for (int i = 0; i < 3; ++i) {
+        f.w().Command(1010);
+        QTest::qWait(20);
+    }
+    QVERIFY(picture.paints >= 1);
+    QCOMPARE(client.paints, 0);
+    QCOMPARE(list.paints, 0);
 }
 
 void DisplayTest::WithoutRealtimePlotTheOldPictureStays() {

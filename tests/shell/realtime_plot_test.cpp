@@ -336,6 +336,14 @@ void RealtimePlotTest::WatchesTakenOnThePool() {
     }
     view.Unwatch();
     QCOMPARE(FirstDifference(Repainted(view, screen), ScreenOf(same.data(), colours)), QString());
+
+    // An outline dropped with a new picture does not come back with the next one.
+    view.SetPixelRgb(30, 40, 255, 0, 0);
+    view.DrawBuffer(old);
+    view.SetPixelRgb(31, 40, 0, 255, 0);
+    const Screen again = Repainted(view, screen);
+    QCOMPARE(again[static_cast<size_t>(40 * screenWidth + 30)], colours[3]);
+    QCOMPARE(again[static_cast<size_t>(40 * screenWidth + 31)], qRgb(0, 255, 0));
     screenWidth = 64;
     screenHeight = 48;
 }
