@@ -8,6 +8,10 @@
 #include <string>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "base/readable_text.h"
 #include "base/stop_signals.h"
 #include "batch/batch_host.h"
@@ -44,6 +48,14 @@ std::string SliceProblemOfScript(const pixloom::batch::Options& options) {
 // never with an abort.
 int main(int argc, char** argv) try {
     using namespace pixloom;
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+    // One heap for every thread: the pool's workers compute and hardly allocate, and a
+    // heap of their own (set up at a worker's first allocation or free, at its exit if
+    // not before) costs each a 64 MiB mapping and its changes, all under the process's
+    // lock on its mappings, which the other threads starting, faulting pages in or
+    // ending then wait for.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     batch::Options options;
     std::string error;
     if (!batch::ParseCommandLine(argc, argv, options, error)) {
