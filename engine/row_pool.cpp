@@ -33,11 +33,14 @@ constexpr Clock::duration kStopLook = std::chrono::milliseconds(10);
 constexpr std::chrono::nanoseconds kSmallJob = std::chrono::microseconds(6000);
 constexpr std::chrono::nanoseconds kSample = std::chrono::microseconds(200);
 // Rows computed ahead of the one plotted: at least a few pieces per thread, and as
-// many as about this many bytes of room hold (a byte a cell for the old cells, a word
-// a row for the pieces written). A thread the system puts aside holds up the row it
-// works on; the others go on ahead meanwhile as long as there is room, and on a busy
-// machine that may be several milliseconds.
-constexpr int64_t kAheadBytes = int64_t{1} << 24;
+// many as this many bytes of old cells hold. A thread the system puts aside holds up
+// the row it works on; the others go on ahead meanwhile as long as there is room, and
+// on a busy machine that may be several milliseconds: 4 MiB is about a thousand rows
+// of 4096, 3 ms or more of 14 threads' work for the cheapest generators. A larger ring
+// costs the first generation of a process its faults and every generation its copy
+// out of the cache; the old cells fill whole huge pages (the words that tell which
+// pieces of a row are written lie apart), so the ring is faulted in a page or two.
+constexpr int64_t kAheadBytes = int64_t{4} << 20;
 
 // The processor time the calling thread has had.
 std::chrono::nanoseconds ThreadTime() {
@@ -111,7 +114,7 @@ private:
     static int Ahead(const Pieces& pieces, int threads, int width, int height) {
         return static_cast<int>(std::min<int64_t>(
             height, threads <= 1 ? pieces.runRows
-                                 : std::max<int64_t>(kAheadBytes / (width + int64_t{sizeof(uint64_t)}),
+                                 : std::max<int64_t>(kAheadBytes / width,
                                                      int64_t{pieces.runRows} * (2 * threads + 2))));
     }
 
