@@ -391,6 +391,7 @@ void IndexedView::DropOverlay() {
     if (overlayPixels_ > 0) overlayLeft_ = true;
     overlayPixels_ = 0;
     overlayRows_.clear();
+    overlaySpans_.clear();
     overlayBits_ = nullptr;
     overlayStride_ = 0;
     Planes();
@@ -404,14 +405,16 @@ void IndexedView::ClearOverlay(int y, int x0, int x1) {
 int IndexedView::ClearOverlayRow(int y, int x0, int x1) {
     int& left = overlayRows_[static_cast<size_t>(y)];
     const int had = left;
+    if (had == 0) return 0;
     QRgb* over = overlayBits_ + y * overlayStride_;
-    if (had > 0 && x0 <= 0 && x1 >= width_) {
-        // The whole row: all of the outline on it goes, without looking for it.
-        std::fill_n(over, width_, QRgb{0});
+    const auto [first, last] = overlaySpans_[static_cast<size_t>(y)];
+    if (x0 <= first && x1 >= last) {
+        // All of the outline on the row goes, without looking for its pixels.
+        std::fill(over + first, over + last, QRgb{0});
         left = 0;
         return had;
     }
-    for (int x = x0; x < x1 && left > 0; ++x)
+    for (int x = std::max(x0, first); x < std::min(x1, last) && left > 0; ++x)
         if (over[x] != 0) {
             over[x] = 0;
             --left;
@@ -497,12 +500,16 @@ void IndexedView::SetPixelRgb(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
         overlayBits_ = reinterpret_cast<QRgb*>(overlay_.bits());
         overlayStride_ = overlay_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
         overlayRows_.assign(static_cast<size_t>(height_), 0);
+        overlaySpans_.assign(static_cast<size_t>(height_), {0, 0});
         Planes();
     }
     QRgb& over = overlayBits_[y * overlayStride_ + x];
     if (over == 0) {
         ++overlayPixels_;
-        ++overlayRows_[static_cast<size_t>(y)];
+        std::pair<int, int>& span = overlaySpans_[static_cast<size_t>(y)];
+        span = overlayRows_[static_cast<size_t>(y)]++ == 0
+                   ? std::pair{x, x + 1}
+                   : std::pair{std::min(span.first, x), std::max(span.second, x + 1)};
     }
     over = rgb_[y * rgbStride_ + x] = qRgb(r, g, b);
     Changed(x, y, x + 1, y + 1);

@@ -117,6 +117,9 @@ private:
     bool overlayLeft_ = false;
     int overlayPixels_ = 0;         // those not transparent
     std::vector<int> overlayRows_;  // of them, on each row
+    // The columns [first, last) that hold them on each row (wider than they, once some
+    // were cleared).
+    std::vector<std::pair<int, int>> overlaySpans_;
     QVector<QRgb> colours_ = QVector<QRgb>(256, qRgb(0, 0, 0));
     // The view's own plane: the pointers into image_ and shown_ (indices null while an
     // overlay is up, whose pixels an index must clear).

@@ -21,10 +21,13 @@
 // thousand gets the other neighbour. Where that happens the true sine lies near a
 // midpoint: over 3 x 10^9 arguments of the kinds the generators use (every scale from
 // 2^-30 to 2^20, phases to 1100, near multiples of pi/4), no disagreement lay farther
-// than 0.0156 ulp from it (their number falls off steadily towards that distance), and
-// none farther than one ulp from the true sine. kGuard is 1/32 ulp, twice that. The lanes it leaves (about 6 %), and every argument
-// outside 2^-28 <= |x| <= 2^20 or within 2^-28 of a multiple of pi/2, call std::sin;
-// a wider guard costs a std::sin call for each further 1/16 of the lanes.
+// than 0.0156 ulp from it (their number falls off steadily towards that distance, and
+// none lay in any band beyond it up to 1/16 ulp), and none farther than one ulp from the
+// true sine. That is the sine the library picks where the processor has FMA; the one it
+// picks when told to ignore FMA reaches 0.0231 ulp. kGuard is 3/64 ulp, three and two
+// times those distances. The lanes it leaves (about 9 %), and every argument outside
+// 2^-28 <= |x| <= 2^20 or within 2^-28 of a multiple of pi/2, call std::sin; a wider
+// guard costs a std::sin call for each further 1/16 of the lanes.
 
 namespace pixloom {
 namespace sine_detail {
@@ -32,7 +35,7 @@ namespace {
 
 #if PIXLOOM_SINE_AVX2
 
-constexpr double kGuard = 1.0 / 32;
+constexpr double kGuard = 3.0 / 64;
 constexpr double kSmallest = 0x1p-28;
 constexpr double kLargest = 0x1p20;
 

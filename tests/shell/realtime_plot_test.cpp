@@ -344,6 +344,16 @@ void RealtimePlotTest::WatchesTakenOnThePool() {
     const Screen again = Repainted(view, screen);
     QCOMPARE(again[static_cast<size_t>(40 * screenWidth + 30)], colours[3]);
     QCOMPARE(again[static_cast<size_t>(40 * screenWidth + 31)], qRgb(0, 255, 0));
+    // Of two outline pixels on a row, the one covered goes; the other stays until it is
+    // covered too.
+    view.SetPixelRgb(50, 40, 255, 0, 0);
+    view.FillRect(31, 40, 32, 41, 3);
+    const Screen partly = Repainted(view, screen);
+    QCOMPARE(partly[static_cast<size_t>(40 * screenWidth + 31)], colours[3]);
+    QCOMPARE(partly[static_cast<size_t>(40 * screenWidth + 50)], qRgb(255, 0, 0));
+    QVERIFY(view.HasOverlay());
+    view.FillRect(0, 40, screenWidth, 41, 3);
+    QVERIFY(!view.HasOverlay());
     screenWidth = 64;
     screenHeight = 48;
 }
