@@ -144,12 +144,12 @@ private:
         }
         if (parts) return;
         // A run of whole rows is this thread's alone: its rows are marked written
-        // together, by plain stores, once it is done, rather than by a locked change a
-        // row on words that the other threads and the caller use (narrow rows come by
-        // the hundred thousand). The fence orders the marks before the look at which row
-        // the caller waits for, as the caller sets that before it looks at the marks.
-        for (int r = first; r <= last; ++r) done_[Slot(r)].store(pieces_.full, std::memory_order_release);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        // together once it is done, each by a store rather than by a locked change of a
+        // word that the other threads and the caller use (narrow rows come by the hundred
+        // thousand). The stores and the look at which row the caller waits for are in one
+        // order with the caller's setting of that row and its look at the marks, so one
+        // of the two sees the other.
+        for (int r = first; r <= last; ++r) done_[Slot(r)].store(pieces_.full);
         WakeCallerFor(first, last);
     }
 
