@@ -1,4 +1,5 @@
-// Where a pool's workers start: each on a processor other than its maker's.
+// Where a pool's workers start: each on a processor other than its maker's, and free
+// to move again afterwards.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -30,9 +31,10 @@ TEST(WorkerCpu, EachWorkerTakesTheNextProcessorsAfterItsMakers) {
             << "maker " << c.maker << " index " << c.index;
 }
 
-// A pool's first run on two processors: the worker runs on the one its maker is not on,
-// not taking turns with it on one.
-TEST(WorkerPool, AFreshWorkerRunsBesideItsMaker) {
+// A pool's worker is placed on a processor of its own once, and is then free to run
+// anywhere in its maker's mask again: it is never left pinned. (Where it runs next is
+// the scheduler's choice, so the test does not ask.)
+TEST(WorkerPool, APlacedWorkerKeepsItsMakersMask) {
     cpu_set_t all;
     CPU_ZERO(&all);
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
@@ -45,20 +47,24 @@ TEST(WorkerPool, AFreshWorkerRunsBesideItsMaker) {
     for (int c : cpus) CPU_SET(c, &two);
     ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof two, &two), 0);
     SetParallelThreads(2);
-    std::atomic<int> workerCpu{-1};
-    int callerCpu = -1;
+    cpu_set_t workerMask;
+    CPU_ZERO(&workerMask);
+    std::atomic<bool> read{false};
     {
         WorkerPool pool;
         pool.Run(
-            1, [&](int) { workerCpu.store(sched_getcpu()); },
+            1,
+            [&](int) {
+                pthread_getaffinity_np(pthread_self(), sizeof workerMask, &workerMask);
+                read.store(true);
+            },
             [&] {
-                while (workerCpu.load() < 0) {}
-                callerCpu = sched_getcpu();
+                while (!read.load()) {}
             });
     }
     SetParallelThreads(0);
     pthread_setaffinity_np(pthread_self(), sizeof all, &all);
-    EXPECT_NE(workerCpu.load(), callerCpu);
+    EXPECT_TRUE(CPU_EQUAL(&workerMask, &two));
 }
 
 }  // namespace
