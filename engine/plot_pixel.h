@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/int16.h"
 #include "base/number_text.h"
@@ -80,6 +83,29 @@ inline void PlotPixel(const GlobalSettings& g, Surface* target, uint8_t* pixels,
 // The palette index of a value in 0..1: trunc(value * IndexScale), as a 16-bit integer.
 inline int16_t ScaleToIndex(const GlobalSettings& g, double value) {
     return TruncToInt16(value * g.IndexScale);
+}
+
+// out[i] = ScaleToIndex(g, values[i]) for i < count, two at a time where SSE2 is there.
+inline void ScaleRowToIndex(const GlobalSettings& g, const double* values, int16_t* out, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128d scale = _mm_set1_pd(g.IndexScale);
+    const __m128d low = _mm_set1_pd(-32768.0), high = _mm_set1_pd(32768.0);
+    for (; i + 2 <= count; i += 2) {
+        const __m128d scaled = _mm_mul_pd(_mm_loadu_pd(values + i), scale);
+        // Within +-32768 TruncToInt16 is the plain truncation; elsewhere (and for a NaN)
+        // it takes its own way.
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(scaled, low), _mm_cmplt_pd(scaled, high))) != 3) {
+            out[i] = ScaleToIndex(g, values[i]);
+            out[i + 1] = ScaleToIndex(g, values[i + 1]);
+            continue;
+        }
+        const __m128i t = _mm_cvttpd_epi32(scaled);
+        out[i] = static_cast<int16_t>(_mm_cvtsi128_si32(t));
+        out[i + 1] = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(t, 4)));
+    }
+#endif
+    for (; i < count; ++i) out[i] = ScaleToIndex(g, values[i]);
 }
 
 }  // namespace pixloom

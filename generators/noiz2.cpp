@@ -82,42 +82,14 @@ public:
                 }
                 na.Run(p.noise, octaves, count);
                 nb.Run(p.noise, octaves, count);
-                const auto pixel = [&](int j) {
+                for (int j = 0; j < count; ++j) {
                     double a = 1 - na.value[j];
                     double b = 1 - nb.value[j];
                     a = power1 > 0 ? PowerOf(a, power1) : 0.0;
                     b = power2 > 0 ? PowerOf(b, power2) : 0.0;
-                    out[start + j] = ScaleToIndex(g, 0.5 + a / 2 - b / 2);
-                };
-                i = 0;
-#if defined(__SSE2__)
-                // The default powers of 1, two pixels at a time. Halving is exact either
-                // way: a * 0.5 is a / 2.
-                if (power1 == 1.0 && power2 == 1.0) {
-                    const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
-                    for (; i + 2 <= count; i += 2) {
-                        const __m128d a = _mm_sub_pd(one, _mm_loadu_pd(na.value + i));
-                        const __m128d b = _mm_sub_pd(one, _mm_loadu_pd(nb.value + i));
-                        const __m128d value =
-                            _mm_sub_pd(_mm_add_pd(half, _mm_mul_pd(a, half)), _mm_mul_pd(b, half));
-                        const __m128d scaled = _mm_mul_pd(value, _mm_set1_pd(g.IndexScale));
-                        // Within +-32768 TruncToInt16 is the plain truncation; elsewhere
-                        // (and for a NaN) it takes its own way.
-                        const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(scaled, _mm_set1_pd(-32768.0)),
-                                                          _mm_cmplt_pd(scaled, _mm_set1_pd(32768.0)));
-                        if (_mm_movemask_pd(inside) == 3) {
-                            const __m128i t = _mm_cvttpd_epi32(scaled);
-                            out[start + i] = static_cast<int16_t>(_mm_cvtsi128_si32(t));
-                            out[start + i + 1] =
-                                static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(t, 4)));
-                        } else {
-                            pixel(i);
-                            pixel(i + 1);
-                        }
-                    }
+                    u[j] = 0.5 + a / 2 - b / 2;
                 }
-#endif
-                for (; i < count; ++i) pixel(i);
+                ScaleRowToIndex(g, u, out + start, count);
             });
         });
     }

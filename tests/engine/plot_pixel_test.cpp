@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 #include "engine/plot_pixel.h"
 #include "support/recording_host.h"
 #include "support/test_names.h"
@@ -104,6 +107,18 @@ TEST(ScaleToIndex, TruncatesTowardZero) {
     EXPECT_EQ(ScaleToIndex(g, 0.99999), 230);
     EXPECT_EQ(ScaleToIndex(g, -0.001), 0);
     EXPECT_EQ(ScaleToIndex(g, -0.01), -2);
+}
+
+// The row form gives each value's ScaleToIndex, the values outside the 16-bit range and
+// NaN included, in pairs and in a last odd one.
+TEST(ScaleToIndex, TheRowFormGivesEachValuesIndex) {
+    GlobalSettings g;
+    const double values[] = {1.0,          0.99999, -0.001, -0.01, 141.9, -141.9, 1e6, -1e6,
+                             std::nan(""), 0.5,     1e300,  -0.0,  142.0, 141.8,  0.25};
+    constexpr int kCount = static_cast<int>(std::size(values));
+    int16_t out[kCount];
+    ScaleRowToIndex(g, values, out, kCount);
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(out[i], ScaleToIndex(g, values[i])) << values[i];
 }
 
 }  // namespace
