@@ -170,6 +170,7 @@ void DisplayWindow::focusOutEvent(QFocusEvent*) {}
 void DisplayWindow::keyPressEvent(QKeyEvent* e) {
     if (const int zoom = ZoomKey(*e)) {
         zoomKeyDown_ = e->key();
+        zoomScanCode_ = e->nativeScanCode();
         SetZoom(zoom);
         return;
     }
@@ -180,9 +181,20 @@ void DisplayWindow::keyPressEvent(QKeyEvent* e) {
     Q_EMIT KeyPressed(KeyCode(e->key()), true);
 }
 
+namespace {
+
+// The key a zoom key is typed on where the platform does not say: "+" on "=".
+int KeyTypedOn(int key) { return key == Qt::Key_Plus ? Qt::Key_Equal : key; }
+
+}  // namespace
+
 void DisplayWindow::keyReleaseEvent(QKeyEvent* e) {
-    // A zoom key's release is the zoom's too, whether Ctrl is let go before it or after.
-    if (e->key() == zoomKeyDown_) {
+    // A zoom key's release is the zoom's too, whether Ctrl is let go before it or after,
+    // and Shift too: "+" let go after Shift is the "=" key it was typed on, the same key
+    // on the keyboard.
+    const bool sameKey = zoomScanCode_ != 0 ? e->nativeScanCode() == zoomScanCode_
+                                            : KeyTypedOn(e->key()) == KeyTypedOn(zoomKeyDown_);
+    if (zoomKeyDown_ != 0 && sameKey) {
         if (!e->isAutoRepeat()) zoomKeyDown_ = 0;
         return;
     }

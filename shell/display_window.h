@@ -95,7 +95,8 @@ private:
 
     IndexedView view_;
     QString title_;
-    int zoomKeyDown_ = 0;  // the Qt key of a zoom key held down
+    int zoomKeyDown_ = 0;       // the Qt key of a zoom key held down
+    quint32 zoomScanCode_ = 0;  // and its place on the keyboard, where the platform says
     QMargins frame_;
     QScrollArea* scroll_ = nullptr;
     DisplayCanvas* canvas_ = nullptr;

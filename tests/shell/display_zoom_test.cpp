@@ -100,6 +100,17 @@ void DisplayZoomTest::KeysAndWheelChooseTheZoom() {
     QCOMPARE(d.Zoom(), 3);
     QTest::qWait(20);
     QCOMPARE(QApplication::activeWindow(), &d);
+    // Shift let go before the key: its release comes as "=".
+    QTest::keyPress(&d, Qt::Key_Control);
+    QTest::keyPress(&d, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyPress(&d, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(&d, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyRelease(&d, Qt::Key_Equal, Qt::ControlModifier);
+    QTest::keyRelease(&d, Qt::Key_Control);
+    QCOMPARE(d.Zoom(), 4);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::activeWindow(), &d);
+    QTest::keyClick(&d, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(&d, Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(d.Zoom(), 2);
     QTest::keyClick(&d, Qt::Key_Equal, Qt::ControlModifier);
